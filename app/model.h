@@ -1,0 +1,59 @@
+// The table model: the loaded table, its die ranges and the two flags.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+constexpr int kTitleWidth = 80;
+constexpr int kResultWidth = 65;
+constexpr int kMaxEntries = 200;
+
+// A text of fixed width: assigning cuts or fills with blanks.
+template <std::size_t Width>
+class FixedText {
+ public:
+  FixedText() : text_(Width, '\0') {}
+  FixedText& operator=(std::string_view text) {
+    text_.assign(text.substr(0, Width));
+    text_.resize(Width, ' ');
+    return *this;
+  }
+  const std::string& str() const { return text_; }
+  // The text without its trailing blanks.
+  std::string Trimmed() const {
+    return text_.substr(0, text_.find_last_not_of(' ') + 1);
+  }
+
+ private:
+  std::string text_;
+};
+
+struct TableHeaderRecord {
+  FixedText<kTitleWidth> title;
+  float records = 0;
+  float totalShares = 0;
+  float maxShares = 0;
+  float minShares = 0;
+  float one = 0;
+  float die = 0;
+  float bias = 0;
+};
+
+struct TableEntry {
+  FixedText<kResultWidth> result;
+  float shares = 0;
+  float low = 0;
+  float high = 0;
+};
+
+extern TableHeaderRecord TableHeader;
+extern const TableHeaderRecord BlankHeader;
+// Rows 1 to records hold the table; row 0 stays zero, the start of range 1.
+extern std::array<TableEntry, kMaxEntries + 1> EntryTable;
+extern float TableLoaded;
+extern float TableGenerated;
+extern float ProgramVersion;
+
+// Everything back to zero, as at program start.
+void ResetModel();

@@ -1,0 +1,8 @@
+// Loading a table-input file (.TIN) into the table model.
+#pragma once
+
+#include <string>
+
+// Loads the file at the DOS path; an empty path asks for it with the file
+// selector, and giving up there leaves the model as it was.
+void ReadTableInput(std::string path);

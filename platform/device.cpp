@@ -1,0 +1,22 @@
+#include "platform/device.h"
+
+namespace {
+
+// Shows nothing and has no keys; a wait on it answers Enter at once, so that
+// nothing hangs before a real device is plugged in.
+class NullDevice final : public Device {
+ public:
+  void Present(const ScreenCells&) override {}
+  std::string PollKey() override { return ""; }
+  std::string WaitKey() override { return "\r"; }
+  bool WaitForKey(int) override { return false; }
+};
+
+NullDevice null_device;
+Device* current = &null_device;
+
+}  // namespace
+
+Device& CurrentDevice() { return *current; }
+
+void SetDevice(Device* device) { current = device ? device : &null_device; }

@@ -1,0 +1,46 @@
+// The device that presents the screen model and supplies keys. The terminal
+// device shows it on a real terminal; the script device serves tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+
+// One screen cell: a code page 437 character and a PC colour attribute
+// (bits 0-3 foreground, 4-6 background, 7 blink).
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+using ScreenCells = std::array<std::array<Cell, kScreenColumns>, kScreenRows>;
+
+// A key is its PC key text: one character, or code 0 and the scan code.
+class Device {
+ public:
+  virtual ~Device() = default;
+  // Shows the cells; only what changed since the last call needs to reach
+  // the terminal.
+  virtual void Present(const ScreenCells& cells) = 0;
+  // The next key's text, or "" at once when none is waiting.
+  virtual std::string PollKey() = 0;
+  // Blocks until a key arrives and returns it.
+  virtual std::string WaitKey() = 0;
+  // Blocks for at most `milliseconds` (negative: no limit) until a key is
+  // waiting; the key is left waiting. True when one is.
+  virtual bool WaitForKey(int milliseconds) = 0;
+  virtual void Beep() {}
+  // Hands the terminal to a command and takes it back afterwards.
+  virtual void Suspend() {}
+  virtual void Resume() {}
+  // Throws away keys typed ahead.
+  virtual void DiscardKeys() {}
+};
+
+// The device in use; there is always one (a do-nothing device at start).
+Device& CurrentDevice();
+void SetDevice(Device* device);  // nullptr restores the do-nothing device

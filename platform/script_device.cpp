@@ -1,0 +1,35 @@
+#include "platform/script_device.h"
+
+ScriptDevice::ScriptDevice(std::vector<std::string> keys)
+    : keys_(keys.begin(), keys.end()) {}
+
+void ScriptDevice::AddKeys(const std::vector<std::string>& keys) {
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
+}
+
+void ScriptDevice::Present(const ScreenCells&) { ++presents; }
+
+std::string ScriptDevice::PollKey() {
+  if (keys_.empty()) {
+    if (++empty_polls_ > empty_poll_limit)
+      throw ScriptExhausted("script device: polled without end, no key left");
+    return "";
+  }
+  std::string key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+std::string ScriptDevice::WaitKey() {
+  while (!keys_.empty() && keys_.front().empty()) keys_.pop_front();
+  if (keys_.empty())
+    throw ScriptExhausted("script device: a wait for a key found no key left");
+  std::string key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool ScriptDevice::WaitForKey(int) {
+  while (!keys_.empty() && keys_.front().empty()) keys_.pop_front();
+  return !keys_.empty();
+}

@@ -1,0 +1,24 @@
+#include "tests/support/screen_fixture.h"
+
+#include "toolkit/console.h"
+#include "toolkit/values.h"
+
+void ScreenTest::SetUp() {
+  ResetConsole();
+  ResetRandom();
+  SetDevice(&device);
+}
+
+void ScreenTest::TearDown() { SetDevice(nullptr); }
+
+std::string ScreenTest::Row(int row) { return ScreenRowText(row); }
+
+std::string ScreenTest::Row(int row, int from, int to) {
+  return ScreenRowText(row).substr(from - 1, to - from + 1);
+}
+
+std::string ScreenTest::RowTrimmed(int row) {
+  std::string text = ScreenRowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}

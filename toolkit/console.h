@@ -1,0 +1,80 @@
+// The text console: the 25 x 80 screen model with its cursor, viewport and
+// colours, the print operations on the screen and on file channels, and the
+// keyboard. The device (platform/device.h) only shows the model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/device.h"
+
+// How a print item ends.
+enum class Ending { Line, None, Zone };
+
+// Channel 0 is the screen; file channels are numbered from 1.
+constexpr int kScreen = 0;
+
+// A file channel open for output, as the files layer provides it. The console
+// keeps its column: 1 after opening and after each line end.
+class OutputChannel {
+ public:
+  virtual ~OutputChannel() = default;
+  virtual void WriteBytes(std::string_view bytes) = 0;
+  int column = 1;
+};
+
+// Plugs an output channel in under its number (nullptr takes it out).
+// Printing to a number without one is run-time error 52, or 54 when the
+// number is open for reading (see MarkInputChannel).
+void AttachOutputChannel(int number, OutputChannel* channel);
+void MarkInputChannel(int number, bool open);
+
+// Back to the state at program start: blank screen in 7 on 0, cursor 1,1,
+// viewport rows 1 to 24, colours 7 on 0. Keeps the device.
+void ResetConsole();
+
+// Screen operations.
+void ClearViewport();
+void ResetViewport();
+void MoveCursor(int row, int column);
+void SetColour(int foreground);
+void SetColour(int foreground, int background);
+int CursorRow();
+int CursorColumn();
+int CharAt(int row, int column);
+void Beep();
+
+// Print operations. Numbers print in number form.
+void Print(int channel, std::string_view item, Ending ending = Ending::Line);
+void Print(int channel, float number, Ending ending = Ending::Line);
+void Print(std::string_view item, Ending ending = Ending::Line);
+void Print(float number, Ending ending = Ending::Line);
+void PrintLine(int channel = kScreen);  // a print with no item: line end only
+void PrintTab(int channel, int column);
+void PrintFormatted(int channel, std::string_view template_text, float value,
+                    Ending ending = Ending::Line);
+void PrintFormatted(int channel, std::string_view template_text,
+                    std::string_view text, Ending ending = Ending::Line);
+
+// Keyboard. PollKey never waits; NextKey blocks (without using the CPU)
+// until a key arrives and returns its whole text; WaitChar returns one
+// character (code 0 alone for a two-character key); Pause waits whole
+// seconds or until a key, leaving the key waiting (0: a key only).
+std::string PollKey();
+std::string NextKey();
+std::string WaitChar();
+void Pause(int seconds);
+
+// Shows the model on the device now. Blocking waits do it themselves;
+// PollKey does it at most about 60 times a second.
+void PresentScreen();
+
+// Reading the model back (tests, the error report).
+const ScreenCells& ScreenModel();
+std::string ScreenRowText(int row);  // the 80 characters of a row
+int AttrAt(int row, int column);     // the cell's PC attribute
+int ForegroundColour();
+int BackgroundColour();
+int ViewportTop();
+int ViewportBottom();
