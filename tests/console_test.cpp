@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/screen_fixture.h"
+#include "toolkit/console.h"
+#include "toolkit/run_error.h"
+
+namespace {
+
+// A file channel that keeps what is written to it.
+struct MemoryChannel : OutputChannel {
+  void WriteBytes(std::string_view bytes) override { text += bytes; }
+  std::string text;
+};
+
+class ConsoleTest : public ScreenTest {};
+
+int ErrorOf(void (*operation)()) {
+  try {
+    operation();
+  } catch (const RunTimeError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+TEST_F(ConsoleTest, StartsWithViewportOneToTwentyFourAndWhiteOnBlack) {
+  EXPECT_EQ(ViewportTop(), 1);
+  EXPECT_EQ(ViewportBottom(), 24);
+  EXPECT_EQ(CursorRow(), 1);
+  EXPECT_EQ(CursorColumn(), 1);
+  EXPECT_EQ(ForegroundColour(), 7);
+  EXPECT_EQ(BackgroundColour(), 0);
+}
+
+TEST_F(ConsoleTest, BadPositionsAndColoursAreIllegalFunctionCall) {
+  EXPECT_EQ(ErrorOf([] { MoveCursor(0, 1); }), 5);
+  EXPECT_EQ(ErrorOf([] { MoveCursor(1, 81); }), 5);
+  EXPECT_EQ(ErrorOf([] { SetColour(16, 16); }), 5);
+  EXPECT_EQ(ErrorOf([] { SetColour(32); }), 5);
+  EXPECT_EQ(ErrorOf([] { CharAt(26, 1); }), 5);
+  EXPECT_EQ(ErrorOf([] { MoveCursor(25, 80); }), 0);
+}
+
+TEST_F(ConsoleTest, BrightBackgroundsShowDarkAndHighForegroundsBlink) {
+  SetColour(2, 12);
+  Print("x", Ending::None);
+  EXPECT_EQ(AttrAt(1, 1), 0x42);
+  SetColour(17, 1);
+  Print("y", Ending::None);
+  EXPECT_EQ(AttrAt(1, 2), 0x80 | 0x10 | 1);
+}
+
+TEST_F(ConsoleTest, ItemThatDoesNotFitStartsOnTheNextRow) {
+  MoveCursor(3, 75);
+  Print("0123456789", Ending::None);
+  EXPECT_EQ(Row(4, 1, 10), "0123456789");
+  EXPECT_EQ(Row(3, 75, 80), "      ");
+
+  MoveCursor(6, 1);
+  Print("0123456789", Ending::None);
+  EXPECT_EQ(Row(6, 1, 10), "0123456789");
+}
+
+TEST_F(ConsoleTest, FullLineThenLineEndMovesDownOneRow) {
+  Print(std::string(80, 'a'));
+  EXPECT_EQ(CursorRow(), 2);
+  EXPECT_EQ(CursorColumn(), 1);
+}
+
+TEST_F(ConsoleTest, FullLineOnBottomRowScrollsOnlyWithTheNextOutput) {
+  MoveCursor(24, 1);
+  Print("top", Ending::None);
+  MoveCursor(24, 1);
+  Print(std::string(80, 'b'), Ending::None);
+  EXPECT_EQ(Row(24), std::string(80, 'b'));
+  EXPECT_EQ(CursorRow(), 24);
+  Print("c", Ending::None);
+  EXPECT_EQ(Row(23), std::string(80, 'b'));
+  EXPECT_EQ(Row(24, 1, 2), "c ");
+}
+
+TEST_F(ConsoleTest, LongItemContinuesOnNextRowsAndScrollsTheViewport) {
+  MoveCursor(25, 1);
+  Print("row 25", Ending::None);
+  MoveCursor(23, 1);
+  Print(std::string(300, 'x'));
+  EXPECT_EQ(Row(25, 1, 6), "row 25");
+  for (int row = 20; row <= 23; ++row) EXPECT_EQ(Row(row), std::string(80, 'x'));
+  EXPECT_EQ(Row(24, 1, 21), std::string(20, 'x') + " ");
+}
+
+TEST_F(ConsoleTest, LineEndOnRowOutsideTheViewportScrollsTheViewport) {
+  Print("first");
+  MoveCursor(25, 1);
+  Print("on 25");
+  EXPECT_EQ(Row(25, 1, 5), "on 25");
+  EXPECT_EQ(Row(1, 1, 5), "     ");
+  EXPECT_EQ(CursorRow(), 24);
+}
+
+TEST_F(ConsoleTest, ClearViewportKeepsRowsOutsideIt) {
+  MoveCursor(25, 1);
+  Print("status", Ending::None);
+  MoveCursor(5, 5);
+  Print("gone", Ending::None);
+  ClearViewport();
+  EXPECT_EQ(Row(5, 5, 8), "    ");
+  EXPECT_EQ(Row(25, 1, 6), "status");
+  EXPECT_EQ(CursorRow(), 1);
+  ResetViewport();
+  ClearViewport();
+  EXPECT_EQ(Row(25, 1, 6), "      ");
+}
+
+struct ZoneCase {
+  int start_column;
+  int expected_row;
+  int expected_column;
+};
+
+std::ostream& operator<<(std::ostream& out, const ZoneCase& c) {
+  return out << "from column " << c.start_column;
+}
+
+class ZoneAdvance : public ConsoleTest,
+                    public ::testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(ZoneAdvance, ReachesTheNextZoneOrANewLine) {
+  MoveCursor(2, GetParam().start_column);
+  Print("", Ending::Zone);
+  EXPECT_EQ(CursorRow(), GetParam().expected_row);
+  EXPECT_EQ(CursorColumn(), GetParam().expected_column);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, ZoneAdvance,
+                         ::testing::Values(ZoneCase{1, 2, 15}, ZoneCase{15, 2, 29},
+                                           ZoneCase{20, 2, 29}, ZoneCase{43, 2, 57},
+                                           ZoneCase{57, 3, 1}, ZoneCase{70, 3, 1}));
+
+TEST_F(ConsoleTest, PrintTabOnTheScreen) {
+  MoveCursor(2, 20);
+  PrintTab(kScreen, 15);
+  EXPECT_EQ(CursorRow(), 3);
+  EXPECT_EQ(CursorColumn(), 15);
+  PrintTab(kScreen, 15);
+  EXPECT_EQ(CursorColumn(), 15);
+  PrintTab(kScreen, 0);
+  EXPECT_EQ(CursorRow(), 4);
+  EXPECT_EQ(CursorColumn(), 1);
+  PrintTab(kScreen, 95);
+  EXPECT_EQ(CursorColumn(), 15);
+}
+
+TEST_F(ConsoleTest, ControlCharactersActOnTheScreen) {
+  MoveCursor(3, 3);
+  Print(std::string("a\tb\x07\x08", 5), Ending::None);
+  EXPECT_EQ(Row(3, 3, 11), "a     b\x08 ");
+  EXPECT_EQ(device.beeps, 1);
+  Print("\x1f\x1dZ", Ending::None);
+  EXPECT_EQ(CharAt(4, 11), 'Z');
+  Print("\x0bT", Ending::None);
+  EXPECT_EQ(CharAt(1, 1), 'T');
+  Print("\rU", Ending::None);
+  EXPECT_EQ(CharAt(2, 1), 'U');
+}
+
+TEST_F(ConsoleTest, StatusHeaderStyleLineUsesZonesAndNumberForms) {
+  Print("", Ending::Zone);
+  Print("Press", Ending::Zone);
+  Print("Action");
+  EXPECT_EQ(Row(1, 15, 19), "Press");
+  EXPECT_EQ(Row(1, 29, 34), "Action");
+  Print("TOP", Ending::None);
+  Print(106.0f, Ending::Zone);
+  Print("BIAS", Ending::None);
+  Print(0.5f, Ending::Zone);
+  Print("MODIFY", Ending::None);
+  Print(0.5f);
+  EXPECT_EQ(RowTrimmed(2), "TOP 106       BIAS .5       MODIFY .5");
+}
+
+TEST_F(ConsoleTest, FileChannelKeepsItsOwnColumnAndEndsLinesWithCrLf) {
+  MemoryChannel file;
+  AttachOutputChannel(1, &file);
+  Print(1, std::string(70, 'x'), Ending::None);
+  Print(1, "overflowing", Ending::Zone);  // no fit rule, zones always written
+  EXPECT_EQ(file.column, 99);
+  Print(1, "", Ending::Line);
+  Print(1, " 1 - 70 ", Ending::None);
+  PrintTab(1, 15);
+  Print(1, "Copper coins");
+  Print(1, 100.0f);
+  EXPECT_EQ(file.text, std::string(70, 'x') + "overflowing" + std::string(17, ' ') +
+                           "\r\n 1 - 70       Copper coins\r\n 100 \r\n");
+  PrintTab(1, 15);
+  Print(1, std::string(15, 'r'), Ending::None);
+  PrintTab(1, 15);
+  const std::string blanks(14, ' ');
+  EXPECT_EQ(file.text.substr(file.text.size() - 45),
+            blanks + std::string(15, 'r') + "\r\n" + blanks);
+  AttachOutputChannel(1, nullptr);
+}
+
+TEST_F(ConsoleTest, FormattedOutputIsOnePieceWithoutFitRule) {
+  MoveCursor(2, 75);
+  PrintFormatted(kScreen, " ##.#### ", 0.5f, Ending::None);
+  EXPECT_EQ(Row(2, 75, 80), "  0.50");
+  EXPECT_EQ(Row(3, 1, 3), "00 ");
+  PrintFormatted(kScreen, "\\             \\", "DRAGONS.TXT", Ending::Line);
+  EXPECT_EQ(Row(3, 4, 18), "DRAGONS.TXT    ");
+}
+
+TEST_F(ConsoleTest, PrintingToAChannelThatIsNotOpenIsAnError) {
+  EXPECT_EQ(ErrorOf([] { Print(3, "x"); }), 52);
+  MarkInputChannel(3, true);
+  EXPECT_EQ(ErrorOf([] { Print(3, "x"); }), 54);
+  MarkInputChannel(3, false);
+}
+
+TEST_F(ConsoleTest, PauseLeavesTheKeyWaiting) {
+  Keys({"a"});
+  Pause(2);
+  EXPECT_EQ(PollKey(), "a");
+}
+
+TEST_F(ConsoleTest, WaitCharGivesCodeZeroAloneForATwoCharacterKey) {
+  Keys({keys::kF10, keys::kF10});
+  EXPECT_EQ(WaitChar(), std::string(1, '\0'));
+  EXPECT_EQ(PollKey(), keys::kF10);
+}
+
+TEST(ErrorReport, NamesTheMessageTheModuleAndAnAddress) {
+  const std::string report = ErrorReportText(RunTimeError(53, "READER"));
+  EXPECT_EQ(report.substr(0, 2), "\r\n");
+  EXPECT_NE(report.find("File not found in module READER at address "),
+            std::string::npos);
+  const std::string address = report.substr(report.size() - 11, 9);
+  EXPECT_EQ(address[4], ':');
+  EXPECT_EQ(ErrorMessage(99), "Unprintable error");
+}
+
+}  // namespace
