@@ -322,3 +322,11 @@ int ForegroundColour() { return console.foreground; }
 int BackgroundColour() { return console.background; }
 int ViewportTop() { return console.top; }
 int ViewportBottom() { return console.bottom; }
+
+namespace {
+std::string closing_text;
+}  // namespace
+
+void SetClosingText(std::string text) { closing_text = std::move(text); }
+
+const std::string& ClosingText() { return closing_text; }

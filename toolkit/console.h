@@ -78,3 +78,9 @@ int ForegroundColour();
 int BackgroundColour();
 int ViewportTop();
 int ViewportBottom();
+
+// Text for main to write again on the normal screen once the terminal is
+// restored (the option bar's error stop, the run-time error report); "" when
+// there is none.
+void SetClosingText(std::string text);
+const std::string& ClosingText();

@@ -1,11 +1,13 @@
 #include "tests/support/screen_fixture.h"
 
 #include "toolkit/console.h"
+#include "toolkit/prompts.h"
 #include "toolkit/values.h"
 
 void ScreenTest::SetUp() {
   ResetConsole();
   ResetRandom();
+  ResetSharedWords();
   SetDevice(&device);
 }
 

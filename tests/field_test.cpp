@@ -1,0 +1,190 @@
+#include "toolkit/field.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/screen_fixture.h"
+#include "toolkit/console.h"
+#include "toolkit/prompts.h"
+#include "toolkit/run_error.h"
+
+namespace {
+
+using keys::kEnter;
+
+constexpr int kRow = 5;
+constexpr int kColumn = 10;
+constexpr int kField = 0x70;      // black on white
+constexpr int kOverwrite = 0x20;  // black on green
+constexpr int kInsert = 0x40;     // black on red
+
+class FieldTest : public ScreenTest {};
+
+struct FieldCase {
+  std::string text;
+  std::string mode_word;
+  std::vector<std::string> keys;
+  std::string edited;       // the caller's variable afterwards
+  std::string result;
+  std::string ending;       // ModeWord afterwards
+  int position;             // of the cursor cell at the last redraw
+  int cursor_attr;
+};
+
+std::ostream& operator<<(std::ostream& out, const FieldCase& c) {
+  out << ::testing::PrintToString(c.text) << " mode " << c.mode_word
+      << ", keys";
+  for (const std::string& key : c.keys) out << ' ' << ::testing::PrintToString(key);
+  return out;
+}
+
+class FieldKeysTest : public FieldTest,
+                      public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(FieldKeysTest, EditsTheTextInPlace) {
+  const FieldCase& c = GetParam();
+  std::string text = c.text;
+  int row = kRow;
+  int column = kColumn;
+  ModeWord = c.mode_word;
+  Keys(c.keys);
+  EXPECT_EQ(EditField(text, row, column), c.result);
+  EXPECT_EQ(text, c.edited);
+  EXPECT_EQ(ModeWord, c.ending);
+  const int width = static_cast<int>(c.text.size());
+  for (int p = 1; p <= width; ++p) {
+    EXPECT_EQ(AttrAt(kRow, kColumn + p - 1),
+              p == c.position ? c.cursor_attr : kField)
+        << "position " << p;
+  }
+  EXPECT_EQ(ForegroundColour(), 7);
+  EXPECT_EQ(BackgroundColour(), 0);
+  EXPECT_EQ(CursorRow(), kRow + 1);
+  EXPECT_EQ(CursorColumn(), 1);
+  EXPECT_EQ(device.KeysLeft(), 0u);
+}
+
+const std::string k8Blanks(8, ' ');
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FieldKeysTest,
+    ::testing::Values(
+        FieldCase{"  ab  ", "", {kEnter}, "  ab  ", "  ab", "", 1, kOverwrite},
+        FieldCase{k8Blanks, "", {"a", "b", "c", kEnter}, "abc     ", "abc", "",
+                  4, kOverwrite},
+        // Past the width each character replaces the last one.
+        FieldCase{"    ", "", {"a", "b", "c", "d", "e", "f", kEnter}, "abcf",
+                  "abcf", "", 4, kOverwrite},
+        FieldCase{"    ", "", {keys::kIns, "a", "b", "c", "d", "e", kEnter},
+                  "abce", "abce", "", 4, kInsert},
+        FieldCase{"abcd", "", {keys::kRight, keys::kIns, "x", kEnter}, "axbc",
+                  "axbc", "", 3, kInsert},
+        FieldCase{"abcd", "", {keys::kIns, keys::kIns, "x", kEnter}, "xbcd",
+                  "xbcd", "", 2, kOverwrite},
+        FieldCase{"ab", "", {keys::kRight, keys::kRight, keys::kRight, "x", kEnter},
+                  "ax", "ax", "", 2, kOverwrite},
+        FieldCase{"ab", "", {keys::kLeft, "x", kEnter}, "xb", "xb", "", 2,
+                  kOverwrite},
+        FieldCase{"abc", "", {keys::kBackspace, kEnter}, "abc", "abc", "", 1,
+                  kOverwrite},
+        FieldCase{"abcd", "", {keys::kRight, keys::kRight, keys::kBackspace, kEnter},
+                  "acd ", "acd", "", 2, kOverwrite},
+        FieldCase{"abc", "", {keys::kRight, keys::kRight, keys::kDel, kEnter},
+                  "ab ", "ab", "", 3, kOverwrite},
+        FieldCase{"abc", "", {keys::kDel, kEnter}, "bc ", "bc", "", 1,
+                  kOverwrite},
+        FieldCase{"abc", "", {keys::kRight, keys::kCtrlY, kEnter}, "   ", "", "",
+                  2, kOverwrite},
+        // Word moves.
+        FieldCase{"ab  cd", "", {keys::kCtrlRight, kEnter}, "ab  cd", "ab  cd",
+                  "", 5, kOverwrite},
+        FieldCase{"abcd", "", {keys::kCtrlRight, kEnter}, "abcd", "abcd", "", 1,
+                  kOverwrite},
+        FieldCase{"abc def ghi", "",
+                  {keys::kCtrlRight, keys::kCtrlRight, keys::kCtrlLeft, kEnter},
+                  "abc def ghi", "abc def ghi", "", 5, kOverwrite},
+        FieldCase{"abc def ghi", "",
+                  {keys::kRight, keys::kRight, keys::kCtrlLeft, kEnter},
+                  "abc def ghi", "abc def ghi", "", 1, kOverwrite},
+        // Esc and F1 are typed as the codes 27 and 0; Q and + are plain.
+        FieldCase{"abc", "", {keys::kEsc, keys::kF1, "q", kEnter},
+                  std::string("\x1b\0q", 3), std::string("\x1b\0q", 3), "", 3,
+                  kOverwrite},
+        FieldCase{"   ", "", {"Q", "+", kEnter}, "Q+ ", "Q+", "", 3, kOverwrite},
+        // The ending keys.
+        FieldCase{"ab", "", {keys::kCtrlQ}, "ab", "ab", "CTRLQ", 1, kOverwrite},
+        FieldCase{"ab", "", {keys::kF10}, "ab", "ab", "F10", 1, kOverwrite},
+        FieldCase{"ab", "", {keys::kTab}, "ab", "ab", "TAB", 1, kOverwrite},
+        FieldCase{"ab", "", {keys::kDown}, "ab", "ab", "TAB", 1, kOverwrite},
+        FieldCase{"ab", "", {keys::kShiftTab}, "ab", "ab", "BACKTAB", 1,
+                  kOverwrite},
+        FieldCase{"ab", "", {keys::kUp}, "ab", "ab", "BACKTAB", 1, kOverwrite},
+        // A masked field is edited normally.
+        FieldCase{"ab cd", "SECRET", {keys::kRight, keys::kRight, "x", kEnter},
+                  "abxcd", "abxcd", "", 4, kOverwrite}));
+
+TEST_F(FieldTest, SecretFieldShowsStarsForAllButBlanks) {
+  std::string text = "ab cd";
+  int row = kRow;
+  int column = kColumn;
+  ModeWord = "SECRET";
+  Keys({kEnter});
+  EXPECT_EQ(EditField(text, row, column), "ab cd");
+  EXPECT_EQ(Row(kRow, kColumn, kColumn + 4), "** **");
+}
+
+TEST_F(FieldTest, ShowsTheTextBlackOnWhiteWithTheCursorCellGreen) {
+  std::string text = "abc ";
+  int row = kRow;
+  int column = kColumn;
+  Keys({keys::kRight, kEnter});
+  EditField(text, row, column);
+  EXPECT_EQ(Row(kRow, kColumn - 1, kColumn + 4), " abc  ");
+  EXPECT_EQ(AttrAt(kRow, kColumn - 1), 0x07);
+  EXPECT_EQ(AttrAt(kRow, kColumn + 1), kOverwrite);
+  EXPECT_EQ(AttrAt(kRow, kColumn + 4), 0x07);
+}
+
+TEST_F(FieldTest, RowAndColumnZeroTakeTheCursorAndAreWrittenBack) {
+  MoveCursor(7, 12);
+  std::string text = "xy";
+  int row = 0;
+  int column = 0;
+  Keys({"a", kEnter});
+  EXPECT_EQ(EditField(text, row, column), "ay");
+  EXPECT_EQ(row, 7);
+  EXPECT_EQ(column, 12);
+  EXPECT_EQ(Row(7, 12, 13), "ay");
+  EXPECT_EQ(CursorRow(), 8);
+}
+
+TEST_F(FieldTest, FieldPastColumn80IsShownAndEditedUpToColumn80) {
+  std::string text = "abcdefghij";
+  int row = kRow;
+  int column = 75;
+  std::vector<std::string> script(12, keys::kRight);
+  script.insert(script.end(), {"x", keys::kDel, kEnter});
+  Keys(script);
+  EXPECT_EQ(EditField(text, row, column), "abcdeghij");
+  EXPECT_EQ(text, "abcdeghij ");
+  EXPECT_EQ(Row(kRow, 75, 80), "abcdeg");
+  EXPECT_EQ(AttrAt(kRow, 80), kOverwrite);
+  EXPECT_EQ(RowTrimmed(kRow + 1), "");
+}
+
+TEST_F(FieldTest, EmptyFieldIsIllegalFunctionCall) {
+  std::string text;
+  int row = kRow;
+  int column = kColumn;
+  try {
+    EditField(text, row, column);
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), 5);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+#include "toolkit/prompts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "toolkit/console.h"
+#include "toolkit/run_error.h"
+#include "toolkit/strings.h"
+#include "toolkit/values.h"
+
+float ChoiceCode = 0;
+std::string ModeWord;
+std::string KeyWord;
+float ListFg = 0;
+float ListBg = 0;
+
+namespace {
+
+constexpr int kBarRow = 23;
+constexpr std::size_t kLongestBarString = 79;
+// The radio mark of the current option: character 254, a small square.
+const std::string kMarkOn = "(\xFE)";
+const std::string kMarkOff = "( )";
+
+const std::string kEnter = "\r";
+const std::string kEsc = "\x1b";
+const std::string kTab = "\t";
+std::string Scan(int code) {
+  return std::string(1, '\0') + static_cast<char>(code);
+}
+const std::string kShiftTab = Scan(15);
+const std::string kF10 = Scan(68);
+const std::string kHome = Scan(71);
+const std::string kUp = Scan(72);
+const std::string kPgUp = Scan(73);
+const std::string kLeft = Scan(75);
+const std::string kRight = Scan(77);
+const std::string kEnd = Scan(79);
+const std::string kDown = Scan(80);
+const std::string kPgDn = Scan(81);
+
+// The options between the "/"; n is one more than the number of "/".
+std::vector<std::string> SplitOptions(std::string_view options) {
+  std::vector<std::string> list;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = options.find('/', start);
+    list.emplace_back(options.substr(start, slash - start));
+    if (slash == std::string_view::npos) return list;
+    start = slash + 1;
+  }
+}
+
+int LongestOption(const std::vector<std::string>& list) {
+  std::size_t longest = 0;
+  for (const std::string& option : list) longest = std::max(longest, option.size());
+  return static_cast<int>(longest);
+}
+
+// ChoiceCode names the first current option only when it lies within the
+// list; a fraction such as 0.3 still names option 1.
+int FirstCurrent(int n) {
+  if (ChoiceCode > 0 && ChoiceCode <= static_cast<float>(n))
+    return std::max(1, WholeNumber(ChoiceCode));
+  return 1;
+}
+
+int RandomChoice(int n) {
+  const long double r = NextRandom();
+  return static_cast<int>(std::floor(r * n)) + 1;
+}
+
+// A digit picks that option; a letter the next option starting with it,
+// searching forward only.
+int ChooseByKey(const std::vector<std::string>& list, int current,
+                const std::string& key) {
+  if (key.size() != 1) return current;
+  const char ch = key[0];
+  const int n = static_cast<int>(list.size());
+  if (ch >= '1' && ch <= '9') return ch - '0' <= n ? ch - '0' : current;
+  if (ch >= 'A' && ch <= 'Z') {
+    for (int k = current + 1; k <= n; ++k) {
+      const std::string& option = list[k - 1];
+      if (!option.empty() && option[0] == ch) return k;
+    }
+  }
+  return current;
+}
+
+[[noreturn]] void QuitFromMenu() {
+  ResetViewport();
+  ClearViewport();
+  EndProgram();
+}
+
+[[noreturn]] void StopForLongBarString(std::string_view options) {
+  static const std::string kMessage = "Error: option string too long";
+  ClearViewport();
+  Print(kMessage);
+  Print(options);
+  SetClosingText(kMessage + "\r\n" + std::string(options) + "\r\n");
+  EndProgram();
+}
+
+void DrawBar(const std::vector<std::string>& list, int current, bool radio) {
+  MoveCursor(kBarRow, 1);
+  Print(std::string(kScreenColumns, ' '), Ending::None);
+  MoveCursor(kBarRow, 1);
+  for (int k = 1; k <= static_cast<int>(list.size()); ++k) {
+    const std::string& option = list[k - 1];
+    if (radio) {
+      Print(option, Ending::None);
+      Print(" " + (k == current ? kMarkOn : kMarkOff) + " ", Ending::None);
+    } else {
+      if (k == current)
+        SetColour(0, 7);
+      else
+        SetColour(7, 0);
+      Print(option, Ending::None);
+      SetColour(7, 0);
+      Print(" ", Ending::None);
+    }
+  }
+  PrintLine();
+}
+
+struct ListLayout {
+  int top;
+  int left;
+  int radio_width;  // 0: the plain presentation
+  int fg;
+  int bg;
+};
+
+void PrintRadioTexts(const std::vector<std::string>& list, const ListLayout& at) {
+  for (int k = 1; k <= static_cast<int>(list.size()); ++k) {
+    MoveCursor(at.top + k - 1, at.left);
+    Print(list[k - 1]);
+  }
+}
+
+void DrawList(const std::vector<std::string>& list, int current,
+              const ListLayout& at) {
+  for (int k = 1; k <= static_cast<int>(list.size()); ++k) {
+    if (at.radio_width > 0) {
+      MoveCursor(at.top + k - 1, at.left + at.radio_width + 2);
+      Print(k == current ? kMarkOn : kMarkOff);
+    } else {
+      MoveCursor(at.top + k - 1, at.left);
+      if (k == current)
+        SetColour(at.bg, at.fg);
+      else
+        SetColour(at.fg, at.bg);
+      const auto room = static_cast<std::size_t>(kScreenColumns - at.left);
+      Print(std::string_view(list[k - 1]).substr(0, room));
+    }
+    SetColour(at.fg, at.bg);
+  }
+}
+
+// The list dialog; leaves ChoiceCode and KeyWord and returns the option that
+// was current when it ended.
+int RunList(std::vector<std::string>& list, int top, int left, int radio) {
+  // Options whose rows would fall below row 25 are left out of the dialog, so
+  // that nothing is written outside the screen; a top outside the screen is
+  // still the console's run-time error at the first draw.
+  list.resize(static_cast<std::size_t>(
+      std::clamp(kScreenRows + 1 - top, 1, static_cast<int>(list.size()))));
+  const int n = static_cast<int>(list.size());
+  const ListLayout at{top, left, radio != 0 ? LongestOption(list) : 0,
+                      WholeNumber(ListFg), WholeNumber(ListBg)};
+  int current = FirstCurrent(n);
+  if (at.radio_width > 0) PrintRadioTexts(list, at);
+  for (;;) {
+    DrawList(list, current, at);
+    const std::string key = UpperCase(NextKey());
+    if (key == "Q") QuitFromMenu();
+    if (key == "+") {
+      BlankPause();
+      if (at.radio_width > 0) PrintRadioTexts(list, at);
+      continue;
+    }
+    if (key == kPgUp || key == kPgDn) {
+      ChoiceCode = key == kPgUp ? 98 : 99;
+      return current;
+    }
+    const char* ending = key == kEnter      ? ""
+                         : key == kEsc      ? "ESC"
+                         : key == kTab      ? "TAB"
+                         : key == kShiftTab ? "BACKTAB"
+                         : key == kF10      ? "F10"
+                                            : nullptr;
+    if (ending) {
+      KeyWord = ending;
+      ChoiceCode = static_cast<float>(current);
+      return current;
+    }
+    if (key == kUp && current > 1) --current;
+    if (key == kDown && current < n) ++current;
+    if (key == kHome) current = 1;
+    if (key == kEnd) current = n;
+    current = ChooseByKey(list, current, key);
+  }
+}
+
+}  // namespace
+
+void ResetSharedWords() {
+  ChoiceCode = 0;
+  ModeWord.clear();
+  KeyWord.clear();
+  ListFg = 0;
+  ListBg = 0;
+}
+
+void ShowTitle(std::string_view text, int row, int colour) {
+  // A text of 80 characters or more would be centred left of column 1; it
+  // starts in column 1 instead and the rest wraps onto the next row.
+  const int length = static_cast<int>(text.size());
+  MoveCursor(row, std::max(1, 40 - length / 2));
+  SetColour(colour);
+  Print(text);
+  SetColour(7);
+}
+
+std::string KeyChoice(std::string_view allowed) {
+  KeyWord.clear();
+  std::string key;
+  do {
+    key = UpperCase(NextKey());
+    if (key == "+") {
+      BlankPause();
+      key.clear();
+    } else if (key == "Q") {
+      ClearViewport();
+      EndProgram();
+    }
+  } while (Position(allowed, key) == 0);
+  if (key == kEsc) KeyWord = "ESC";
+  return key;
+}
+
+void BlankPause() {
+  ResetViewport();
+  ClearViewport();
+  if (UpperCase(WaitChar()) == "Q") EndProgram();
+}
+
+void OptionBar(std::string_view options) {
+  if (options.size() > kLongestBarString) StopForLongBarString(options);
+  // The list holds every option, also beyond the 26 that callers keep to: the
+  // plain bar is at most 80 columns whatever their number.
+  const std::vector<std::string> list = SplitOptions(options);
+  const int n = static_cast<int>(list.size());
+  int current = FirstCurrent(n);
+  const bool radio = ModeWord == "RADIO" && LongestOption(list) > 0;
+  if (ModeWord == "RANDOM") {
+    current = RandomChoice(n);
+  } else {
+    for (;;) {
+      DrawBar(list, current, radio);
+      const std::string key = UpperCase(NextKey());
+      if (key == "Q") QuitFromMenu();
+      if (key == "+") {
+        BlankPause();
+        continue;
+      }
+      if (key == kEnter) break;
+      if (key == kPgUp || key == kPgDn) {
+        ChoiceCode = key == kPgUp ? 98 : 99;
+        ModeWord = list[current - 1];
+        return;
+      }
+      if (key == kLeft && current > 1) --current;
+      if (key == kRight && current < n) ++current;
+      if (key == kHome) current = 1;
+      if (key == kEnd) current = n;
+      current = ChooseByKey(list, current, key);
+    }
+  }
+  ChoiceCode = static_cast<float>(current);
+  ModeWord = list[current - 1];
+}
+
+void OptionList(std::string_view options, int top, int left, int radio) {
+  if (ListFg == 0) ListFg = 7;
+  std::vector<std::string> list = SplitOptions(options);
+  int current = 0;
+  if (ModeWord == "RANDOM") {
+    current = RandomChoice(static_cast<int>(list.size()));
+    ChoiceCode = static_cast<float>(current);
+  } else {
+    current = RunList(list, top, left, radio);
+  }
+  ModeWord = list[current - 1];
+  ListFg = 0;
+  ListBg = 0;
+}
