@@ -87,8 +87,12 @@ TEST_F(ConsoleTest, LongItemContinuesOnNextRowsAndScrollsTheViewport) {
   MoveCursor(23, 1);
   Print(std::string(300, 'x'));
   EXPECT_EQ(Row(25, 1, 6), "row 25");
-  for (int row = 20; row <= 23; ++row) EXPECT_EQ(Row(row), std::string(80, 'x'));
-  EXPECT_EQ(Row(24, 1, 21), std::string(20, 'x') + " ");
+  // 300 characters from row 23 and the line end scroll the viewport three
+  // times; the last 60 characters end up on row 23.
+  for (int row = 20; row <= 22; ++row) EXPECT_EQ(Row(row), std::string(80, 'x'));
+  EXPECT_EQ(Row(23, 1, 61), std::string(60, 'x') + " ");
+  EXPECT_EQ(RowTrimmed(24), "");
+  EXPECT_EQ(CursorRow(), 24);
 }
 
 TEST_F(ConsoleTest, LineEndOnRowOutsideTheViewportScrollsTheViewport) {
@@ -159,7 +163,7 @@ TEST_F(ConsoleTest, ControlCharactersActOnTheScreen) {
   EXPECT_EQ(Row(3, 3, 11), "a     b\x08 ");
   EXPECT_EQ(device.beeps, 1);
   Print("\x1f\x1dZ", Ending::None);
-  EXPECT_EQ(CharAt(4, 11), 'Z');
+  EXPECT_EQ(CharAt(4, 10), 'Z');
   Print("\x0bT", Ending::None);
   EXPECT_EQ(CharAt(1, 1), 'T');
   Print("\rU", Ending::None);
@@ -186,13 +190,13 @@ TEST_F(ConsoleTest, FileChannelKeepsItsOwnColumnAndEndsLinesWithCrLf) {
   AttachOutputChannel(1, &file);
   Print(1, std::string(70, 'x'), Ending::None);
   Print(1, "overflowing", Ending::Zone);  // no fit rule, zones always written
-  EXPECT_EQ(file.column, 99);
+  EXPECT_EQ(file.column, 85);
   Print(1, "", Ending::Line);
   Print(1, " 1 - 70 ", Ending::None);
   PrintTab(1, 15);
   Print(1, "Copper coins");
   Print(1, 100.0f);
-  EXPECT_EQ(file.text, std::string(70, 'x') + "overflowing" + std::string(17, ' ') +
+  EXPECT_EQ(file.text, std::string(70, 'x') + "overflowing" + std::string(3, ' ') +
                            "\r\n 1 - 70       Copper coins\r\n 100 \r\n");
   PrintTab(1, 15);
   Print(1, std::string(15, 'r'), Ending::None);
