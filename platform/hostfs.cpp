@@ -1,0 +1,641 @@
+// The host half of the mapping: drives, the walk of a DOS path through host
+// directories, and the file operations with their fault-injection seam.
+#include "platform/hostfs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace hostfs {
+namespace {
+
+// ---- Fault seam: every read, write, rename, close and remove passes here.
+
+struct Fault {
+  int countdown = 0;
+  int error = 0;
+};
+std::array<Fault, 5> faults;
+
+bool Faulted(Operation operation) {
+  Fault& fault = faults[static_cast<std::size_t>(operation)];
+  if (fault.countdown == 0 || --fault.countdown > 0) return false;
+  errno = fault.error;
+  return true;
+}
+
+ssize_t HostRead(int fd, char* buffer, std::size_t size) {
+  if (Faulted(Operation::Read)) return -1;
+  ssize_t n;
+  do n = ::read(fd, buffer, size);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+ssize_t HostWrite(int fd, const char* bytes, std::size_t size) {
+  if (Faulted(Operation::Write)) return -1;
+  ssize_t n;
+  do n = ::write(fd, bytes, size);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+int HostRename(const std::string& from, const std::string& to) {
+  if (Faulted(Operation::Rename)) return -1;
+  return std::rename(from.c_str(), to.c_str());
+}
+
+int HostClose(int fd) {
+  const bool faulted = Faulted(Operation::Close);
+  const int saved = errno;
+  const int result = ::close(fd);
+  if (faulted) {
+    errno = saved;
+    return -1;
+  }
+  return result;
+}
+
+int HostUnlink(const std::string& path) {
+  if (Faulted(Operation::Remove)) return -1;
+  return ::unlink(path.c_str());
+}
+
+// ---- Drives
+
+std::array<std::string, 26> drive_roots;
+bool drives_loaded = false;
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// A root that exists is kept in its real form, so that a working directory
+// (which the kernel reports without links) is found below it.
+std::string CanonicalRoot(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                   &std::free);
+  return real ? std::string(real.get()) : WithoutTrailingSlash(path);
+}
+
+void EnsureDrives() {
+  if (!drives_loaded) ReloadDrives();
+}
+
+std::string WorkingDirectory() {
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  return cwd ? std::string(cwd.get()) : std::string();
+}
+
+bool IsBelow(const std::string& path, const std::string& root) {
+  if (root == "/") return !path.empty() && path.front() == '/';
+  return path.compare(0, root.size(), root) == 0 &&
+         (path.size() == root.size() || path[root.size()] == '/');
+}
+
+// The drive whose root is the longest prefix of a host path; the first
+// letter wins a tie.
+char DriveHolding(const std::string& host_path) {
+  EnsureDrives();
+  char best = 0;
+  std::size_t best_length = 0;
+  for (int i = 0; i < 26; ++i) {
+    const std::string& root = drive_roots[static_cast<std::size_t>(i)];
+    if (root.empty() || !IsBelow(host_path, root)) continue;
+    if (best == 0 || root.size() > best_length) {
+      best = static_cast<char>('A' + i);
+      best_length = root.size();
+    }
+  }
+  return best;
+}
+
+std::vector<std::string> SplitHostPath(std::string_view path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      part.clear();
+    } else {
+      part += path[i];
+    }
+  }
+  return parts;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+  return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+// ---- Directory tables: one host directory read once, named in DOS form.
+
+struct Table {
+  std::vector<HostEntry> entries;  // sorted by host name
+  std::vector<std::string> dos_names;
+  int error = kOk;
+};
+
+EntryKind KindOf(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return EntryKind::Other;
+  if (S_ISREG(info.st_mode)) return EntryKind::File;
+  if (S_ISDIR(info.st_mode)) return EntryKind::Directory;
+  return EntryKind::Other;
+}
+
+// A drive's root that is missing is a drive without its disk.
+Table ReadTable(const std::string& directory, bool drive_root) {
+  Table table;
+  struct CloseDir {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+  };
+  std::unique_ptr<DIR, CloseDir> dir(::opendir(directory.c_str()));
+  if (!dir) {
+    table.error = (drive_root && errno == ENOENT) ? kDiskNotReady
+                                                  : ErrorForErrno(errno, true);
+    return table;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (!entry) {
+      if (errno != 0) table.error = ErrorForErrno(errno, true);
+      break;
+    }
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    EntryKind kind;
+    switch (entry->d_type) {
+      case DT_REG:
+        kind = EntryKind::File;
+        break;
+      case DT_DIR:
+        kind = EntryKind::Directory;
+        break;
+      case DT_LNK:
+      case DT_UNKNOWN:
+        kind = KindOf(Join(directory, name));
+        break;
+      default:
+        kind = EntryKind::Other;
+    }
+    table.entries.push_back({name, kind});
+  }
+  std::sort(table.entries.begin(), table.entries.end(),
+            [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
+  table.dos_names = ShortNames(table.entries);
+  return table;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+}
+
+// A component is found by its DOS name first (so every name a listing shows
+// reaches its own entry), then by its exact host name, then by the host name
+// in any case. DOS reads "NAME." as "NAME".
+constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+std::size_t Lookup(const Table& table, std::string component) {
+  if (component.size() > 1 && component.back() == '.' && component != "..")
+    component.pop_back();
+  const std::string upper = UpperCase(component);
+  for (std::size_t i = 0; i < table.entries.size(); ++i)
+    if (table.dos_names[i] == upper) return i;
+  for (std::size_t i = 0; i < table.entries.size(); ++i)
+    if (table.entries[i].name == component) return i;
+  for (std::size_t i = 0; i < table.entries.size(); ++i)
+    if (SameIgnoringCase(table.entries[i].name, component)) return i;
+  return kNotFound;
+}
+
+FileId IdOf(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return {};
+  return {static_cast<std::uint64_t>(info.st_dev),
+          static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// ---- The walk of a DOS path: a stack of host directories, so that ".."
+// goes back the way the path came and stops at the drive's root.
+
+struct Place {
+  std::vector<std::string> stack;
+  int error = kOk;
+};
+
+Place StartOf(const DosPath& path) {
+  Place place;
+  const char current = CurrentDrive();
+  const char drive = path.drive ? path.drive : current;
+  const std::string root = DriveRoot(drive);
+  if (root.empty()) {
+    place.error = kDeviceUnavailable;
+    return place;
+  }
+  place.stack.push_back(root);
+  if (path.absolute || drive != current) return place;
+  const std::string cwd = WorkingDirectory();
+  if (cwd.empty()) {
+    place.error = ErrorForErrno(errno, true);
+    return place;
+  }
+  const std::string below = root == "/" ? cwd : cwd.substr(root.size());
+  for (const std::string& part : SplitHostPath(below))
+    place.stack.push_back(Join(place.stack.back(), part));
+  return place;
+}
+
+// Walks the first `count` components, each of which must be a directory.
+void Walk(Place& place, const std::vector<std::string>& components,
+          std::size_t count) {
+  for (std::size_t i = 0; i < count && place.error == kOk; ++i) {
+    const std::string& part = components[i];
+    if (part == ".") continue;
+    if (part == "..") {
+      if (place.stack.size() > 1) place.stack.pop_back();
+      continue;
+    }
+    const Table table = ReadTable(place.stack.back(), place.stack.size() == 1);
+    if (table.error != kOk) {
+      place.error = table.error;
+      return;
+    }
+    const std::size_t found = Lookup(table, part);
+    if (found == kNotFound || table.entries[found].kind != EntryKind::Directory) {
+      place.error = kPathNotFound;
+      return;
+    }
+    place.stack.push_back(Join(place.stack.back(), table.entries[found].name));
+  }
+}
+
+// Parses a path that must end in a file name and walks to its directory.
+Place DirectoryOfFile(std::string_view dos_path, DosPath& parsed) {
+  parsed = ParseDosPath(dos_path);
+  Place place;
+  if (parsed.error == kOk && (parsed.components.empty() || parsed.ends_in_separator ||
+                              parsed.components.back().find_first_of("*?") !=
+                                  std::string::npos))
+    parsed.error = kBadFileName;
+  if (parsed.error != kOk) {
+    place.error = parsed.error;
+    return place;
+  }
+  place = StartOf(parsed);
+  if (place.error == kOk) Walk(place, parsed.components, parsed.components.size() - 1);
+  return place;
+}
+
+bool IsListed(const HostEntry& entry, bool with_directories) {
+  if (entry.name.front() == '.') return false;
+  return entry.kind == EntryKind::File ||
+         (with_directories && entry.kind == EntryKind::Directory);
+}
+
+// A name that DOS could not have written: blanks at either end, or a dot at
+// the end (one trailing dot is already dropped, as DOS does).
+bool IsCreatableName(std::string_view name) {
+  if (name.size() > 1 && name.back() == '.') name.remove_suffix(1);
+  return !name.empty() && name.front() != ' ' && name.back() != ' ' &&
+         name.back() != '.';
+}
+
+}  // namespace
+
+// ---- Drives
+
+void ReloadDrives() {
+  drive_roots.fill("");
+  drive_roots['C' - 'A'] = "/";
+  const char* setting = std::getenv("DICEWRIGHT_DRIVES");
+  std::string_view rest = setting ? setting : "";
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find(';'), rest.size());
+    const std::string_view entry = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
+    const char letter = UpperCase(entry.substr(0, 1))[0];
+    if (letter < 'A' || letter > 'Z' || letter == 'C') continue;
+    drive_roots[static_cast<std::size_t>(letter - 'A')] =
+        CanonicalRoot(std::string(entry.substr(2)));
+  }
+  drives_loaded = true;
+}
+
+std::string DriveRoot(char letter) {
+  EnsureDrives();
+  const char upper = UpperCase(std::string(1, letter))[0];
+  if (upper < 'A' || upper > 'Z') return "";
+  return drive_roots[static_cast<std::size_t>(upper - 'A')];
+}
+
+char CurrentDrive() {
+  const char drive = DriveHolding(WorkingDirectory());
+  return drive ? drive : 'C';
+}
+
+// ---- Paths
+
+FoundFile FindFile(std::string_view dos_path) {
+  FoundFile found;
+  DosPath parsed;
+  const Place place = DirectoryOfFile(dos_path, parsed);
+  if (place.error != kOk) {
+    found.error = place.error;
+    return found;
+  }
+  const std::string& name = parsed.components.back();
+  if (name == "." || name == "..") {
+    found.error = kAccessError;
+    return found;
+  }
+  const Table table = ReadTable(place.stack.back(), place.stack.size() == 1);
+  const std::size_t index = table.error ? kNotFound : Lookup(table, name);
+  if (table.error != kOk || index == kNotFound) {
+    found.error = table.error ? table.error : kFileNotFound;
+    return found;
+  }
+  if (table.entries[index].kind != EntryKind::File) {
+    found.error = kAccessError;
+    return found;
+  }
+  found.host_path = Join(place.stack.back(), table.entries[index].name);
+  found.id = IdOf(found.host_path);
+  return found;
+}
+
+Target FindTarget(std::string_view dos_path) {
+  Target target;
+  DosPath parsed;
+  const Place place = DirectoryOfFile(dos_path, parsed);
+  if (place.error != kOk) {
+    target.error = place.error;
+    return target;
+  }
+  const std::string& name = parsed.components.back();
+  if (name == "." || name == "..") {
+    target.error = kAccessError;
+    return target;
+  }
+  const Table table = ReadTable(place.stack.back(), place.stack.size() == 1);
+  if (table.error != kOk) {
+    target.error = table.error;
+    return target;
+  }
+  const std::size_t index = Lookup(table, name);
+  if (index == kNotFound) {
+    if (!IsCreatableName(name)) {
+      target.error = kBadFileName;
+      return target;
+    }
+    std::string host_name = NewHostName(name);
+    if (host_name.size() > 1 && host_name.back() == '.') host_name.pop_back();
+    target.host_path = Join(place.stack.back(), host_name);
+    return target;
+  }
+  if (table.entries[index].kind != EntryKind::File) {
+    target.error = kAccessError;
+    return target;
+  }
+  const std::string path = Join(place.stack.back(), table.entries[index].name);
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                   &std::free);
+  target.host_path = real ? std::string(real.get()) : path;
+  target.exists = true;
+  target.id = IdOf(target.host_path);
+  return target;
+}
+
+Search FindMatches(std::string_view dos_pattern, bool with_directories) {
+  Search search;
+  DosPath parsed = ParseDosPath(dos_pattern);
+  if (parsed.error != kOk) {
+    search.error = parsed.error;
+    return search;
+  }
+  if (parsed.ends_in_separator) parsed.components.push_back("*.*");
+  const std::string pattern = parsed.components.back();
+  const std::size_t dot = pattern.find('.');
+  const bool wildcard = pattern.find_first_of("*?") != std::string::npos;
+  if (wildcard && dot != std::string::npos &&
+      pattern.find('.', dot + 1) != std::string::npos) {
+    search.error = kBadFileName;
+    return search;
+  }
+  Place place = StartOf(parsed);
+  if (place.error == kOk) Walk(place, parsed.components, parsed.components.size() - 1);
+  if (place.error != kOk) {
+    search.error = place.error;
+    return search;
+  }
+  search.host_directory = place.stack.back();
+  if (pattern == "." || pattern == "..") return search;
+  const Table table = ReadTable(search.host_directory, place.stack.size() == 1);
+  if (table.error != kOk) {
+    search.error = table.error;
+    return search;
+  }
+  auto add = [&](std::size_t i) {
+    if (!IsListed(table.entries[i], with_directories)) return;
+    const std::string path = Join(search.host_directory, table.entries[i].name);
+    search.matches.push_back({table.dos_names[i], path,
+                              table.entries[i].kind == EntryKind::Directory,
+                              IdOf(path)});
+  };
+  if (wildcard) {
+    for (std::size_t i = 0; i < table.entries.size(); ++i)
+      if (MatchesPattern(table.dos_names[i], pattern)) add(i);
+  } else if (const std::size_t i = Lookup(table, pattern); i != kNotFound) {
+    add(i);
+  }
+  std::sort(search.matches.begin(), search.matches.end(),
+            [](const Match& a, const Match& b) { return a.dos_name < b.dos_name; });
+  return search;
+}
+
+char DriveOf(std::string_view dos_path) {
+  if (dos_path.size() < 2 || dos_path[1] != ':') return CurrentDrive();
+  const char letter = UpperCase(dos_path.substr(0, 1))[0];
+  return (letter >= 'A' && letter <= 'Z') ? letter : 0;
+}
+
+DosDirectory CurrentDirectory(char drive) {
+  DosDirectory result;
+  const char current = CurrentDrive();
+  if (drive == 0) drive = current;
+  drive = UpperCase(std::string(1, drive))[0];
+  if (DriveRoot(drive).empty()) {
+    result.error = kDeviceUnavailable;
+    return result;
+  }
+  if (drive != current) {
+    result.path = std::string(1, drive) + ":\\";
+    return result;
+  }
+  const std::string cwd = WorkingDirectory();
+  if (cwd.empty()) {
+    result.error = ErrorForErrno(errno, true);
+    return result;
+  }
+  return DosPathOf(cwd);
+}
+
+DosDirectory DosPathOf(const std::string& host_path) {
+  DosDirectory result;
+  const std::vector<std::string> parts = SplitHostPath(host_path);
+  std::string normal;
+  for (const std::string& part : parts) normal += "/" + part;
+  if (normal.empty()) normal = "/";
+  const char drive = DriveHolding(normal);
+  if (host_path.empty() || host_path.front() != '/' || drive == 0) {
+    result.error = kPathNotFound;
+    return result;
+  }
+  std::string directory = DriveRoot(drive);
+  const std::size_t skip = SplitHostPath(directory).size();
+  result.path = std::string(1, drive) + ":\\";
+  for (std::size_t i = skip; i < parts.size(); ++i) {
+    const Table table = ReadTable(directory, i == skip);
+    const auto entry = std::find_if(table.entries.begin(), table.entries.end(),
+                                    [&](const HostEntry& e) { return e.name == parts[i]; });
+    if (table.error != kOk || entry == table.entries.end()) {
+      result.error = table.error ? table.error : kPathNotFound;
+      result.path.clear();
+      return result;
+    }
+    if (i > skip) result.path += '\\';
+    result.path += table.dos_names[static_cast<std::size_t>(entry - table.entries.begin())];
+    directory = Join(directory, parts[i]);
+  }
+  return result;
+}
+
+FreeSpace FreeSpaceOf(const std::string& host_directory) {
+  FreeSpace space;
+  struct statvfs info;
+  if (::statvfs(host_directory.c_str(), &info) != 0) {
+    space.error = ErrorForErrno(errno, true);
+    return space;
+  }
+  space.bytes = static_cast<std::uint64_t>(info.f_bavail) *
+                static_cast<std::uint64_t>(info.f_frsize);
+  return space;
+}
+
+int RemoveFile(const std::string& host_path) {
+  return HostUnlink(host_path) == 0 ? kOk : ErrorForErrno(errno, false);
+}
+
+// ---- Files
+
+Opened OpenForReading(const std::string& host_path) {
+  Opened opened;
+  opened.handle = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (opened.handle < 0) opened.error = ErrorForErrno(errno, false);
+  return opened;
+}
+
+ReadResult ReadSome(int handle, char* buffer, std::size_t size) {
+  ReadResult result;
+  const ssize_t n = HostRead(handle, buffer, size);
+  if (n < 0)
+    result.error = ErrorForErrno(errno, false);
+  else
+    result.count = static_cast<std::size_t>(n);
+  return result;
+}
+
+int CloseFile(int handle) {
+  return HostClose(handle) == 0 ? kOk : ErrorForErrno(errno, false);
+}
+
+int BeginReplacement(const Target& target, Replacement& replacement) {
+  replacement = Replacement{};
+  replacement.target = target.host_path;
+  if (target.exists) {
+    struct stat info;
+    if (::stat(target.host_path.c_str(), &info) != 0)
+      return ErrorForErrno(errno, false);
+    // A read-only file may not be replaced, although its directory would let
+    // a rename through.
+    if (::access(target.host_path.c_str(), W_OK) != 0) return ErrorForErrno(errno, false);
+    replacement.mode = static_cast<unsigned>(info.st_mode & 07777);
+  }
+  const std::size_t slash = target.host_path.rfind('/');
+  const std::string directory = slash == 0 ? "/" : target.host_path.substr(0, slash);
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = Join(directory, ".dicewright-" + std::to_string(::getpid()) +
+                                                 "-" + std::to_string(++serial) + ".tmp");
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          target.exists ? 0600 : 0666);
+    if (fd >= 0) {
+      replacement.temporary = name;
+      replacement.handle = fd;
+      if (replacement.mode != 0 && ::fchmod(fd, replacement.mode) != 0) {
+        const int error = ErrorForErrno(errno, false);
+        AbandonReplacement(replacement);
+        return error;
+      }
+      return kOk;
+    }
+    if (errno != EEXIST) return ErrorForErrno(errno, true);
+  }
+  return kAccessError;
+}
+
+int WriteAll(const Replacement& replacement, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = HostWrite(replacement.handle, bytes.data(), bytes.size());
+    if (n < 0) return ErrorForErrno(errno, false);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return kOk;
+}
+
+int CommitReplacement(Replacement& replacement) {
+  // The data must be on the disk before the name points at it, or a crash
+  // could leave an empty file where the old one was.
+  int error = ::fsync(replacement.handle) == 0 ? kOk : ErrorForErrno(errno, false);
+  if (HostClose(replacement.handle) != 0 && error == kOk)
+    error = ErrorForErrno(errno, false);
+  replacement.handle = -1;
+  if (error == kOk && HostRename(replacement.temporary, replacement.target) != 0)
+    error = ErrorForErrno(errno, false);
+  if (error != kOk) ::unlink(replacement.temporary.c_str());
+  replacement.temporary.clear();
+  return error;
+}
+
+void AbandonReplacement(Replacement& replacement) {
+  if (replacement.handle >= 0) HostClose(replacement.handle);
+  if (!replacement.temporary.empty()) ::unlink(replacement.temporary.c_str());
+  replacement.handle = -1;
+  replacement.temporary.clear();
+}
+
+// ---- Fault seam
+
+void InjectFault(Operation operation, int nth, int error) {
+  faults[static_cast<std::size_t>(operation)] = {nth, error};
+}
+
+void ClearFaults() { faults.fill({}); }
+
+}  // namespace hostfs

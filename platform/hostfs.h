@@ -1,0 +1,210 @@
+// The DOS world on the Linux host: drive letters, "\"-separated paths and 8.3
+// names mapped onto the host's file system, and the few file operations the
+// disk services need. Failures come back as the run-time error numbers of the
+// console's table (0 is success); raising them is the caller's business.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hostfs {
+
+// The run-time error numbers this layer reports.
+inline constexpr int kOk = 0;
+inline constexpr int kOutOfMemory = 7;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kDiskNotReady = 71;
+inline constexpr int kDiskMediaError = 72;
+inline constexpr int kAccessError = 75;
+inline constexpr int kPathNotFound = 76;
+
+// ---- Names (pure; no host access) ----
+
+// True for a name that is valid in 8.3 form as it stands: 1 to 8 characters,
+// optionally "." and 1 to 3 more, all of them DOS name characters (letters of
+// either case, digits, and ! # $ % & ' ( ) - @ ^ _ ` { } ~).
+bool IsShortName(std::string_view name) noexcept;
+
+// ASCII-only case changes, as DOS does them.
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+
+// What the kinds of host entry are to DOS.
+enum class EntryKind { File, Directory, Other };
+
+struct HostEntry {
+  std::string name;  // host name, without "." and ".."
+  EntryKind kind = EntryKind::File;
+};
+
+// The DOS names of one directory's entries, in the order given. Valid 8.3
+// names are their own upper case; every other name, and the later of two
+// names that differ only in case, gets an alias such as MYTABL~1.TIN. Files
+// and directories that are listed are named first, in sorted order of host
+// names, so their aliases depend on nothing else; dot-names and other kinds
+// are named after them, so they never take a listed entry's name.
+std::vector<std::string> ShortNames(const std::vector<HostEntry>& entries);
+
+// DOS wildcard matching of a DOS name against a pattern's last part: name
+// and extension are compared separately, "*" fills the rest of its part, "?"
+// matches one character or the end of the part, a pattern without "." has an
+// empty extension ("*." matches names without one). Case does not count.
+bool MatchesPattern(std::string_view dos_name, std::string_view pattern);
+
+// The host name for a file the program creates: the DOS name in lower case
+// when it has no lower-case letter (DESCRIPT.ION becomes descript.ion),
+// otherwise as it stands.
+std::string NewHostName(std::string_view dos_name);
+
+// A DOS path taken apart. "\" and "/" both separate; empty components are
+// skipped. error is kBadFileName for a malformed path: an empty one, a drive
+// that is not a letter, ":" elsewhere, a control character, a wildcard before
+// the last component, or a component that starts with "." (other than "."
+// and "..") or is longer than a host name can be.
+struct DosPath {
+  char drive = 0;  // upper-case letter, 0 when the path names none
+  bool absolute = false;
+  std::vector<std::string> components;
+  bool ends_in_separator = false;  // also true for "D:" alone
+  int error = kOk;
+};
+DosPath ParseDosPath(std::string_view path);
+
+// The run-time error for an errno; ENOENT is 53 for the file itself and 76
+// when a directory on the way is missing.
+int ErrorForErrno(int error, bool on_directory) noexcept;
+
+// ---- Drives ----
+
+// Reads the drives again: C: is "/", more come from DICEWRIGHT_DRIVES
+// ("D=/srv/tables;A=/media/floppy"). Entries that are not a letter, "=" and
+// an absolute path are ignored, and so is one for C:.
+void ReloadDrives();
+// The host directory of a drive's root, "" for a letter without a drive.
+std::string DriveRoot(char letter);
+// The drive whose root is the longest prefix of the working directory.
+char CurrentDrive();
+
+// ---- Paths on the host ----
+
+// Identifies a host file whatever path reaches it.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// An existing regular file found from a DOS path.
+struct FoundFile {
+  std::string host_path;
+  FileId id;
+  int error = kOk;  // 53, 76, 64, 68, 71, 75 (a directory or device) ...
+};
+FoundFile FindFile(std::string_view dos_path);
+
+// A file to be written: an existing regular file found by its DOS name (a
+// symbolic link is followed to the file it names), or the host path under
+// which a new one is created. A directory or other non-file is error 75.
+struct Target {
+  std::string host_path;
+  bool exists = false;
+  FileId id;
+  int error = kOk;
+};
+Target FindTarget(std::string_view dos_path);
+
+// One entry of a directory search.
+struct Match {
+  std::string dos_name;
+  std::string host_path;
+  bool directory = false;
+  FileId id;
+};
+
+// The listed entries that match a DOS pattern, in order of their DOS names.
+// A pattern that ends in "\" or ":" has "*.*" added; a last part without
+// wildcards is looked up like a file name. Dot-names never match; nor do
+// directories unless asked for. host_directory is the directory searched.
+struct Search {
+  std::vector<Match> matches;
+  std::string host_directory;
+  int error = kOk;
+};
+Search FindMatches(std::string_view dos_pattern, bool with_directories);
+
+// The drive a DOS path names, or the current drive; 0 for a malformed one.
+char DriveOf(std::string_view dos_path);
+
+// The current directory of a drive in DOS form ("C:\TABLES", "C:\" at the
+// root). For the current drive it is the working directory; every other drive
+// stands at its root. A letter without a drive is error 68.
+struct DosDirectory {
+  std::string path;
+  int error = kOk;
+};
+DosDirectory CurrentDirectory(char drive);
+// The DOS form of a host path that exists ("/home/ann" is C:\HOME\ANN).
+DosDirectory DosPathOf(const std::string& host_path);
+
+// Bytes free for the user in the file system that holds the directory.
+struct FreeSpace {
+  std::uint64_t bytes = 0;
+  int error = kOk;
+};
+FreeSpace FreeSpaceOf(const std::string& host_directory);
+
+// Deletes a file: 75 when it may not be deleted, 70 on a read-only disk.
+int RemoveFile(const std::string& host_path);
+
+// ---- Files ----
+
+struct Opened {
+  int handle = -1;
+  int error = kOk;
+};
+Opened OpenForReading(const std::string& host_path);
+
+// count 0 without an error is the end of the file.
+struct ReadResult {
+  std::size_t count = 0;
+  int error = kOk;
+};
+ReadResult ReadSome(int handle, char* buffer, std::size_t size);
+int CloseFile(int handle);
+
+// A file written in full before it replaces its target: a hidden temporary
+// file in the target's directory, renamed over the target when complete, so
+// that a failure on the way leaves the old file as it was.
+struct Replacement {
+  std::string target;
+  std::string temporary;
+  int handle = -1;
+  unsigned mode = 0;  // the old file's permissions; 0: as a new file
+};
+// Pre: target.error is kOk.
+int BeginReplacement(const Target& target, Replacement& replacement);
+int WriteAll(const Replacement& replacement, std::string_view bytes);
+// Closes the temporary file and renames it over the target; on any failure
+// the temporary file is removed and the target keeps its old content.
+int CommitReplacement(Replacement& replacement);
+// Closes and removes the temporary file; the target is left as it was.
+void AbandonReplacement(Replacement& replacement);
+
+// ---- Fault injection for tests ----
+
+enum class Operation { Read, Write, Rename, Close, Remove };
+// The nth call of the operation from now on (1: the next) fails with the
+// given errno. A failed close still releases its handle, as on Linux.
+void InjectFault(Operation operation, int nth, int error);
+void ClearFaults();
+
+}  // namespace hostfs

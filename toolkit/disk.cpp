@@ -1,0 +1,308 @@
+#include "toolkit/disk.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/hostfs.h"
+#include "toolkit/console.h"
+#include "toolkit/values.h"
+
+namespace {
+
+constexpr const char* kModule = "DISK";
+constexpr int kIllegalFunctionCall = 5;
+constexpr int kOutOfStringSpace = 14;
+constexpr int kBadChannel = 52;
+constexpr int kBadFileMode = 54;
+constexpr int kAlreadyOpen = 55;
+constexpr int kPastEnd = 62;
+constexpr int kLastChannel = 255;
+constexpr std::size_t kChunk = 16384;
+constexpr std::size_t kLongestLine = 32767;  // the string limit
+constexpr char kCtrlZ = 26;
+
+[[noreturn]] void Fail(int number) { RaiseError(number, kModule); }
+
+void Check(int number) {
+  if (number != hostfs::kOk) Fail(number);
+}
+
+bool Known(const hostfs::FileId& id) { return id.inode != 0; }
+
+// A file open for reading lines, read in chunks. A Ctrl-Z ends the data
+// for good: nothing after it is ever read.
+class InputFile {
+ public:
+  InputFile(int handle, hostfs::FileId id) : handle_(handle), id_(id) {}
+  ~InputFile() {
+    if (handle_ >= 0) hostfs::CloseFile(handle_);
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  const hostfs::FileId& id() const { return id_; }
+
+  // True when a character is waiting at the read position.
+  bool Available() {
+    if (next_ < buffer_.size()) return true;
+    if (ended_) return false;
+    buffer_.resize(kChunk);
+    next_ = 0;
+    const hostfs::ReadResult read = hostfs::ReadSome(handle_, buffer_.data(), kChunk);
+    buffer_.resize(read.count);
+    Check(read.error);
+    if (read.count == 0) ended_ = true;
+    if (const std::size_t z = buffer_.find(kCtrlZ); z != std::string::npos) {
+      buffer_.resize(z);
+      ended_ = true;
+    }
+    return !buffer_.empty();
+  }
+
+  std::string ReadLine() {
+    if (!Available()) Fail(kPastEnd);
+    std::string line;
+    while (Available()) {
+      const char c = buffer_[next_++];
+      // A line ends at CR LF, at CR, or at LF alone: this host's editors
+      // end lines with LF.
+      if (c == '\r') {
+        if (Available() && buffer_[next_] == '\n') ++next_;
+        break;
+      }
+      if (c == '\n') break;
+      if (c == '\0') continue;
+      if (line.size() == kLongestLine) Fail(kOutOfStringSpace);
+      line += c;
+    }
+    return line;
+  }
+
+  int Close() {
+    const int error = hostfs::CloseFile(handle_);
+    handle_ = -1;
+    return error;
+  }
+
+ private:
+  int handle_;
+  hostfs::FileId id_;
+  std::string buffer_;
+  std::size_t next_ = 0;
+  bool ended_ = false;
+};
+
+// A file open for output. A write failure abandons it at once (the old file
+// stays, the temporary goes) and takes it off the console, so the channel
+// counts as closed from then on.
+class OutputFile final : public OutputChannel {
+ public:
+  OutputFile(int number, const hostfs::Replacement& replacement,
+             const hostfs::Target& target)
+      : number_(number), replacement_(replacement), target_(target) {}
+  ~OutputFile() override { hostfs::AbandonReplacement(replacement_); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void WriteBytes(std::string_view bytes) override {
+    pending_ += bytes;
+    if (pending_.size() >= kChunk) Flush();
+  }
+
+  void Commit() {
+    Flush();
+    Check(hostfs::CommitReplacement(replacement_));
+  }
+
+  bool failed() const { return failed_; }
+  bool Holds(const hostfs::FileId& id, const std::string& host_path) const {
+    return !failed_ &&
+           ((Known(id) && target_.exists && target_.id == id) || target_.host_path == host_path);
+  }
+
+ private:
+  void Flush() {
+    const int error = hostfs::WriteAll(replacement_, pending_);
+    pending_.clear();
+    if (error == hostfs::kOk) return;
+    hostfs::AbandonReplacement(replacement_);
+    failed_ = true;
+    AttachOutputChannel(number_, nullptr);
+    Fail(error);
+  }
+
+  int number_;
+  hostfs::Replacement replacement_;
+  hostfs::Target target_;
+  std::string pending_;
+  bool failed_ = false;
+};
+
+std::map<int, std::unique_ptr<InputFile>> inputs;
+std::map<int, std::unique_ptr<OutputFile>> outputs;
+
+void CheckNumber(int channel) {
+  if (channel < 1 || channel > kLastChannel) Fail(kBadChannel);
+}
+
+// Pre: the number is valid. A channel whose output failed is free again.
+void CheckFree(int channel) {
+  if (inputs.count(channel)) Fail(kAlreadyOpen);
+  const auto output = outputs.find(channel);
+  if (output == outputs.end()) return;
+  if (!output->second->failed()) Fail(kAlreadyOpen);
+  outputs.erase(output);
+}
+
+bool OpenOnAChannel(const hostfs::FileId& id, const std::string& host_path) {
+  for (const auto& [number, input] : inputs)
+    if (Known(id) && input->id() == id) return true;
+  for (const auto& [number, output] : outputs)
+    if (output->Holds(id, host_path)) return true;
+  return false;
+}
+
+InputFile& Input(int channel) {
+  CheckNumber(channel);
+  const auto input = inputs.find(channel);
+  if (input != inputs.end()) return *input->second;
+  const auto output = outputs.find(channel);
+  Fail(output != outputs.end() && !output->second->failed() ? kBadFileMode : kBadChannel);
+}
+
+// The state of FirstMatch and NextMatch: the names found, and whether the
+// search still runs (a NextMatch after "" is an error).
+struct MatchState {
+  std::vector<std::string> names;
+  std::size_t next = 0;
+  bool running = false;
+};
+MatchState search;
+
+// Failures that only mean "nothing to search here": the search then finds
+// nothing. Device faults go on to the caller.
+bool NothingToSearch(int error) {
+  return error == hostfs::kFileNotFound || error == hostfs::kBadFileName ||
+         error == hostfs::kDeviceUnavailable || error == hostfs::kAccessError ||
+         error == hostfs::kPathNotFound;
+}
+
+std::string ListingEntry(const hostfs::Match& match) {
+  const std::size_t dot = match.dos_name.find('.');
+  std::string name = match.dos_name.substr(0, dot);
+  std::string extension = dot == std::string::npos ? "" : match.dos_name.substr(dot);
+  name.resize(8, ' ');
+  extension.resize(4, ' ');
+  return name + extension + (match.directory ? "<DIR> " : "      ");
+}
+
+}  // namespace
+
+void OpenForInput(std::string_view path, int channel) {
+  CheckNumber(channel);
+  CheckFree(channel);
+  const hostfs::FoundFile found = hostfs::FindFile(path);
+  Check(found.error);
+  const hostfs::Opened opened = hostfs::OpenForReading(found.host_path);
+  Check(opened.error);
+  inputs[channel] = std::make_unique<InputFile>(opened.handle, found.id);
+  MarkInputChannel(channel, true);
+}
+
+void OpenForOutput(std::string_view path, int channel) {
+  CheckNumber(channel);
+  CheckFree(channel);
+  const hostfs::Target target = hostfs::FindTarget(path);
+  Check(target.error);
+  if (OpenOnAChannel(target.exists ? target.id : hostfs::FileId{}, target.host_path))
+    Fail(kAlreadyOpen);
+  hostfs::Replacement replacement;
+  Check(hostfs::BeginReplacement(target, replacement));
+  auto& output = outputs[channel];
+  output = std::make_unique<OutputFile>(channel, replacement, target);
+  AttachOutputChannel(channel, output.get());
+}
+
+std::string ReadLine(int channel) { return Input(channel).ReadLine(); }
+
+bool AtEnd(int channel) { return !Input(channel).Available(); }
+
+void CloseChannel(int channel) {
+  CheckNumber(channel);
+  if (const auto input = inputs.find(channel); input != inputs.end()) {
+    const std::unique_ptr<InputFile> file = std::move(input->second);
+    inputs.erase(input);
+    MarkInputChannel(channel, false);
+    Check(file->Close());
+    return;
+  }
+  const auto output = outputs.find(channel);
+  if (output == outputs.end()) return;
+  const std::unique_ptr<OutputFile> file = std::move(output->second);
+  outputs.erase(output);
+  if (file->failed()) return;
+  AttachOutputChannel(channel, nullptr);
+  file->Commit();
+}
+
+void CloseAllChannels() {
+  for (const auto& [number, output] : outputs)
+    if (!output->failed()) AttachOutputChannel(number, nullptr);
+  outputs.clear();
+  for (const auto& [number, input] : inputs) MarkInputChannel(number, false);
+  inputs.clear();
+}
+
+std::string CurrentDirectory() {
+  const hostfs::DosDirectory directory = hostfs::CurrentDirectory(0);
+  Check(directory.error);
+  return directory.path;
+}
+
+std::string FirstMatch(std::string_view pattern) {
+  search = MatchState{};
+  const hostfs::Search found = hostfs::FindMatches(pattern, false);
+  if (found.error != hostfs::kOk && !NothingToSearch(found.error)) Fail(found.error);
+  for (const hostfs::Match& match : found.matches) search.names.push_back(match.dos_name);
+  search.running = true;
+  return NextMatch();
+}
+
+std::string NextMatch() {
+  if (!search.running) Fail(kIllegalFunctionCall);
+  if (search.next < search.names.size()) return search.names[search.next++];
+  search.running = false;
+  return "";
+}
+
+void DeleteMatching(std::string_view pattern) {
+  const hostfs::Search found = hostfs::FindMatches(pattern, false);
+  Check(found.error);
+  if (found.matches.empty()) Fail(hostfs::kFileNotFound);
+  // Nothing is deleted while any of the files is open on a channel.
+  for (const hostfs::Match& match : found.matches)
+    if (OpenOnAChannel(match.id, match.host_path)) Fail(kAlreadyOpen);
+  for (const hostfs::Match& match : found.matches) Check(hostfs::RemoveFile(match.host_path));
+}
+
+void ListDirectory(std::string_view pattern) {
+  const char drive = hostfs::DriveOf(pattern);
+  if (drive == 0) Fail(hostfs::kBadFileName);
+  const hostfs::DosDirectory directory = hostfs::CurrentDirectory(drive);
+  Check(directory.error);
+  Print(directory.path);
+  const hostfs::Search found = hostfs::FindMatches(pattern, true);
+  Check(found.error);
+  if (found.matches.empty()) Fail(hostfs::kFileNotFound);
+  for (std::size_t i = 0; i < found.matches.size(); ++i) {
+    Print(ListingEntry(found.matches[i]), Ending::None);
+    if (i % 4 == 3) PrintLine();
+  }
+  // A full last line has had its line end already.
+  if (found.matches.size() % 4 != 0) PrintLine();
+  const hostfs::FreeSpace space = hostfs::FreeSpaceOf(found.host_directory);
+  Check(space.error);
+  Print(WholeNumberForm(space.bytes), Ending::None);
+  Print("Bytes free");
+}

@@ -1,0 +1,61 @@
+// Files and directory services: text files on numbered channels, the current
+// directory, wildcard search and deletion, the directory listing, and the
+// error traps. Paths are DOS paths ("C:\TABLES\X.TIN", "x.tin" relative to
+// the working directory; "/" also separates). Every failure is a numbered
+// run-time error raised from module "DISK".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "toolkit/run_error.h"
+
+// Opens an existing file for reading lines (53 when it is missing, 76 when
+// its directory is). Channels are 1 to 255 (52 otherwise); one that is open
+// already is error 55.
+void OpenForInput(std::string_view path, int channel);
+// Opens a file for writing through the console's print operations. The old
+// file, if any, is replaced only when the channel is closed complete; until
+// then the text goes to a hidden temporary file beside it. A file that is
+// open on another channel is error 55.
+void OpenForOutput(std::string_view path, int channel);
+// The next line: it ends at CR LF, CR or LF; code 0 is dropped, Ctrl-Z ends
+// the file, the end of the file ends a last line. At the end: error 62.
+std::string ReadLine(int channel);
+// True when the next character would be the end of the file or a Ctrl-Z.
+bool AtEnd(int channel);
+// Closes a channel; an output channel's file then replaces the old one. A
+// failure on the way removes the new file, keeps the old and is raised.
+// Closing a channel that is not open does nothing.
+void CloseChannel(int channel);
+// For program end: output channels still open are abandoned (the old files
+// stay as they were), input channels are closed.
+void CloseAllChannels();
+
+// The current drive and directory: C:\TABLES, or C:\ at the root.
+std::string CurrentDirectory();
+// Directory search: the 8.3 name of the first or next ordinary file that
+// matches the pattern, "" when there is none (a missing directory or drive
+// included). A pattern ending in "\" or ":" has "*.*" added. A NextMatch
+// after "" is error 5.
+std::string FirstMatch(std::string_view pattern);
+std::string NextMatch();
+// Deletes every ordinary file that matches: 53 when none does, 75 for a file
+// that may not be deleted, 55 for one open on a channel.
+void DeleteMatching(std::string_view pattern);
+// Prints the listing on the screen: the current directory of the pattern's
+// drive, the matching files and directories four to a line (18 columns
+// each, "<DIR> " for a directory), then the free space and "Bytes free".
+// Nothing matching is error 53, after the first line.
+void ListDirectory(std::string_view pattern);
+
+// Error traps. Off needs nothing: the error reaches main's report. A handler
+// is a try/catch in the routine that sets it. Resume-next abandons the
+// failing operation and goes on with the next: run each step through this.
+template <class Step>
+void ResumeNext(Step&& step) {
+  try {
+    step();
+  } catch (const RunTimeError&) {
+  }
+}
