@@ -1,0 +1,47 @@
+// The real console: the screen model shown on the controlling terminal
+// through ncursesw, and the terminal's keys turned into PC key texts.
+//
+// The terminal is restored on every way out: Close (or the destructor),
+// and SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals, which restore
+// it and then end the process by the same signal. Ctrl-C arrives as a byte
+// in raw mode and ends the program as SIGINT does.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/device.h"
+
+class TerminalDevice final : public Device {
+ public:
+  // Takes over the controlling terminal (/dev/tty, so that redirected
+  // standard input or output do not matter). Only one can be open. Without
+  // a usable terminal: nullptr, and `error` holds a one-line reason.
+  static std::unique_ptr<TerminalDevice> Open(std::string& error);
+  ~TerminalDevice() override;
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  void Present(const ScreenCells& cells) override;
+  std::string PollKey() override;
+  std::string WaitKey() override;
+  bool WaitForKey(int milliseconds) override;
+  void Beep() override;
+  void Suspend() override;
+  void Resume() override;
+  void DiscardKeys() override;
+
+  // Gives the terminal back as it was (normal screen, cooked mode, cursor
+  // shown), then writes text_after (code page 437, CR LF line ends) on it,
+  // so that a report shown at the end can still be read. Later calls, and
+  // every other operation after it, do nothing.
+  void Close(const std::string& text_after = "");
+
+ private:
+  struct State;
+  explicit TerminalDevice(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// True when standard input and standard output are both a terminal.
+bool StandardStreamsAreTerminal();

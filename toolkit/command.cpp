@@ -1,0 +1,56 @@
+#include "toolkit/command.h"
+
+#include <utility>
+
+#include "platform/device.h"
+#include "toolkit/console.h"
+#include "toolkit/run_error.h"
+
+namespace {
+
+constexpr const char* kModule = "COMMAND";
+constexpr std::size_t kLongestCommand = 124;
+
+HostPathMapper host_path_mapper;
+std::string command_line;
+
+}  // namespace
+
+void SetHostPathMapper(HostPathMapper mapper) {
+  host_path_mapper = std::move(mapper);
+}
+
+void RunCommand(std::string_view text) {
+  if (text.size() > kLongestCommand) RaiseError(5, kModule);
+  HostPathMapper to_host_path = host_path_mapper;
+  if (!to_host_path)
+    to_host_path = [](const std::string& path) { return path; };
+  Device& device = CurrentDevice();
+  device.Suspend();
+  CommandOutcome outcome = RunCommandLine(std::string(text), to_host_path);
+  device.Resume();
+  PresentScreen();
+  if (outcome.start == CommandStart::NoMemory) RaiseError(7, kModule);
+  if (outcome.start == CommandStart::Failed) RaiseError(5, kModule);
+}
+
+void SetCommandLine(int argc, char** argv) {
+  command_line.clear();
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) command_line += ' ';
+    command_line += argv[i];
+  }
+}
+
+std::string CommandTail() {
+  std::size_t start = command_line.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  std::string tail;
+  for (std::size_t i = start; i < command_line.size(); ++i) {
+    char c = command_line[i];
+    if (c == '\r' || c == '\0') break;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    tail += c;
+  }
+  return tail;
+}
