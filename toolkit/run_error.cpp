@@ -30,6 +30,7 @@ const std::map<int, const char*>& Messages() {
       {72, "Disk-media error"},
       {75, "Path/File access error"},
       {76, "Path not found"},
+      {200, "Too many entries in table (at most 200)"},
   };
   return messages;
 }

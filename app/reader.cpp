@@ -1,0 +1,47 @@
+#include "app/reader.h"
+
+#include "app/model.h"
+#include "files/select.h"
+#include "toolkit/disk.h"
+#include "toolkit/run_error.h"
+#include "toolkit/strings.h"
+#include "toolkit/values.h"
+
+namespace {
+
+constexpr const char* kModule = "READER";
+constexpr int kTableChannel = 1;
+// The table holds 200 entries; a longer file is refused, not cut short.
+constexpr int kTooManyEntries = 200;
+
+}  // namespace
+
+void ReadTableInput(std::string path) {
+  if (path.empty())
+    path = SelectFile("Select input file to load", CurrentDirectory(), "TIN",
+                      "N");
+  if (path.empty()) return;
+  TableHeader = BlankHeader;
+  OpenForInput(path, kTableChannel);
+  TableHeader.title = ReadLine(kTableChannel);
+  // The next line is read before the end is tested, so a file that ends
+  // right after its title fails here; the first line without "{" ends the
+  // table and nothing after it is read.
+  for (;;) {
+    const std::string line = ReadLine(kTableChannel);
+    const int open = Position(line, "{");
+    if (open == 0) break;
+    // No "}", or one before the "{", makes the length negative.
+    const int length = Position(line, "}") - 1 - open;
+    if (length < 0) RaiseError(5, kModule);
+    if (TableHeader.records >= kMaxEntries) RaiseError(kTooManyEntries, kModule);
+    TableHeader.records += 1;
+    TableEntry& entry =
+        EntryTable[static_cast<std::size_t>(WholeNumber(TableHeader.records))];
+    entry.result = Left(line, open - 1);
+    entry.shares = NumberValue(Mid(line, open + 1, length));
+    if (AtEnd(kTableChannel)) break;
+  }
+  CloseChannel(kTableChannel);
+  TableLoaded = 1;
+}

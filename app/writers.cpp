@@ -1,0 +1,106 @@
+#include "app/writers.h"
+
+#include <string>
+
+#include "app/model.h"
+#include "app/range_text.h"
+#include "app/table_files.h"
+#include "files/descriptions.h"
+#include "files/select.h"
+#include "toolkit/console.h"
+#include "toolkit/disk.h"
+#include "toolkit/strings.h"
+#include "toolkit/values.h"
+
+namespace {
+
+constexpr int kTableChannel = 1;
+constexpr int kResultColumn = 15;
+
+const TableEntry& Entry(int number) {
+  return EntryTable[static_cast<std::size_t>(number)];
+}
+
+int Records() { return WholeNumber(TableHeader.records); }
+
+// Lets the user name the file, writes it, and records the title as the
+// description of the file and of the table-input file of the same name.
+// Pre: the selector returns "" or a full path ending in the extension.
+void WriteTableFile(const char* extension, void (*write)(int channel)) {
+  const std::string path =
+      SelectFile(TrimRight("Select table file for " + TableHeader.title.str()),
+                 CurrentDirectory(), extension, "Y");
+  if (path.empty()) return;
+  OpenForOutput(path, kTableChannel);
+  write(kTableChannel);
+  CloseChannel(kTableChannel);
+  const std::string& title = TableHeader.title.str();
+  WriteDescription("", path, title, "N");
+  WriteDescription("", Left(path, static_cast<int>(path.size()) - 3) + "TIN",
+                   title, "N");
+}
+
+}  // namespace
+
+void WriteTextFile(int channel) {
+  const std::string title = TableHeader.title.Trimmed();
+  // A column below 1 (titles of 80 characters) counts as column 1.
+  PrintTab(channel, 40 - static_cast<int>(title.size()) / 2);
+  Print(channel, title);
+  PrintLine(channel);
+  Print(channel, " d", Ending::None);
+  Print(channel, TableHeader.die, Ending::None);
+  PrintTab(channel, kResultColumn);
+  Print(channel, "Result");
+  Print(channel, " ------", Ending::None);
+  PrintTab(channel, kResultColumn);
+  Print(channel, "------");
+  for (int number = 1; number <= Records(); ++number) {
+    const TableEntry& entry = Entry(number);
+    Print(channel, WrittenRangeText(entry.low, entry.high), Ending::None);
+    PrintTab(channel, kResultColumn);
+    Print(channel, entry.result.str());
+  }
+}
+
+void WriteHtmlFile(int channel) {
+  // The texts go out byte for byte, as the table holds them: no escaping.
+  const std::string title = TableHeader.title.Trimmed();
+  const std::string head[] = {"<HTML>",
+                              "<HEAD>",
+                              "<TITLE>" + title + "</TITLE>",
+                              "</HEAD>",
+                              "",
+                              "<BODY>",
+                              "",
+                              "<H1>" + title + "</H1>",
+                              "",
+                              "<TABLE WIDTH=\"100%\" BORDER=1>",
+                              "",
+                              "",
+                              "  <TR>",
+                              "    <TH>"};
+  for (const std::string& line : head) Print(channel, line);
+  Print(channel, "    d", Ending::None);
+  Print(channel, TableHeader.die);
+  for (const char* line :
+       {"    </TH>", "    <TH>", "    Result", "    </TH>", "  </TR>"})
+    Print(channel, line);
+  for (int number = 1; number <= Records(); ++number) {
+    const TableEntry& entry = Entry(number);
+    Print(channel, "  <TR>");
+    Print(channel, "    <TD>");
+    Print(channel, WrittenRangeText(entry.low, entry.high));
+    Print(channel, "    </TD>");
+    Print(channel, "    <TD>");
+    Print(channel, entry.result.str());
+    Print(channel, "    </TD>");
+    Print(channel, "  </TR>");
+  }
+  for (const char* line : {"</TABLE>", "</BODY>", "</HTML>"})
+    Print(channel, line);
+}
+
+void WriteTextTable() { WriteTableFile("TXT", WriteTextFile); }
+
+void WriteHtmlTable() { WriteTableFile("HTM", WriteHtmlFile); }

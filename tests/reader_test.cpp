@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/model.h"
+#include "app/reader.h"
+#include "platform/hostfs.h"
+#include "files/select.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/screen_fixture.h"
+#include "toolkit/disk.h"
+#include "toolkit/prompts.h"
+#include "toolkit/run_error.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// A file of a title line and entry lines, each ended by CR LF.
+std::string TinFile(const std::string& title,
+                    const std::vector<std::string>& entries) {
+  std::string text = title + "\r\n";
+  for (const std::string& entry : entries) text += entry + "\r\n";
+  return text;
+}
+
+std::vector<std::string> NumberedEntries(int count) {
+  std::vector<std::string> entries;
+  for (int i = 1; i <= count; ++i)
+    entries.push_back("Entry " + std::to_string(i) + " {1}");
+  return entries;
+}
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModel();
+    ASSERT_FALSE(scratch_.path().empty());
+  }
+  // An error leaves the reader's channel open, as the program would end.
+  void TearDown() override { CloseAllChannels(); }
+
+  // Writes the file and gives its DOS path.
+  std::string Put(const std::string& name, const std::string& bytes) {
+    scratch_.Write(name, bytes);
+    return Dos(name);
+  }
+  std::string Dos(const std::string& name) const {
+    return hostfs::DosPathOf(scratch_.path()).path + "\\" + name;
+  }
+
+  // The error number a load raises, 0 when it completes.
+  static int LoadError(const std::string& path) {
+    try {
+      ReadTableInput(path);
+    } catch (const RunTimeError& error) {
+      return error.number();
+    }
+    return 0;
+  }
+
+  ScratchDirectory scratch_;
+};
+
+struct Entry {
+  std::string result;
+  float shares;
+};
+
+struct LoadCase {
+  const char* name;
+  std::string bytes;
+  std::string title;
+  std::vector<Entry> entries;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
+class ReaderLoadTest : public ReaderTest,
+                       public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(ReaderLoadTest, LoadsTitleAndEntries) {
+  const LoadCase& c = GetParam();
+  ASSERT_EQ(LoadError(Put("table.tin", c.bytes)), 0);
+  EXPECT_EQ(TableHeader.title.str(), Padded(c.title, 80));
+  ASSERT_EQ(TableHeader.records, static_cast<float>(c.entries.size()));
+  for (std::size_t i = 0; i < c.entries.size(); ++i) {
+    EXPECT_EQ(EntryTable[i + 1].result.str(), Padded(c.entries[i].result, 65))
+        << "entry " << i + 1;
+    EXPECT_EQ(EntryTable[i + 1].shares, c.entries[i].shares)
+        << "entry " << i + 1;
+  }
+  EXPECT_EQ(TableLoaded, 1);
+}
+
+const std::string k70 = std::string(60, 'r') + "0123456789";
+const std::string k90 = std::string(75, 't') + "0123456789abcde";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReaderLoadTest,
+    ::testing::Values(
+        LoadCase{"Treasure",
+                 TinFile("Treasure",
+                         {"Copper coins {70}", "Silver coins {25}",
+                          "A gem {5}"}),
+                 "Treasure",
+                 {{"Copper coins ", 70}, {"Silver coins ", 25}, {"A gem ", 5}}},
+        // Lines that end in LF alone, as this host's editors write them.
+        LoadCase{"LineFeedsAlone",
+                 "Treasure\nCopper coins {70}\nA gem {30}\n",
+                 "Treasure",
+                 {{"Copper coins ", 70}, {"A gem ", 30}}},
+        LoadCase{"OnlyBraces", TinFile("T", {"{7}"}), "T", {{"", 7}}},
+        LoadCase{"SharesText",
+                 TinFile("T", {"Gem {}", "Gem {many}", "Gem {2} {3}",
+                               "Gem {1.5} rare"}),
+                 "T",
+                 {{"Gem ", 0}, {"Gem ", 0}, {"Gem ", 2}, {"Gem ", 1.5f}}},
+        LoadCase{"LongResultKeeps65",
+                 TinFile("T", {k70 + "{4}"}),
+                 "T",
+                 {{k70.substr(0, 65), 4}}},
+        LoadCase{"LongTitleKeeps80", TinFile(k90, {"A {1}"}), k90.substr(0, 80),
+                 {{"A ", 1}}},
+        LoadCase{"EmptyLineEndsTable",
+                 TinFile("T", {"", "A {1}", "B {2}"}), "T", {}},
+        LoadCase{"LineWithoutBraceEndsTable",
+                 TinFile("T", {"A {1}", "Notes", "B {2}", "C } {"}),
+                 "T",
+                 {{"A ", 1}}},
+        LoadCase{"LastLineWithoutLineEnd", "T\r\nA {1}\r\nB {2}", "T",
+                 {{"A ", 1}, {"B ", 2}}},
+        LoadCase{"CtrlZEndsFile", "T\r\nA {1}\r\n\x1a" "B {2}\r\nbad {\r\n",
+                 "T", {{"A ", 1}}},
+        LoadCase{"CodeZeroDropped",
+                 "Tre\0asure\r\nG\0em {\0" "5}\r\n"s,
+                 "Treasure",
+                 {{"Gem ", 5}}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ReaderTest, TwoHundredEntriesAllLoad) {
+  ASSERT_EQ(LoadError(Put("big.tin", TinFile("T", NumberedEntries(200)))), 0);
+  EXPECT_EQ(TableHeader.records, 200);
+  EXPECT_EQ(EntryTable[200].result.str(), Padded("Entry 200 ", 65));
+}
+
+struct FailCase {
+  const char* name;
+  std::string bytes;
+  int error;
+};
+
+void PrintTo(const FailCase& c, std::ostream* out) { *out << c.name; }
+
+class ReaderFailTest : public ReaderTest,
+                       public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(ReaderFailTest, EndsWithRunTimeError) {
+  EXPECT_EQ(LoadError(Put("bad.tin", GetParam().bytes)), GetParam().error);
+  EXPECT_EQ(TableLoaded, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReaderFailTest,
+    ::testing::Values(
+        FailCase{"EmptyFile", "", 62},
+        FailCase{"TitleOnly", "Treasure\r\n", 62},
+        FailCase{"TitleWithoutLineEnd", "Treasure", 62},
+        FailCase{"CtrlZAfterTitle", "Treasure\r\n\x1a" "A {1}\r\n", 62},
+        FailCase{"NoClosingBrace", TinFile("T", {"A {1}", "Gem {3"}), 5},
+        FailCase{"ClosingBraceFirst", TinFile("T", {"Gem } {3}"}), 5},
+        FailCase{"MoreThan200Entries", TinFile("T", NumberedEntries(201)),
+                 200}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ReaderTest, TooManyEntriesStopsBeforeThe201stIsStored) {
+  ASSERT_EQ(LoadError(Put("big.tin", TinFile("T", NumberedEntries(201)))),
+            200);
+  EXPECT_EQ(TableHeader.records, 200);
+  EXPECT_EQ(EntryTable[200].result.str(), Padded("Entry 200 ", 65));
+  EXPECT_EQ(ErrorMessage(200), "Too many entries in table (at most 200)");
+}
+
+TEST_F(ReaderTest, MissingFileAndMissingDirectory) {
+  EXPECT_EQ(LoadError(Dos("absent.tin")), 53);
+  EXPECT_EQ(LoadError(Dos("NODIR\\TABLE.TIN")), 76);
+  EXPECT_EQ(TableLoaded, 0);
+}
+
+TEST_F(ReaderTest, UpperCasedPathFindsLowerCaseFile) {
+  // The command line reaches the reader upper-cased.
+  scratch_.Write("treasure.tin", TinFile("Treasure", {"A gem {5}"}));
+  ASSERT_EQ(LoadError(hostfs::UpperCase(Dos("treasure.tin"))), 0);
+  EXPECT_EQ(TableHeader.records, 1);
+}
+
+TEST_F(ReaderTest, LoadClearsSummaryButKeepsRangesAndGeneratedFlag) {
+  TableHeader.records = 30;
+  TableHeader.totalShares = 100;
+  TableHeader.maxShares = 70;
+  TableHeader.minShares = 5;
+  TableHeader.one = 1;
+  TableHeader.die = 100;
+  TableHeader.bias = -1;
+  TableGenerated = 1;
+  EntryTable[1].low = 1;
+  EntryTable[1].high = 70;
+  EntryTable[2].low = 71;
+  EntryTable[2].high = 100;
+  EntryTable[3].result = "old third";
+
+  ASSERT_EQ(LoadError(Put("new.tin", TinFile("New", {"X {1}", "Y {2}"}))), 0);
+
+  EXPECT_EQ(TableHeader.records, 2);
+  EXPECT_EQ(TableHeader.totalShares, 0);
+  EXPECT_EQ(TableHeader.maxShares, 0);
+  EXPECT_EQ(TableHeader.minShares, 0);
+  EXPECT_EQ(TableHeader.one, 0);
+  EXPECT_EQ(TableHeader.die, 0);
+  EXPECT_EQ(TableHeader.bias, 0);
+  EXPECT_EQ(TableGenerated, 1);
+  EXPECT_EQ(TableLoaded, 1);
+  EXPECT_EQ(EntryTable[1].low, 1);
+  EXPECT_EQ(EntryTable[1].high, 70);
+  EXPECT_EQ(EntryTable[2].low, 71);
+  EXPECT_EQ(EntryTable[2].high, 100);
+  EXPECT_EQ(EntryTable[3].result.str(), Padded("old third", 65));
+}
+
+TEST_F(ReaderTest, SecondLoadReplacesTheWholeTable) {
+  ASSERT_EQ(LoadError(Put("a.tin", TinFile("First", NumberedEntries(5)))), 0);
+  ASSERT_EQ(LoadError(Put("b.tin", TinFile("Second", {"Only {9}"}))), 0);
+  EXPECT_EQ(TableHeader.title.str(), Padded("Second", 80));
+  EXPECT_EQ(TableHeader.records, 1);
+  EXPECT_EQ(EntryTable[1].result.str(), Padded("Only ", 65));
+  EXPECT_EQ(EntryTable[1].shares, 9);
+}
+
+// Without a path the user names the file in the selector.
+class ReaderSelectTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ResetModel();
+    ResetSharedWords();
+    ASSERT_FALSE(scratch_.path().empty());
+    scratch_.Write("treasure.tin",
+                   TinFile("Treasure", {"Copper coins {70}", "A gem {30}"}));
+    LastDirectory = hostfs::DosPathOf(scratch_.path()).path;
+  }
+  void TearDown() override {
+    CloseAllChannels();
+    ScreenTest::TearDown();
+  }
+  ScratchDirectory scratch_;
+};
+
+TEST_F(ReaderSelectTest, LoadsTheListedFileThatIsChosen) {
+  // The empty key lets the listing print its entry without being stopped.
+  Keys({keys::kEnter, "", "1", keys::kEnter});
+  ReadTableInput("");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_NE(Row(1).find("Select input file to load"), std::string::npos);
+  EXPECT_EQ(TableHeader.title.str(), Padded("Treasure", 80));
+  EXPECT_EQ(TableHeader.records, 2);
+  EXPECT_EQ(TableLoaded, 1);
+}
+
+TEST_F(ReaderSelectTest, AbandonedSelectorLeavesModelAsItWas) {
+  TableHeader.title = "Old";
+  TableHeader.records = 5;
+  TableHeader.die = 100;
+  Keys({keys::kEnter, "", "3", keys::kEnter, keys::kEnter});
+  ReadTableInput("");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(TableHeader.title.str(), Padded("Old", 80));
+  EXPECT_EQ(TableHeader.records, 5);
+  EXPECT_EQ(TableHeader.die, 100);
+  EXPECT_EQ(TableLoaded, 0);
+}
+
+}  // namespace

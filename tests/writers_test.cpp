@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/model.h"
+#include "app/table_files.h"
+#include "app/writers.h"
+#include "files/descriptions.h"
+#include "files/select.h"
+#include "platform/hostfs.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/screen_fixture.h"
+#include "toolkit/console.h"
+#include "toolkit/disk.h"
+#include "toolkit/prompts.h"
+
+namespace {
+
+struct Range {
+  float low;
+  float high;
+  std::string result;
+};
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// The lines, each ended by CR LF.
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+void SetTable(std::string_view title, float die,
+              const std::vector<Range>& ranges) {
+  TableHeader.title = title;
+  TableHeader.die = die;
+  TableHeader.records = static_cast<float>(ranges.size());
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    TableEntry& entry = EntryTable[i + 1];
+    entry.low = ranges[i].low;
+    entry.high = ranges[i].high;
+    entry.result = ranges[i].result;
+  }
+}
+
+void SetTreasure() {
+  SetTable("Treasure", 100,
+           {{1, 70, "Copper coins"},
+            {71, 95, "Silver coins"},
+            {96, 100, "A gem"}});
+}
+
+class WritersTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ResetModel();
+    ResetSharedWords();
+    LastDirectory.clear();
+    ASSERT_FALSE(scratch_.path().empty());
+  }
+  void TearDown() override {
+    CloseAllChannels();
+    ScreenTest::TearDown();
+  }
+
+  std::string Directory() const {
+    return hostfs::DosPathOf(scratch_.path()).path;
+  }
+
+  // Writes one form of the table through a file channel and reads it back.
+  std::string Written(void (*write)(int channel)) {
+    OpenForOutput(Directory() + "\\OUT.FIL", 1);
+    write(1);
+    CloseChannel(1);
+    return scratch_.Read("out.fil");
+  }
+
+  ScratchDirectory scratch_;
+};
+
+const std::string kTreasureText = Lines({
+    std::string(35, ' ') + "Treasure",
+    "",
+    " d 100        Result",
+    " ------       ------",
+    Padded(" 1 - 70       Copper coins", 79),
+    Padded(" 71 - 95      Silver coins", 79),
+    Padded(" 96 - 100     A gem", 79),
+});
+
+const std::string kTreasureHtml = Lines({
+    "<HTML>",
+    "<HEAD>",
+    "<TITLE>Treasure</TITLE>",
+    "</HEAD>",
+    "",
+    "<BODY>",
+    "",
+    "<H1>Treasure</H1>",
+    "",
+    "<TABLE WIDTH=\"100%\" BORDER=1>",
+    "",
+    "",
+    "  <TR>",
+    "    <TH>",
+    "    d 100 ",
+    "    </TH>",
+    "    <TH>",
+    "    Result",
+    "    </TH>",
+    "  </TR>",
+    "  <TR>",
+    "    <TD>",
+    " 1 - 70 ",
+    "    </TD>",
+    "    <TD>",
+    Padded("Copper coins", 65),
+    "    </TD>",
+    "  </TR>",
+    "  <TR>",
+    "    <TD>",
+    " 71 - 95 ",
+    "    </TD>",
+    "    <TD>",
+    Padded("Silver coins", 65),
+    "    </TD>",
+    "  </TR>",
+    "  <TR>",
+    "    <TD>",
+    " 96 - 100 ",
+    "    </TD>",
+    "    <TD>",
+    Padded("A gem", 65),
+    "    </TD>",
+    "  </TR>",
+    "</TABLE>",
+    "</BODY>",
+    "</HTML>",
+});
+
+TEST_F(WritersTest, TreasureTextFileByteForByte) {
+  SetTreasure();
+  EXPECT_EQ(Written(WriteTextFile), kTreasureText);
+}
+
+TEST_F(WritersTest, TreasureHtmlFileByteForByte) {
+  SetTreasure();
+  EXPECT_EQ(Written(WriteHtmlFile), kTreasureHtml);
+}
+
+TEST_F(WritersTest, SingleValueRangesAreWrittenOnce) {
+  SetTable("Split", 100,
+           {{1, 98.6f, "Most"}, {99, 99.9f, "Rare"}, {100, 100, "Rarest"}});
+  const std::string text = Written(WriteTextFile);
+  EXPECT_NE(text.find("\r\n" + Padded(" 1 - 98       Most", 79) + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\r\n" + Padded(" 99           Rare", 79) + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\r\n" + Padded(" 100          Rarest", 79) + "\r\n"),
+            std::string::npos);
+
+  const std::string html = Written(WriteHtmlFile);
+  EXPECT_NE(html.find("    <TD>\r\n 99 \r\n    </TD>"), std::string::npos);
+  EXPECT_NE(html.find("    <TD>\r\n 100 \r\n    </TD>"), std::string::npos);
+}
+
+struct TitleCase {
+  std::size_t length;
+  std::size_t blanks;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* out) {
+  *out << "title of " << c.length << " characters";
+}
+
+class TextTitleTest : public WritersTest,
+                      public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TextTitleTest, TitleLineIsCentredOnColumnForty) {
+  const std::string title(GetParam().length, 'T');
+  SetTable(title, 10, {});
+  const std::string text = Written(WriteTextFile);
+  EXPECT_EQ(text.substr(0, text.find("\r\n")),
+            std::string(GetParam().blanks, ' ') + title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, TextTitleTest,
+                         ::testing::Values(TitleCase{0, 39}, TitleCase{1, 39},
+                                           TitleCase{8, 35}, TitleCase{9, 35},
+                                           TitleCase{77, 1}, TitleCase{78, 0},
+                                           TitleCase{79, 0}, TitleCase{80, 0}));
+
+TEST_F(WritersTest, TitleTrailingBlanksAreNotCounted) {
+  SetTable("Gems   ", 10, {});
+  const std::string text = Written(WriteTextFile);
+  EXPECT_EQ(text.substr(0, text.find("\r\n")), std::string(37, ' ') + "Gems");
+}
+
+TEST_F(WritersTest, RangeTextOfFifteenCharactersPutsResultOnItsOwnLine) {
+  SetTable("Big", 100000,
+           {{1, 9999, "Narrow"}, {1000, 10000, "Fourteen"},
+            {10000, 20000, "Fifteen"}});
+  EXPECT_EQ(Written(WriteTextFile),
+            Lines({std::string(38, ' ') + "Big",
+                   "",
+                   " d 100000     Result",
+                   " ------       ------",
+                   Padded(" 1 - 9999     Narrow", 79),
+                   Padded(" 1000 - 10000 Fourteen", 79),
+                   " 10000 - 20000 ",
+                   Padded(std::string(14, ' ') + "Fifteen", 79)}));
+}
+
+TEST_F(WritersTest, EmptyTitleGivesEmptyHtmlTitleAndHeading) {
+  SetTable("", 10, {{1, 10, "All"}});
+  const std::string html = Written(WriteHtmlFile);
+  EXPECT_NE(html.find("\r\n<TITLE></TITLE>\r\n"), std::string::npos);
+  EXPECT_NE(html.find("\r\n<H1></H1>\r\n"), std::string::npos);
+}
+
+TEST_F(WritersTest, HtmlTextsAreWrittenWithoutEscaping) {
+  SetTable("Salt & <Pepper>", 10, {{1, 10, "Fish & <b>chips</b>"}});
+  const std::string html = Written(WriteHtmlFile);
+  EXPECT_NE(html.find("\r\n<TITLE>Salt & <Pepper></TITLE>\r\n"),
+            std::string::npos);
+  EXPECT_NE(html.find("\r\n<H1>Salt & <Pepper></H1>\r\n"), std::string::npos);
+  EXPECT_NE(html.find("\r\n" + Padded("Fish & <b>chips</b>", 65) + "\r\n"),
+            std::string::npos);
+}
+
+TEST_F(WritersTest, TwoHundredEntriesGiveAllTheirLines) {
+  std::vector<Range> ranges;
+  for (int i = 1; i <= 200; ++i)
+    ranges.push_back({static_cast<float>(5 * i - 4), static_cast<float>(5 * i),
+                      "Entry " + std::to_string(i)});
+  SetTable("Many", 1000, ranges);
+
+  const std::string html = Written(WriteHtmlFile);
+  std::size_t lines = 0;
+  for (std::size_t at = html.find("\r\n"); at != std::string::npos;
+       at = html.find("\r\n", at + 2))
+    ++lines;
+  EXPECT_EQ(lines, 20u + 1600u + 3u);
+  EXPECT_NE(html.find("\r\n 996 - 1000 \r\n"), std::string::npos);
+  const std::string tail = "  </TR>\r\n</TABLE>\r\n</BODY>\r\n</HTML>\r\n";
+  EXPECT_EQ(html.substr(html.size() - tail.size()), tail);
+
+  const std::string text = Written(WriteTextFile);
+  EXPECT_NE(text.find("\r\n" + Padded(" 996 - 1000   Entry 200", 79) + "\r\n"),
+            std::string::npos);
+}
+
+
+// Through the file selector, on the script device.
+class WriterSelectTest : public WritersTest {
+ protected:
+  void SetUp() override {
+    WritersTest::SetUp();
+    LastDirectory = Directory();
+    SetTreasure();
+  }
+  // Keys that type a new name on an empty listing and confirm its creation.
+  static std::vector<std::string> CreateKeys(const std::string& name) {
+    std::vector<std::string> script = {keys::kEnter, keys::kEnter};
+    for (char ch : name) script.push_back(std::string(1, ch));
+    script.push_back(keys::kEnter);
+    script.push_back(keys::kEnter);
+    return script;
+  }
+  std::string Description(const std::string& name) const {
+    std::string text = ReadDescription(Directory(), name);
+    return text.erase(text.find_last_not_of(' ') + 1);
+  }
+  bool Exists(const std::string& host_name) const {
+    return std::filesystem::exists(scratch_ / host_name);
+  }
+};
+
+TEST_F(WriterSelectTest, TextTableGoesToTheChosenFileWithDescriptions) {
+  Keys(CreateKeys("out"));
+  WriteTextTable();
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(scratch_.Read("out.txt"), kTreasureText);
+  EXPECT_NE(Row(1).find("Select table file for Treasure"), std::string::npos);
+  EXPECT_EQ(Description("OUT.TXT"), "Treasure");
+  EXPECT_EQ(Description("OUT.TIN"), "Treasure");
+}
+
+TEST_F(WriterSelectTest, HtmlTableGoesToTheChosenFileWithDescriptions) {
+  Keys(CreateKeys("page"));
+  WriteHtmlTable();
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(scratch_.Read("page.htm"), kTreasureHtml);
+  EXPECT_EQ(Description("PAGE.HTM"), "Treasure");
+  EXPECT_EQ(Description("PAGE.TIN"), "Treasure");
+}
+
+TEST_F(WriterSelectTest, DescriptionKeepsFortyCharactersOfTheTitle) {
+  const std::string title = std::string(45, 'x') + "tail";
+  TableHeader.title = title;
+  Keys(CreateKeys("out"));
+  WriteTextTable();
+  EXPECT_EQ(Description("OUT.TXT"), title.substr(0, 40));
+}
+
+TEST_F(WriterSelectTest, OverwriteReplacesTheOldContentsCompletely) {
+  scratch_.Write("out.txt", std::string(5000, 'o'));
+  // The listed file by its number, then "Yes, do it" on the overwrite bar;
+  // the empty key lets the listing print its entry without being stopped.
+  Keys({keys::kEnter, "", "1", keys::kEnter, "2", keys::kEnter});
+  WriteTextTable();
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(scratch_.Read("out.txt"), kTreasureText);
+}
+
+struct GiveUpCase {
+  const char* name;
+  std::vector<std::string> keys;
+};
+
+void PrintTo(const GiveUpCase& c, std::ostream* out) { *out << c.name; }
+
+class WriterGiveUpTest : public WriterSelectTest,
+                         public ::testing::WithParamInterface<GiveUpCase> {};
+
+TEST_P(WriterGiveUpTest, WritesNothingAndRecordsNoDescription) {
+  // One listed file for either writer: keys "1" to "3" are that file,
+  // "ENTER NEW FILENAME" and "OPTIONS".
+  scratch_.Write("keep.txt", "old");
+  scratch_.Write("keep.htm", "old");
+  for (void (*writer)() : {WriteTextTable, WriteHtmlTable}) {
+    Keys(GetParam().keys);
+    writer();
+    EXPECT_EQ(device.KeysLeft(), 0u);
+  }
+  EXPECT_EQ(scratch_.Read("keep.txt"), "old");
+  EXPECT_EQ(scratch_.Read("keep.htm"), "old");
+  EXPECT_FALSE(Exists("out.txt"));
+  EXPECT_FALSE(Exists("out.htm"));
+  EXPECT_FALSE(Exists("descript.ion"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selector, WriterGiveUpTest,
+    ::testing::Values(
+        GiveUpCase{"Abandon",
+                   {keys::kEnter, "", "3", keys::kEnter, keys::kEnter}},
+        GiveUpCase{"NoDont",
+                   {keys::kEnter, "", "2", keys::kEnter, "o", "u", "t",
+                    keys::kEnter, "1", keys::kEnter}},
+        GiveUpCase{"NoDontOnOverwrite",
+                   {keys::kEnter, "", "1", keys::kEnter, keys::kEnter}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
