@@ -1,0 +1,17 @@
+// The steps of the die-range generation, apart so that the passes can be run
+// one at a time by tests and the benchmark. GenerateRanges is exactly
+// StartGeneration, RunPass until it stops going on, then the success steps.
+#pragma once
+
+enum class PassResult { GoOn, Succeeded, Stopped };
+
+// Totals, the die, the help text and the start bias; returns the start step
+// (MODIFY). Division by zero when the shares total 0, overflow when the die
+// outgrows the singles.
+float StartGeneration();
+
+// One pass: the status header, the ranges with the current bias, the stop
+// test, the bias moved by `modify`, row 5 and one key without waiting (+ and
+// - change `modify`, S or s stop, Q ends the program).
+// Pre: StartGeneration has run; records is at most 200, the reader's limit.
+PassResult RunPass(float& modify);

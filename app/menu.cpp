@@ -1,0 +1,99 @@
+#include "app/menu.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/generate.h"
+#include "app/model.h"
+#include "app/reader.h"
+#include "app/status.h"
+#include "app/view.h"
+#include "app/writers.h"
+#include "files/select.h"
+#include "toolkit/command.h"
+#include "toolkit/console.h"
+#include "toolkit/disk.h"
+#include "toolkit/prompts.h"
+
+namespace {
+
+constexpr int kHeading = 3;
+constexpr int kAvailable = 7;
+constexpr int kUnavailable = 8;
+const std::string kEnter = "\r";
+
+// An empty item, the key text at column 15, the action text at column 29.
+void MenuLine(std::string_view key, std::string_view action, int colour) {
+  SetColour(colour);
+  Print("", Ending::Zone);
+  Print(key, Ending::Zone);
+  Print(action);
+}
+
+void DrawMenu() {
+  ClearViewport();
+  StatusHeader();
+  ShowTitle("Main Menu", 5, 2);
+  PrintLine();
+  PrintLine();
+  const int generated = TableGenerated == 1 ? kAvailable : kUnavailable;
+  const int loaded = TableLoaded == 1 ? kAvailable : kUnavailable;
+  MenuLine("Press", "Action", kHeading);
+  MenuLine("1", "Read in a .TIN file", kAvailable);
+  MenuLine("2", "Edit a .TIN file", kAvailable);
+  MenuLine("4", "Write .TXT file", generated);
+  MenuLine("5", "View generated table", generated);
+  MenuLine("6", "Write .HTM output", generated);
+  MenuLine("ENTER", "Generate", loaded);
+  SetColour(kAvailable);
+  PrintLine();
+  MenuLine("Q", "Quit", kAvailable);
+}
+
+std::string AcceptedKeys() {
+  std::string keys = "123+Q";
+  if (TableLoaded == 1) keys += kEnter;
+  if (TableGenerated == 1) keys += "456";
+  return keys;
+}
+
+void EditTableInput() {
+  const std::string path =
+      SelectFile("Select input file to edit", CurrentDirectory(), "TIN", "N");
+  // The table in memory stays as it is; the user reads the file in again.
+  if (!path.empty()) RunCommand("NOTEPAD " + path);
+}
+
+}  // namespace
+
+void ProgramStart() {
+  ProgramVersion = 8.4f;
+  // A path on the command line is read before the menu is first drawn.
+  const std::string tail = CommandTail();
+  if (!tail.empty()) ReadTableInput(tail);
+  MainMenu();
+}
+
+void MainMenu() {
+  for (;;) {
+    DrawMenu();
+    // KeyChoice ends the program on Q itself, and answers + with "" after
+    // blanking the screen; the next cycle draws it again.
+    const std::string key = KeyChoice(AcceptedKeys());
+    if (key == "1") {
+      ReadTableInput("");
+    } else if (key == "2") {
+      EditTableInput();
+    } else if (key == "3") {
+      RunCommand("SORT");
+    } else if (key == "4") {
+      WriteTextTable();
+    } else if (key == "5") {
+      ViewTable();
+    } else if (key == "6") {
+      WriteHtmlTable();
+    } else if (key == kEnter) {
+      GenerateRanges();
+    }
+  }
+}

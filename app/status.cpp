@@ -1,0 +1,61 @@
+#include "app/status.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/model.h"
+#include "app/text_memo.h"
+#include "toolkit/console.h"
+#include "toolkit/prompts.h"
+#include "toolkit/values.h"
+
+namespace {
+
+constexpr int kLabelColour = 7;
+constexpr int kValueColour = 3;
+
+void Label(std::string_view text) {
+  SetColour(kLabelColour);
+  Print(text, Ending::None);
+}
+
+// Printing a number's form is printing the number.
+void Value(const std::string& number_form) {
+  SetColour(kValueColour);
+  Print(number_form, Ending::None);
+}
+
+void Value(std::string_view template_text, float number, Ending ending) {
+  SetColour(kValueColour);
+  PrintFormatted(kScreen, template_text, number, ending);
+}
+
+TextMemo title([](float version) {
+  return "Dicewright v" + NumberText(version);
+});
+TextMemo records_form(NumberForm);
+TextMemo shares_form(NumberForm);
+const std::string rule(kScreenColumns, '-');
+
+}  // namespace
+
+void StatusHeader() {
+  ShowTitle(title(ProgramVersion), 1, 2);
+
+  // Row 2 is written over, not cleared: a shorter line leaves the end of a
+  // longer earlier one standing.
+  Label("Rcds: ");
+  Value(records_form(TableHeader.records));
+  Label("Shares: ");
+  Value(shares_form(TableHeader.totalShares));
+  Label("Bias: ");
+  Value(" ##.#### ", TableHeader.bias, Ending::None);
+  Label("One: ");
+  Value(" ###.#### ", TableHeader.one, Ending::None);
+  Label("Die: ");
+  Value("d####", TableHeader.die, Ending::Line);
+  SetColour(kLabelColour);
+
+  // A line of exactly 80 characters: its line end moves to row 4 only.
+  Print(rule);
+}

@@ -1,0 +1,369 @@
+#include "app/generate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/generate_pass.h"
+#include "app/model.h"
+#include "tests/support/screen_fixture.h"
+#include "toolkit/console.h"
+#include "toolkit/run_error.h"
+
+namespace {
+
+using Ranges = std::vector<std::pair<int, int>>;
+
+// Row 5 in the oscillation of three equal shares.
+const std::string kLowTop = "TOP 9.999999  BIAS-.5       MODIFY .5";
+const std::string kHighTop = "TOP 11.5      BIAS-1        MODIFY .5";
+
+std::string RowOf(const ScreenCells& cells, int row) {
+  std::string text;
+  for (const Cell& cell : cells[row - 1]) text += static_cast<char>(cell.ch);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// Serves the script's keys and keeps the screen as it stood at each pause
+// (the only timed wait), with the pause's length.
+class PauseRecorder final : public Device {
+ public:
+  explicit PauseRecorder(ScriptDevice& keys) : keys_(keys) {}
+  void Present(const ScreenCells& cells) override { keys_.Present(cells); }
+  std::string PollKey() override { return keys_.PollKey(); }
+  std::string WaitKey() override { return keys_.WaitKey(); }
+  bool WaitForKey(int milliseconds) override {
+    pauses.push_back({milliseconds, ScreenModel()});
+    return keys_.WaitForKey(milliseconds);
+  }
+
+  std::vector<std::pair<int, ScreenCells>> pauses;
+
+ private:
+  ScriptDevice& keys_;
+};
+
+class GenerateTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ResetModel();
+    ProgramVersion = 8.4f;
+  }
+  void TearDown() override {
+    ResetModel();
+    ScreenTest::TearDown();
+  }
+
+  static void Load(const std::vector<float>& shares) {
+    TableHeader.records = static_cast<float>(shares.size());
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+      EntryTable[i + 1].result = "Result " + std::to_string(i + 1);
+      EntryTable[i + 1].shares = shares[i];
+    }
+  }
+
+  // Runs passes until one does not go on, at most `limit`; returns the
+  // number of passes that ran.
+  static int Passes(float& modify, PassResult& result, int limit = 1000) {
+    int passes = 0;
+    do {
+      result = RunPass(modify);
+      ++passes;
+    } while (result == PassResult::GoOn && passes < limit);
+    return passes;
+  }
+
+  static Ranges TableRanges() {
+    Ranges ranges;
+    for (int i = 1; i <= static_cast<int>(TableHeader.records); ++i) {
+      ranges.emplace_back(static_cast<int>(std::floor(EntryTable[i].low)),
+                          static_cast<int>(std::floor(EntryTable[i].high)));
+    }
+    return ranges;
+  }
+
+  static float LastHigh() {
+    return EntryTable[static_cast<std::size_t>(TableHeader.records)].high;
+  }
+};
+
+struct RangeCase {
+  const char* name;
+  std::vector<float> shares;
+  float minShares;
+  float die;
+  std::string written;  // what the die choice wrote before the screen clear
+  int passes;
+  float bias;
+  Ranges ranges;
+};
+
+std::ostream& operator<<(std::ostream& out, const RangeCase& c) {
+  return out << c.name;
+}
+
+class GenerateRangesCase : public GenerateTest,
+                           public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(GenerateRangesCase, FillsTheDie) {
+  const RangeCase& c = GetParam();
+  Load(c.shares);
+  // Row 25 lies outside the viewport, so what the die choice writes there
+  // survives the screen clear.
+  MoveCursor(25, 1);
+  float modify = StartGeneration();
+  EXPECT_EQ(RowTrimmed(25), c.written);
+  EXPECT_EQ(TableHeader.minShares, c.minShares);
+  EXPECT_EQ(TableHeader.die, c.die);
+
+  PassResult result{};
+  EXPECT_EQ(Passes(modify, result), c.passes);
+  EXPECT_EQ(result, PassResult::Succeeded);
+  EXPECT_EQ(TableHeader.bias, c.bias);
+  EXPECT_EQ(TableRanges(), c.ranges);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, GenerateRangesCase,
+    ::testing::Values(
+        RangeCase{"Treasure", {70, 25, 5}, 5, 100, " 100", 5, -1,
+                  {{1, 70}, {71, 95}, {96, 100}}},
+        RangeCase{"TenSuffices", {50, 30, 20}, 20, 10, "", 5, -1,
+                  {{1, 5}, {6, 8}, {9, 10}}},
+        RangeCase{"SmallestShareCountsAsHundred", {1000, 4000}, 100, 100,
+                  " 100", 5, -1, {{1, 20}, {21, 100}}},
+        RangeCase{"FractionalShares", {0.5f, 9.5f}, 0.5f, 100, " 100", 5, -1,
+                  {{1, 5}, {6, 100}}},
+        RangeCase{"SingleEntry", {5}, 5, 10, "", 4, -0.5f, {{1, 10}}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(GenerateTest, TreasurePassByPass) {
+  Load({70, 25, 5});
+  float modify = StartGeneration();
+  EXPECT_EQ(TableHeader.totalShares, 100);
+  EXPECT_EQ(TableHeader.maxShares, 70);
+  EXPECT_EQ(TableHeader.one, 1);
+  EXPECT_EQ(RowTrimmed(10),
+            "If the value of TOP oscillates without producing a result, press + or -");
+  EXPECT_EQ(RowTrimmed(11),
+            "to alter the value of MODIFY. If this still does not help, press S to stop,");
+  EXPECT_EQ(RowTrimmed(12), "re-edit and change some share values.");
+
+  struct Pass {
+    std::string header_bias;
+    float top;
+    float bias_after;
+  };
+  const std::vector<Pass> passes = {{"Bias:   1.0000", 106, 0.5f},
+                                    {"Bias:   0.5000", 104.5f, 0},
+                                    {"Bias:   0.0000", 103, -0.5f},
+                                    {"Bias:  -0.5000", 101.5f, -1}};
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    SCOPED_TRACE("pass " + std::to_string(i + 1));
+    EXPECT_EQ(RunPass(modify), PassResult::GoOn);
+    EXPECT_NE(Row(2).find(passes[i].header_bias), std::string::npos) << Row(2);
+    EXPECT_EQ(LastHigh(), passes[i].top);
+    EXPECT_EQ(TableHeader.bias, passes[i].bias_after);
+    if (i == 0) {
+      EXPECT_EQ(RowTrimmed(5), "TOP 106       BIAS .5       MODIFY .5");
+    }
+  }
+  EXPECT_EQ(RunPass(modify), PassResult::Succeeded);
+  EXPECT_EQ(LastHigh(), 100);
+  EXPECT_EQ(RowTrimmed(5), "TOP 101.5     BIAS-1        MODIFY .5");
+  EXPECT_EQ(CursorRow(), 4);
+}
+
+TEST_F(GenerateTest, SingleEntryEndsHalfAboveTheDie) {
+  Load({5});
+  float modify = StartGeneration();
+  PassResult result{};
+  Passes(modify, result);
+  EXPECT_EQ(LastHigh(), 10.5f);
+}
+
+TEST_F(GenerateTest, EqualThirdsOscillateWithoutAKey) {
+  Load({1, 1, 1});
+  float modify = StartGeneration();
+  EXPECT_EQ(TableHeader.one, 10.0f / 3.0f);
+  PassResult result{};
+  EXPECT_EQ(Passes(modify, result, 4), 4);
+  for (int pass = 5; pass <= 14; ++pass) {
+    SCOPED_TRACE("pass " + std::to_string(pass));
+    ASSERT_EQ(RunPass(modify), PassResult::GoOn);
+    const bool low = pass % 2 == 1;
+    EXPECT_EQ(RowTrimmed(5), low ? kLowTop : kHighTop);
+    EXPECT_EQ(TableHeader.bias, low ? -0.5f : -1.0f);
+  }
+}
+
+TEST_F(GenerateTest, MinusAfterTheLowTopSucceedsTwoPassesLater) {
+  Load({1, 1, 1});
+  Keys({"", "", "", "", "-"});  // taken at the end of pass 5
+  float modify = StartGeneration();
+  PassResult result{};
+  EXPECT_EQ(Passes(modify, result), 7);
+  EXPECT_EQ(result, PassResult::Succeeded);
+  EXPECT_EQ(modify, 0.4995f);
+  EXPECT_FLOAT_EQ(TableHeader.bias, -0.9995f);
+  EXPECT_EQ(TableRanges(), (Ranges{{1, 3}, {4, 6}, {7, 10}}));
+}
+
+TEST_F(GenerateTest, MinusAfterTheHighTopKeepsOscillating) {
+  Load({1, 1, 1});
+  Keys({"", "", "", "-"});  // taken at the end of pass 4, which showed 11.5
+  float modify = StartGeneration();
+  PassResult result{};
+  EXPECT_EQ(Passes(modify, result, 500), 500);
+  EXPECT_EQ(result, PassResult::GoOn);
+  const std::string row = RowTrimmed(5);
+  EXPECT_NE(row, kLowTop);
+  EXPECT_NE(row, kHighTop);
+}
+
+TEST_F(GenerateTest, PlusRaisesModifyForTheNextPass) {
+  Load({1, 1, 1});
+  Keys({"+"});
+  float modify = StartGeneration();
+  RunPass(modify);
+  EXPECT_EQ(RowTrimmed(5), "TOP 16        BIAS .5       MODIFY .5");
+  EXPECT_EQ(modify, 0.5005f);
+  RunPass(modify);
+  // -.0005000234 needs an exponent; the zone advance then reaches column 43.
+  EXPECT_EQ(RowTrimmed(5),
+            "TOP 14.5      BIAS-5.000234E-04           MODIFY .5005");
+}
+
+struct StopCase {
+  std::string key;
+  float generated_before;
+};
+
+std::ostream& operator<<(std::ostream& out, const StopCase& c) {
+  return out << "key " << c.key << ", generated " << c.generated_before;
+}
+
+class GenerateStop : public GenerateTest,
+                     public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(GenerateStop, KeepsTheLastPass) {
+  Load({70, 25, 5});
+  TableGenerated = GetParam().generated_before;
+  Keys({"", GetParam().key});
+  GenerateRanges();
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  // Pass 2 ran with bias .5 and had already moved it on.
+  EXPECT_EQ(LastHigh(), 104.5f);
+  EXPECT_EQ(TableHeader.bias, 0);
+  EXPECT_EQ(TableRanges(), (Ranges{{1, 71}, {72, 98}, {99, 104}}));
+  EXPECT_EQ(TableGenerated, GetParam().generated_before);
+  EXPECT_EQ(RowTrimmed(5), "TOP 104.5     BIAS 0        MODIFY .5");
+}
+
+INSTANTIATE_TEST_SUITE_P(UpperAndLower, GenerateStop,
+                         ::testing::Values(StopCase{"S", 0}, StopCase{"s", 0},
+                                           StopCase{"S", 1}));
+
+TEST_F(GenerateTest, LowerCaseQGoesOn) {
+  Load({70, 25, 5});
+  Keys({"q", "S"});
+  GenerateRanges();
+  EXPECT_EQ(TableHeader.bias, 0);
+}
+
+TEST_F(GenerateTest, UpperCaseQEndsWithTheScreenCleared) {
+  Load({1, 1, 1});
+  Keys({"", "", "Q"});
+  EXPECT_THROW(GenerateRanges(), ProgramEnd);
+  EXPECT_EQ(RowTrimmed(5), "");
+  EXPECT_EQ(RowTrimmed(10), "");
+}
+
+TEST_F(GenerateTest, SuccessPausesThenOpensTheView) {
+  Load({70, 25, 5});
+  PauseRecorder recorder(device);
+  SetDevice(&recorder);
+  // Passes 1 to 4 poll; pass 5 succeeds. PgDn ends the pause and is left
+  // for the view, which it leaves.
+  Keys({"", "", "", "", keys::kPgDn});
+  GenerateRanges();
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(TableGenerated, 1);
+  ASSERT_FALSE(recorder.pauses.empty());
+  const auto& [milliseconds, screen] = recorder.pauses.front();
+  EXPECT_EQ(milliseconds, 2000);
+  EXPECT_EQ(RowOf(screen, 5), "TOP 101.5     BIAS-1        MODIFY .5");
+  EXPECT_EQ(RowOf(screen, 6), "Successful completion");
+  // The view drew the table.
+  EXPECT_EQ(RowTrimmed(9).substr(0, 7), " 1 - 70");
+}
+
+TEST_F(GenerateTest, MinusResolvesTheOscillationThroughToTheView) {
+  Load({1, 1, 1});
+  Keys({"", "", "", "", "-", "", keys::kPgDn});
+  GenerateRanges();
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(TableGenerated, 1);
+  EXPECT_FLOAT_EQ(TableHeader.bias, -0.9995f);
+}
+
+TEST_F(GenerateTest, EachCallStartsAfresh) {
+  Load({70, 25, 5});
+  Keys({"+", "", "S"});
+  GenerateRanges();
+  Keys({"", "S"});
+  GenerateRanges();
+  // A fresh bias of 1 and MODIFY of .5: the same state as after two passes.
+  EXPECT_EQ(TableHeader.bias, 0);
+  EXPECT_EQ(RowTrimmed(5), "TOP 104.5     BIAS 0        MODIFY .5");
+}
+
+struct ErrorCase {
+  const char* name;
+  std::vector<float> shares;
+  int error;
+};
+
+std::ostream& operator<<(std::ostream& out, const ErrorCase& c) {
+  return out << c.name;
+}
+
+class GenerateError : public GenerateTest,
+                      public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(GenerateError, EndsWithARunTimeError) {
+  Load(GetParam().shares);
+  try {
+    GenerateRanges();
+    FAIL() << "no run-time error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), GetParam().error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UncheckedInput, GenerateError,
+    ::testing::Values(ErrorCase{"NoEntries", {}, 11},
+                      ErrorCase{"AllSharesZero", {0, 0}, 11},
+                      ErrorCase{"ShareOfZero", {0, 5}, 6},
+                      ErrorCase{"NegativeShare", {-1, 2}, 6}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(GenerateTest, DieGrowsUntilItLeavesTheSingles) {
+  Load({0, 5});
+  MoveCursor(25, 1);
+  EXPECT_THROW(GenerateRanges(), RunTimeError);
+  // Each larger die was written on a line of its own; the last before the
+  // overflow scrolled up to row 23.
+  EXPECT_EQ(RowTrimmed(25), " 100");
+  EXPECT_EQ(RowTrimmed(23), " 1E+38");
+  EXPECT_EQ(RowTrimmed(24), "");
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+#include "app/menu.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/model.h"
+#include "files/select.h"
+#include "tests/support/screen_fixture.h"
+#include "toolkit/command.h"
+#include "toolkit/console.h"
+#include "toolkit/disk.h"
+#include "toolkit/prompts.h"
+#include "toolkit/run_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Serves the script's keys and keeps the screen as it stood at every wait
+// for a key, since Q clears it before the program ends.
+class WaitRecorder final : public Device {
+ public:
+  explicit WaitRecorder(ScriptDevice& keys) : keys_(keys) {}
+  void Present(const ScreenCells& cells) override { keys_.Present(cells); }
+  std::string PollKey() override { return keys_.PollKey(); }
+  std::string WaitKey() override {
+    waits.push_back(ScreenModel());
+    return keys_.WaitKey();
+  }
+  bool WaitForKey(int milliseconds) override {
+    return keys_.WaitForKey(milliseconds);
+  }
+
+  std::vector<ScreenCells> waits;
+
+ private:
+  ScriptDevice& keys_;
+};
+
+std::string RowOf(const ScreenCells& cells, int row) {
+  std::string text;
+  for (const Cell& cell : cells[row - 1]) text += static_cast<char>(cell.ch);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+int ColourAt(const ScreenCells& cells, int row, int column) {
+  return cells[row - 1][column - 1].attr;
+}
+
+bool IsMainMenu(const ScreenCells& cells) {
+  return RowOf(cells, 5) == std::string(35, ' ') + "Main Menu";
+}
+
+// A menu row: the key text at column 15, the action text at column 29.
+std::string MenuRow(const std::string& key, const std::string& action) {
+  return std::string(14, ' ') + key + std::string(14 - key.size(), ' ') +
+         action;
+}
+
+class MenuTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ResetModel();
+    ResetSharedWords();
+    LastDirectory.clear();
+    ProgramVersion = 8.4f;
+    SetDevice(&recorder);
+    // The command processor is a script that notes its arguments, so that
+    // no real command runs.
+    char pattern[] = "/tmp/dwmenuXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    work = pattern;
+    noted = work / "noted";
+    const fs::path processor = work / "processor";
+    std::ofstream(processor) << "#!/bin/sh\nprintf '%s|' \"$@\" > '"
+                             << noted.string() << "'\n";
+    fs::permissions(processor, fs::perms::owner_all);
+    const char* old = getenv("COMSPEC");
+    had_comspec = old != nullptr;
+    if (old) old_comspec = old;
+    setenv("COMSPEC", processor.c_str(), 1);
+    old_directory = fs::current_path();
+  }
+
+  void TearDown() override {
+    fs::current_path(old_directory);
+    if (had_comspec) {
+      setenv("COMSPEC", old_comspec.c_str(), 1);
+    } else {
+      unsetenv("COMSPEC");
+    }
+    fs::remove_all(work);
+    ResetModel();
+    ScreenTest::TearDown();
+  }
+
+  // The command processor's arguments, or "" when it never ran.
+  std::string Noted() const {
+    std::ifstream in(noted);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static void LoadTreasure() {
+    TableHeader.title = "Treasure";
+    TableHeader.records = 3;
+    EntryTable[1].result = "Copper coins";
+    EntryTable[1].shares = 70;
+    EntryTable[2].result = "Silver coins";
+    EntryTable[2].shares = 25;
+    EntryTable[3].result = "A gem";
+    EntryTable[3].shares = 5;
+    TableLoaded = 1;
+  }
+
+  // Runs the menu until Q ends it.
+  void RunMenu(const std::vector<std::string>& keys) {
+    Keys(keys);
+    EXPECT_THROW(MainMenu(), ProgramEnd);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+  }
+
+  WaitRecorder recorder{device};
+  fs::path work;
+  fs::path noted;
+  fs::path old_directory;
+  bool had_comspec = false;
+  std::string old_comspec;
+};
+
+struct MenuState {
+  const char* name;
+  float loaded;
+  float generated;
+  int write_colour;     // items 4, 5, 6
+  int generate_colour;  // ENTER
+};
+
+std::ostream& operator<<(std::ostream& out, const MenuState& c) {
+  return out << c.name;
+}
+
+class MenuByState : public MenuTest,
+                    public ::testing::WithParamInterface<MenuState> {};
+
+TEST_P(MenuByState, RowsAndColours) {
+  TableLoaded = GetParam().loaded;
+  TableGenerated = GetParam().generated;
+  RunMenu({"Q"});
+  ASSERT_EQ(recorder.waits.size(), 1u);
+  const ScreenCells& menu = recorder.waits.front();
+  EXPECT_EQ(RowOf(menu, 1), std::string(31, ' ') + "Dicewright v 8.4");
+  EXPECT_EQ(RowOf(menu, 3), std::string(80, '-'));
+  EXPECT_TRUE(IsMainMenu(menu));
+  EXPECT_EQ(ColourAt(menu, 5, 36), 2);
+  EXPECT_EQ(RowOf(menu, 4), "");
+  EXPECT_EQ(RowOf(menu, 6), "");
+  EXPECT_EQ(RowOf(menu, 7), "");
+
+  struct Line {
+    int row;
+    std::string key, action;
+    int colour;
+  };
+  const std::vector<Line> lines = {
+      {8, "Press", "Action", 3},
+      {9, "1", "Read in a .TIN file", 7},
+      {10, "2", "Edit a .TIN file", 7},
+      {11, "4", "Write .TXT file", GetParam().write_colour},
+      {12, "5", "View generated table", GetParam().write_colour},
+      {13, "6", "Write .HTM output", GetParam().write_colour},
+      {14, "ENTER", "Generate", GetParam().generate_colour},
+      {16, "Q", "Quit", 7}};
+  for (const Line& line : lines) {
+    SCOPED_TRACE("row " + std::to_string(line.row));
+    EXPECT_EQ(RowOf(menu, line.row), MenuRow(line.key, line.action));
+    EXPECT_EQ(ColourAt(menu, line.row, 15), line.colour);
+    EXPECT_EQ(ColourAt(menu, line.row, 29), line.colour);
+  }
+  EXPECT_EQ(RowOf(menu, 15), "");
+  EXPECT_EQ(RowOf(menu, 17), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, MenuByState,
+    ::testing::Values(MenuState{"NoTable", 0, 0, 8, 8},
+                      MenuState{"Loaded", 1, 0, 8, 7},
+                      MenuState{"Generated", 1, 1, 7, 7}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(MenuTest, WithoutATableOnlyOneTwoThreeCount) {
+  // Each of these would leave the menu's screen if it were accepted; Enter
+  // would end in a division by zero instead of Q.
+  RunMenu({"4", "5", "6", keys::kEnter, "7", keys::kEsc, "Q"});
+  for (const ScreenCells& screen : recorder.waits) {
+    EXPECT_TRUE(IsMainMenu(screen));
+  }
+  EXPECT_EQ(Noted(), "");
+}
+
+TEST_F(MenuTest, LoadedTableGeneratesOnEnterAndOffersTheRest) {
+  LoadTreasure();
+  // 4, 5 and 6 are ignored; Enter generates (four passes poll, the fifth
+  // succeeds), PgDn leaves the view, then 5 opens it again.
+  RunMenu({"4", "5", "6", keys::kEnter, "", "", "", "", keys::kPgDn, "5",
+           keys::kPgDn, "Q"});
+  EXPECT_EQ(TableGenerated, 1);
+  ASSERT_FALSE(recorder.waits.empty());
+  const ScreenCells& last = recorder.waits.back();
+  EXPECT_TRUE(IsMainMenu(last));
+  EXPECT_EQ(ColourAt(last, 11, 15), 7);
+  EXPECT_EQ(RowOf(last, 2),
+            "Rcds:  3 Shares:  100 Bias:  -1.0000 One:    1.0000 Die: d 100");
+  int views = 0;
+  for (const ScreenCells& screen : recorder.waits) {
+    if (RowOf(screen, 9).starts_with(" 1 - 70")) ++views;
+  }
+  EXPECT_EQ(views, 2);
+}
+
+TEST_F(MenuTest, ThreeRunsSort) {
+  RunMenu({"3", "Q"});
+  EXPECT_EQ(Noted(), "/C|SORT|");
+  ASSERT_EQ(recorder.waits.size(), 2u);
+  EXPECT_TRUE(IsMainMenu(recorder.waits.back()));
+}
+
+TEST_F(MenuTest, PlusBlanksUntilAKeyThenRedraws) {
+  RunMenu({"+", "x", "Q"});
+  ASSERT_EQ(recorder.waits.size(), 3u);
+  EXPECT_TRUE(IsMainMenu(recorder.waits[0]));
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(RowOf(recorder.waits[1], row), "") << "row " << row;
+  }
+  EXPECT_TRUE(IsMainMenu(recorder.waits[2]));
+}
+
+TEST_F(MenuTest, LowerCaseQEnds) {
+  RunMenu({"q"});
+  EXPECT_EQ(RowTrimmed(5), "");
+}
+
+TEST_F(MenuTest, EditAbandonedRunsNoCommand) {
+  // An empty directory: the listing offers only ENTER NEW FILENAME (current),
+  // OPTIONS and PAGE ON; Down, Enter opens the options, Enter abandons.
+  fs::create_directory(work / "empty");
+  fs::current_path(work / "empty");
+  RunMenu({"2", keys::kEnter, keys::kDown, keys::kEnter, keys::kEnter, "Q"});
+  EXPECT_EQ(Noted(), "");
+  EXPECT_TRUE(IsMainMenu(recorder.waits.back()));
+}
+
+TEST_F(MenuTest, EditOpensTheChosenFileInNotepad) {
+  fs::create_directory(work / "edit");
+  std::ofstream(work / "edit" / "table.tin") << "Title\r\n";
+  fs::current_path(work / "edit");
+  // The listing finds no key waiting (a key would stop it), then offers
+  // 1/ENTER NEW FILENAME/OPTIONS/PAGE ON with PAGE ON current; three times
+  // Up reaches the file.
+  RunMenu({"2", keys::kEnter, "", keys::kUp, keys::kUp, keys::kUp,
+           keys::kEnter, "Q"});
+  EXPECT_EQ(Noted(), "/C|NOTEPAD " + CurrentDirectory() + "\\TABLE.TIN|");
+  EXPECT_TRUE(IsMainMenu(recorder.waits.back()));
+}
+
+class ProgramStartTest : public MenuTest {
+ protected:
+  void Start(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    SetCommandLine(static_cast<int>(argv.size()), argv.data());
+    ProgramVersion = 0;
+    Keys({"Q"});
+    EXPECT_THROW(ProgramStart(), ProgramEnd);
+  }
+};
+
+TEST_F(ProgramStartTest, WithoutAPathShowsAnEmptyTable) {
+  Start({"dicewright"});
+  EXPECT_EQ(ProgramVersion, 8.4f);
+  ASSERT_EQ(recorder.waits.size(), 1u);
+  const ScreenCells& menu = recorder.waits.front();
+  EXPECT_EQ(RowOf(menu, 2),
+            "Rcds:  0 Shares:  0 Bias:   0.0000 One:    0.0000 Die: d   0");
+  EXPECT_EQ(ColourAt(menu, 14, 15), 8);
+  EXPECT_EQ(TableLoaded, 0);
+}
+
+TEST_F(ProgramStartTest, LoadsTheFileNamedOnTheCommandLine) {
+  const fs::path table = work / "treasure.tin";
+  std::ofstream(table) << "Treasure\r\nCopper coins {70}\r\nSilver coins {25}"
+                          "\r\nA gem {5}\r\n";
+  Start({"dicewright", table.string()});
+  EXPECT_EQ(TableLoaded, 1);
+  EXPECT_EQ(TableHeader.records, 3);
+  ASSERT_EQ(recorder.waits.size(), 1u);
+  const ScreenCells& menu = recorder.waits.front();
+  EXPECT_EQ(RowOf(menu, 2).substr(0, 22), "Rcds:  3 Shares:  0 Bi");
+  EXPECT_EQ(ColourAt(menu, 14, 15), 7);
+}
+
+}  // namespace
