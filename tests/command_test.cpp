@@ -1,5 +1,7 @@
 #include "toolkit/command.h"
 
+#include "platform/hostfs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,7 +55,6 @@ class CommandTest : public ::testing::Test {
   }
   void TearDown() override {
     SetDevice(nullptr);
-    SetHostPathMapper(nullptr);
   }
   std::string Arguments() const { return scratch.Read("args"); }
 
@@ -83,11 +84,10 @@ TEST_F(CommandTest, TerminalIsHandedOverAndTheScreenDrawnAgain) {
 
 TEST_F(CommandTest, NotepadGetsTheHostPathAsOneArgument) {
   env.Set("VISUAL", recorder + " -w");
-  std::string host_path = scratch / "my tables/a;b $(touch x) 'q'.tin";
-  SetHostPathMapper([&](const std::string& dos_path) {
-    return dos_path == "C:\\MYTABL~1\\A_B_~1.TIN" ? host_path : "wrong";
-  });
-  RunCommand("NOTEPAD C:\\MYTABL~1\\A_B_~1.TIN");
+  std::string host_path = scratch.Write("a;b $(touch x) 'q'.tin", "t\n");
+  const std::string dos_path = hostfs::DosPathOf(host_path).path;
+  ASSERT_EQ(dos_path.find(' '), std::string::npos) << dos_path;
+  RunCommand("NOTEPAD " + dos_path);
   EXPECT_EQ(Arguments(), "[-w]\n[" + host_path + "]\n");
 }
 

@@ -1,8 +1,8 @@
 #include "toolkit/command.h"
 
-#include <utility>
-
 #include "platform/device.h"
+#include "platform/hostfs.h"
+#include "platform/shell.h"
 #include "toolkit/console.h"
 #include "toolkit/run_error.h"
 
@@ -11,23 +11,22 @@ namespace {
 constexpr const char* kModule = "COMMAND";
 constexpr std::size_t kLongestCommand = 124;
 
-HostPathMapper host_path_mapper;
 std::string command_line;
+
+// A path that names no file yet (or no valid one) goes to the editor as it
+// stands, so that the editor can report it.
+std::string HostPathOf(const std::string& dos_path) {
+  hostfs::Target target = hostfs::FindTarget(dos_path);
+  return target.error == hostfs::kOk ? target.host_path : dos_path;
+}
 
 }  // namespace
 
-void SetHostPathMapper(HostPathMapper mapper) {
-  host_path_mapper = std::move(mapper);
-}
-
 void RunCommand(std::string_view text) {
   if (text.size() > kLongestCommand) RaiseError(5, kModule);
-  HostPathMapper to_host_path = host_path_mapper;
-  if (!to_host_path)
-    to_host_path = [](const std::string& path) { return path; };
   Device& device = CurrentDevice();
   device.Suspend();
-  CommandOutcome outcome = RunCommandLine(std::string(text), to_host_path);
+  CommandOutcome outcome = RunCommandLine(std::string(text), HostPathOf);
   device.Resume();
   PresentScreen();
   if (outcome.start == CommandStart::NoMemory) RaiseError(7, kModule);

@@ -5,13 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shell.h"
 
-// How NOTEPAD's DOS path becomes the host path the editor opens. Until one
-// is set, the path is handed over as it stands.
-void SetHostPathMapper(HostPathMapper mapper);
-
-// Runs the text as a command and waits until it ends; the screen is drawn
+// Runs the text as a command and waits until it ends; NOTEPAD's DOS path
+// reaches the editor as the host path it names; the screen is drawn
 // again afterwards and the console's cursor stays where it was. The
 // command's own success is not examined. More than 124 characters, or a
 // command processor that cannot be started, is run-time error 5; too

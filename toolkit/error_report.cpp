@@ -1,0 +1,45 @@
+#include "toolkit/error_report.h"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/device.h"
+#include "toolkit/console.h"
+
+namespace {
+
+// Keys typed while the error happened must not answer the question.
+constexpr auto kSettleTime = std::chrono::milliseconds(300);
+
+// Operating-system console output: CR LF is one line end, the text wraps
+// without the print fit rule.
+void ConsoleOutput(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t line_end = text.find("\r\n");
+    for (char ch : text.substr(0, line_end))
+      Print(std::string_view(&ch, 1), Ending::None);
+    if (line_end == std::string_view::npos) return;
+    PrintLine();
+    text.remove_prefix(line_end + 2);
+  }
+}
+
+}  // namespace
+
+void ShowErrorReport(const RunTimeError& error, bool interactive) {
+  const std::string report = ErrorReportText(error);
+  SetClosingText(report);
+  ConsoleOutput(report);
+  if (!interactive) return;
+  ConsoleOutput("\r\nHit any key to return to system");
+  PresentScreen();
+  std::this_thread::sleep_for(kSettleTime);
+  Device& device = CurrentDevice();
+  device.DiscardKeys();
+  device.WaitKey();
+  device.DiscardKeys();
+  ConsoleOutput("\r\n");
+  PresentScreen();
+}
