@@ -1,0 +1,283 @@
+#include "files/select.h"
+
+#include <algorithm>
+
+#include "files/descriptions.h"
+#include "files/select_steps.h"
+#include "toolkit/console.h"
+#include "toolkit/disk.h"
+#include "toolkit/field.h"
+#include "toolkit/prompts.h"
+#include "toolkit/strings.h"
+#include "toolkit/values.h"
+
+std::string LastDirectory;
+
+namespace {
+
+constexpr int kPageSize = 14;
+constexpr std::size_t kMaxFiles = 305;
+// Columns 21 to 80: a longer description would wrap and push the listing
+// out from under the option list.
+constexpr std::size_t kDescriptionRoom = 60;
+constexpr const char* kDrives = "A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/Q/R/S/T/U/V/W/X/Y/Z";
+
+void ChooseDrive(Selection& selection) {
+  ResetViewport();
+  ClearViewport();
+  ShowTitle(selection.title, 3, 2);
+  SetColour(7);
+  MoveCursor(20, 1);
+  Print("Select disk drive");
+  const std::string& directory = selection.directory;
+  const char drive = directory.empty() ? '\0' : UpperCase(directory.substr(0, 1))[0];
+  ChoiceCode = drive >= 'A' && drive <= 'Z' ? static_cast<float>(drive - 'A' + 1) : 0;
+  OptionBar(kDrives);
+  // PgUp and PgDn choose the current letter as Enter does.
+  if (directory.empty() || ModeWord != directory.substr(0, 1))
+    selection.directory = ModeWord + ":\\";
+}
+
+void WarnTooManyFiles() {
+  ClearViewport();
+  Print("WARNING: Only", Ending::None);
+  Print(static_cast<float>(kMaxFiles), Ending::None);
+  Print("files read in; remainder ignored");
+  Pause(2);
+  // The key that cut the pause short is taken, so that it does not stop the
+  // listing that follows.
+  PollKey();
+}
+
+// Neighbour exchanges in passes from the first entry; each pass ends where
+// the previous one made its last exchange.
+void SortEntries(std::vector<FileEntry>& files) {
+  std::size_t bound = files.size();
+  while (bound > 1) {
+    std::size_t last_exchange = 0;
+    for (std::size_t i = 1; i < bound; ++i) {
+      if (files[i].name < files[i - 1].name) {
+        std::swap(files[i], files[i - 1]);
+        last_exchange = i;
+      }
+    }
+    bound = last_exchange;
+  }
+}
+
+// Control codes would move the cursor or clear the screen in the middle of
+// the listing; they show as blanks.
+std::string ShownDescription(std::string_view description) {
+  std::string shown(description.substr(0, kDescriptionRoom));
+  for (char& ch : shown) {
+    const unsigned char code = static_cast<unsigned char>(ch);
+    if (code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31))
+      ch = ' ';
+  }
+  return shown;
+}
+
+// Prints entries first..last from row 4 until a key arrives; returns how
+// many were printed and appends their numbers to the option string.
+int ListEntries(Selection& selection, int last, std::string& options) {
+  int shown = 0;
+  for (int number = selection.first; number <= last; ++number) {
+    if (!PollKey().empty()) {
+      SetColour(4);
+      Print("-- Listing aborted --");
+      break;
+    }
+    FileEntry& entry = selection.files[number - 1];
+    if (entry.description.empty()) {
+      entry.description = ReadDescription(selection.directory, entry.name);
+      if (entry.description == "NEW" || entry.description == "NO FILE")
+        entry.description.clear();
+    }
+    SetColour(2);
+    PrintFormatted(kScreen, "###  ", static_cast<float>(number), Ending::None);
+    SetColour(7);
+    PrintFormatted(kScreen, "\\             \\", entry.name, Ending::None);
+    Print(ShownDescription(entry.description));
+    ++shown;
+    options += NumberText(static_cast<float>(number)) + "/";
+  }
+  return shown;
+}
+
+void ShowTotals(const Selection& selection) {
+  SetColour(7);
+  MoveCursor(22, 1);
+  Print("Total files: ", Ending::None);
+  SetColour(3);
+  Print(static_cast<float>(selection.files.size()));
+  MoveCursor(22, 60);
+  Print(Left(selection.directory, 20));
+  SetColour(7);
+}
+
+std::string AskNewName() {
+  BlankRow(23);
+  MoveCursor(23, 1);
+  Print("Give new filename: ", Ending::None);
+  std::string text(8, ' ');
+  int row = 0;
+  int column = 0;
+  return EditField(text, row, column);
+}
+
+int LastPageStart(int count) {
+  return count == 0 ? 1 : (count - 1) / kPageSize * kPageSize + 1;
+}
+
+// Shows pages until the user gives an answer: a number, a name, or "?".
+std::string Browse(Selection& selection) {
+  for (;;) {
+    const int count = static_cast<int>(selection.files.size());
+    if (selection.first > count)
+      selection.first = 1;
+    const int last = std::min(selection.first + kPageSize - 1, count);
+
+    ClearViewport();
+    ShowTitle(selection.title, 1, 2);
+    SetColour(3);
+    MoveCursor(3, 1);
+    Print("Num  File           Description (if any)");
+    SetColour(7);
+    std::string options;
+    const int shown = ListEntries(selection, last, options);
+    ShowTotals(selection);
+
+    options += "ENTER NEW FILENAME/OPTIONS/PAGE ON";
+    ChoiceCode = count == 0 ? 1.0f : static_cast<float>(shown + 3);
+    ListFg = 2;
+    OptionList(options, 4, 2, 0);
+    SetColour(7);
+
+    const int choice = WholeNumber(ChoiceCode);
+    if (choice == 98) {
+      selection.first =
+          selection.first > kPageSize ? selection.first - kPageSize : LastPageStart(count);
+      continue;
+    }
+    std::string answer;
+    if (choice == shown + 2)
+      answer = "?";
+    else if (choice == shown + 1)
+      answer = AskNewName();
+    else if (choice != shown + 3 && choice != 99)
+      answer = TrimLeft(ModeWord);
+    if (!answer.empty())
+      return answer;
+    selection.first = last + 1;
+  }
+}
+
+}  // namespace
+
+std::string WithSeparator(std::string directory) {
+  if (directory.empty() || directory.back() != '\\')
+    directory += '\\';
+  return directory;
+}
+
+void BlankRow(int row) {
+  MoveCursor(row, 1);
+  Print(std::string(80, ' '));
+}
+
+void ClearAnswerRows() {
+  BlankRow(21);
+  BlankRow(22);
+  MoveCursor(21, 1);
+}
+
+void ScanDirectory(Selection& selection) {
+  ClearViewport();
+  ShowTitle(selection.title, 3, 2);
+  SetColour(7);
+  selection.files.clear();
+  const std::string pattern = selection.directory + "*." + selection.extension;
+  for (std::string name = FirstMatch(pattern); !name.empty(); name = NextMatch()) {
+    if (selection.files.size() == kMaxFiles) {
+      WarnTooManyFiles();
+      break;
+    }
+    selection.files.push_back({name, ""});
+  }
+  SortEntries(selection.files);
+  selection.first = 1;
+}
+
+std::optional<std::string> PathFromAnswer(const Selection& selection,
+                                          std::string_view answer,
+                                          bool with_directory) {
+  std::string name;
+  if (std::string_view("1234567890").find(answer.front()) != std::string_view::npos) {
+    const float value = NumberValue(answer);
+    const float count = static_cast<float>(selection.files.size());
+    // Far outside the list before it is rounded, where it could overflow.
+    if (!(value >= 0.0f && value <= count + 1.0f))
+      return std::nullopt;
+    const int number = WholeNumber(value);
+    if (number < 1 || number > static_cast<int>(selection.files.size()))
+      return std::nullopt;
+    name = selection.files[number - 1].name;
+  } else {
+    name = LowerCase(std::string(answer) + "." + selection.extension);
+  }
+  return with_directory ? selection.directory + name : name;
+}
+
+void ConfirmPath(std::string& path) {
+  if (path == UpperCase(path)) {
+    SetColour(4);
+    Print("Overwrite file " + path);
+    ChoiceCode = 1;
+  } else {
+    SetColour(2);
+    Print("Create file " + path);
+    ChoiceCode = 2;
+  }
+  OptionBar("No! Don't!/Yes, do it");
+  if (WholeNumber(ChoiceCode) != 2)
+    path.clear();
+}
+
+std::string SelectFile(std::string_view title,
+                       std::string_view start_directory,
+                       std::string_view extension,
+                       std::string_view confirm) {
+  Selection selection;
+  selection.title = title;
+  selection.extension = extension;
+  selection.confirm = UpperCase(confirm) == "Y";
+  if (LastDirectory.empty())
+    LastDirectory = start_directory;
+  selection.directory = LastDirectory;
+  if (!selection.directory.empty())
+    selection.directory = WithSeparator(selection.directory);
+  selection.bare_name = ModeWord == "FILEONLY";
+
+  ChooseDrive(selection);
+  for (;;) {
+    ScanDirectory(selection);
+    for (Next next = Next::Page; next == Next::Page;) {
+      const std::string answer = Browse(selection);
+      if (answer.front() == '?') {
+        next = RunOptions(selection);
+        if (next == Next::Return)
+          return "";
+        continue;
+      }
+      std::optional<std::string> path = PathFromAnswer(selection, answer, !selection.bare_name);
+      if (!path)
+        continue;
+      ClearAnswerRows();
+      if (selection.confirm)
+        ConfirmPath(*path);
+      if (!path->empty())
+        LastDirectory = selection.directory;
+      return *path;
+    }
+  }
+}

@@ -1,0 +1,53 @@
+// The steps of one SelectFile call, shared by the listing (select.cpp) and
+// the options bar with its disk operations (select_options.cpp).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FileEntry {
+  std::string name;         // 8.3, upper case, as the directory search gave it
+  std::string description;  // cached; "" until read, or blank
+};
+
+// The state of one call.
+struct Selection {
+  std::string title;
+  std::string extension;
+  std::string directory;  // ends in "\" once the drive is chosen
+  bool confirm = false;   // the deletion switches it on for the rest of the call
+  bool bare_name = false;
+  std::vector<FileEntry> files;
+  int first = 1;  // the first entry of the page
+};
+
+// Where the call goes after the options bar.
+enum class Next { Scan, Page, Return };
+
+// Reads the directory afresh, sorted, from page 1.
+void ScanDirectory(Selection& selection);
+
+// The path an answer names: a listed file by its number, or a typed name
+// with the extension in lower case; with_directory puts the directory in
+// front. None for a number that no entry has.
+std::optional<std::string> PathFromAnswer(const Selection& selection,
+                                          std::string_view answer,
+                                          bool with_directory);
+
+// Blanks rows 21 and 22 and puts the cursor on row 21, column 1.
+void ClearAnswerRows();
+
+// Asks "Overwrite file " or "Create file "; clears the path unless the user
+// says "Yes, do it".
+void ConfirmPath(std::string& path);
+
+// Blanks the row (80 blanks with a line end from column 1).
+void BlankRow(int row);
+
+// The options bar and its actions. Abandon gives Next::Return.
+Next RunOptions(Selection& selection);
+
+// "\" appended when the directory does not end in one.
+std::string WithSeparator(std::string directory);
