@@ -27,7 +27,7 @@ class Disk : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    char pattern[] = "/tmp/dwdiskXXXXXX";
+    char pattern[] = "/tmp/dwXXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     root = fs::canonical(pattern).string();
     old_cwd = fs::current_path();

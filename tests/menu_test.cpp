@@ -77,7 +77,7 @@ class MenuTest : public ScreenTest {
     SetDevice(&recorder);
     // The command processor is a script that notes its arguments, so that
     // no real command runs.
-    char pattern[] = "/tmp/dwmenuXXXXXX";
+    char pattern[] = "/tmp/dwXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     work = pattern;
     noted = work / "noted";

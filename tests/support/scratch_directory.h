@@ -12,8 +12,11 @@
 class ScratchDirectory {
  public:
   ScratchDirectory() {
+    // A valid 8.3 name, so that its DOS name needs no alias: an alias's
+    // number depends on the sibling directories that tests running at the
+    // same time create and remove.
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "dicewright-XXXXXX").string();
+        (std::filesystem::temp_directory_path() / "dwXXXXXX").string();
     path_ = mkdtemp(pattern.data()) ? pattern : "";
   }
   ~ScratchDirectory() {
