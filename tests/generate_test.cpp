@@ -52,12 +52,7 @@ class GenerateTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    ResetModel();
     ProgramVersion = 8.4f;
-  }
-  void TearDown() override {
-    ResetModel();
-    ScreenTest::TearDown();
   }
 
   static void Load(const std::vector<float>& shares) {

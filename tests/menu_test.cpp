@@ -70,9 +70,6 @@ class MenuTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    ResetModel();
-    ResetSharedWords();
-    LastDirectory.clear();
     ProgramVersion = 8.4f;
     SetDevice(&recorder);
     // The command processor is a script that notes its arguments, so that
@@ -100,7 +97,6 @@ class MenuTest : public ScreenTest {
       unsetenv("COMSPEC");
     }
     fs::remove_all(work);
-    ResetModel();
     ScreenTest::TearDown();
   }
 

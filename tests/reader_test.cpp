@@ -249,8 +249,6 @@ class ReaderSelectTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    ResetModel();
-    ResetSharedWords();
     ASSERT_FALSE(scratch_.path().empty());
     scratch_.Write("treasure.tin",
                    TinFile("Treasure", {"Copper coins {70}", "A gem {30}"}));

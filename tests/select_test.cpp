@@ -61,8 +61,6 @@ class Selector : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     SetDevice(&recorder_);
-    ResetSharedWords();
-    LastDirectory.clear();
     previous_directory_ = fs::current_path();
     char t_pattern[] = "/tmp/dw_selTXXXXXX";
     char u_pattern[] = "/tmp/dw_selUXXXXXX";

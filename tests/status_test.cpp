@@ -16,12 +16,7 @@ class StatusHeaderTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    ResetModel();
     ProgramVersion = 8.4f;
-  }
-  void TearDown() override {
-    ResetModel();
-    ScreenTest::TearDown();
   }
 };
 

@@ -12,38 +12,18 @@
 #include "platform/hostfs.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/table_fixture.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 #include "toolkit/prompts.h"
 
 namespace {
 
-struct Range {
-  float low;
-  float high;
-  std::string result;
-};
-
 class ViewTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    ResetModel();
-    ResetSharedWords();
     ProgramVersion = 8.4f;
-  }
-
-  static void SetTable(std::string_view title, float die,
-                       const std::vector<Range>& ranges) {
-    TableHeader.title = title;
-    TableHeader.die = die;
-    TableHeader.records = static_cast<float>(ranges.size());
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-      TableEntry& entry = EntryTable[i + 1];
-      entry.low = ranges[i].low;
-      entry.high = ranges[i].high;
-      entry.result = ranges[i].result;
-    }
   }
 
   // Entries "Entry 1" to "Entry n", ten die values each.
@@ -54,13 +34,6 @@ class ViewTest : public ScreenTest {
                         static_cast<float>(10 * i),
                         "Entry " + std::to_string(i)});
     SetTable("Numbers", static_cast<float>(10 * count), ranges);
-  }
-
-  static void SetTreasure() {
-    SetTable("Treasure", 100,
-             {{1, 70, "Copper coins"},
-              {71, 95, "Silver coins"},
-              {96, 100, "A gem"}});
   }
 
   static std::string Padded(std::string text) {

@@ -13,17 +13,12 @@
 #include "platform/hostfs.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/table_fixture.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 #include "toolkit/prompts.h"
 
 namespace {
-
-struct Range {
-  float low;
-  float high;
-  std::string result;
-};
 
 std::string Padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
@@ -37,33 +32,10 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-void SetTable(std::string_view title, float die,
-              const std::vector<Range>& ranges) {
-  TableHeader.title = title;
-  TableHeader.die = die;
-  TableHeader.records = static_cast<float>(ranges.size());
-  for (std::size_t i = 0; i < ranges.size(); ++i) {
-    TableEntry& entry = EntryTable[i + 1];
-    entry.low = ranges[i].low;
-    entry.high = ranges[i].high;
-    entry.result = ranges[i].result;
-  }
-}
-
-void SetTreasure() {
-  SetTable("Treasure", 100,
-           {{1, 70, "Copper coins"},
-            {71, 95, "Silver coins"},
-            {96, 100, "A gem"}});
-}
-
 class WritersTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    ResetModel();
-    ResetSharedWords();
-    LastDirectory.clear();
     ASSERT_FALSE(scratch_.path().empty());
   }
   void TearDown() override {

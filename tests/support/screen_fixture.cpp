@@ -1,5 +1,7 @@
 #include "tests/support/screen_fixture.h"
 
+#include "app/model.h"
+#include "files/select.h"
 #include "toolkit/console.h"
 #include "toolkit/prompts.h"
 #include "toolkit/values.h"
@@ -8,6 +10,8 @@ void ScreenTest::SetUp() {
   ResetConsole();
   ResetRandom();
   ResetSharedWords();
+  ResetModel();
+  LastDirectory.clear();
   SetDevice(&device);
 }
 

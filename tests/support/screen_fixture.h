@@ -1,5 +1,6 @@
-// A test fixture that runs real routines on the script device: the console
-// and the shared words start as at program start.
+// A test fixture that runs real routines on the script device: the console,
+// the shared words, the table model and the selector's memory start as at
+// program start.
 #pragma once
 
 #include <gtest/gtest.h>
