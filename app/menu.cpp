@@ -13,6 +13,7 @@
 #include "toolkit/command.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
+#include "toolkit/keys.h"
 #include "toolkit/prompts.h"
 
 namespace {
@@ -20,7 +21,6 @@ namespace {
 constexpr int kHeading = 3;
 constexpr int kAvailable = 7;
 constexpr int kUnavailable = 8;
-const std::string kEnter = "\r";
 
 // An empty item, the key text at column 15, the action text at column 29.
 void MenuLine(std::string_view key, std::string_view action, int colour) {
@@ -51,10 +51,10 @@ void DrawMenu() {
 }
 
 std::string AcceptedKeys() {
-  std::string keys = "123+Q";
-  if (TableLoaded == 1) keys += kEnter;
-  if (TableGenerated == 1) keys += "456";
-  return keys;
+  std::string accepted = "123+Q";
+  if (TableLoaded == 1) accepted += keys::kEnter;
+  if (TableGenerated == 1) accepted += "456";
+  return accepted;
 }
 
 void EditTableInput() {
@@ -92,7 +92,7 @@ void MainMenu() {
       ViewTable();
     } else if (key == "6") {
       WriteHtmlTable();
-    } else if (key == kEnter) {
+    } else if (key == keys::kEnter) {
       GenerateRanges();
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/console.h"
+#include "toolkit/keys.h"
 #include "toolkit/prompts.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
@@ -11,24 +12,7 @@ namespace {
 
 constexpr const char* kModule = "FIELD";
 
-std::string Scan(int code) {
-  return std::string(1, '\0') + static_cast<char>(code);
-}
-const std::string kEnter = "\r";
-const std::string kCtrlQ = "\x11";
-const std::string kCtrlY = "\x19";
-const std::string kTab = "\t";
-const std::string kBackspace = "\b";
-const std::string kShiftTab = Scan(15);
-const std::string kF10 = Scan(68);
-const std::string kUp = Scan(72);
-const std::string kLeft = Scan(75);
-const std::string kRight = Scan(77);
-const std::string kDown = Scan(80);
-const std::string kIns = Scan(82);
-const std::string kDel = Scan(83);
-const std::string kCtrlLeft = Scan(115);
-const std::string kCtrlRight = Scan(116);
+using namespace keys;
 
 // The ending keys and the names they leave in ModeWord.
 const char* EndingName(const std::string& key) {

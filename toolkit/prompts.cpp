@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/console.h"
+#include "toolkit/keys.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
 #include "toolkit/values.h"
@@ -23,22 +24,7 @@ constexpr std::size_t kLongestBarString = 79;
 const std::string kMarkOn = "(\xFE)";
 const std::string kMarkOff = "( )";
 
-const std::string kEnter = "\r";
-const std::string kEsc = "\x1b";
-const std::string kTab = "\t";
-std::string Scan(int code) {
-  return std::string(1, '\0') + static_cast<char>(code);
-}
-const std::string kShiftTab = Scan(15);
-const std::string kF10 = Scan(68);
-const std::string kHome = Scan(71);
-const std::string kUp = Scan(72);
-const std::string kPgUp = Scan(73);
-const std::string kLeft = Scan(75);
-const std::string kRight = Scan(77);
-const std::string kEnd = Scan(79);
-const std::string kDown = Scan(80);
-const std::string kPgDn = Scan(81);
+using namespace keys;
 
 // The options between the "/"; n is one more than the number of "/".
 std::vector<std::string> SplitOptions(std::string_view options) {
