@@ -117,12 +117,7 @@ void ShowTotals(const Selection& selection) {
 
 std::string AskNewName() {
   BlankRow(23);
-  MoveCursor(23, 1);
-  Print("Give new filename: ", Ending::None);
-  std::string text(8, ' ');
-  int row = 0;
-  int column = 0;
-  return EditField(text, row, column);
+  return AskAfterPrompt(23, "Give new filename: ");
 }
 
 int LastPageStart(int count) {
@@ -178,6 +173,15 @@ std::string WithSeparator(std::string directory) {
   if (directory.empty() || directory.back() != '\\')
     directory += '\\';
   return directory;
+}
+
+std::string AskAfterPrompt(int row, std::string_view prompt) {
+  MoveCursor(row, 1);
+  Print(prompt, Ending::None);
+  std::string text(8, ' ');
+  int field_row = 0;
+  int field_column = 0;
+  return EditField(text, field_row, field_column);
 }
 
 void BlankRow(int row) {

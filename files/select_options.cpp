@@ -56,12 +56,8 @@ Next DeleteAFile(Selection& selection) {
   BlankRow(21);
   BlankRow(22);
   BlankRow(23);
-  MoveCursor(22, 1);
-  Print("Give number or name of file to delete ", Ending::None);
-  std::string text(8, ' ');
-  int row = 0;
-  int column = 0;
-  const std::string answer = EditField(text, row, column);
+  const std::string answer =
+      AskAfterPrompt(22, "Give number or name of file to delete ");
   if (answer.empty())
     return Next::Page;
 

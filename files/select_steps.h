@@ -46,6 +46,10 @@ void ConfirmPath(std::string& path);
 // Blanks the row (80 blanks with a line end from column 1).
 void BlankRow(int row);
 
+// Prints the prompt at row, column 1 and lets the user edit 8 blanks right
+// after it; the answer without trailing blanks.
+std::string AskAfterPrompt(int row, std::string_view prompt);
+
 // The options bar and its actions. Abandon gives Next::Return.
 Next RunOptions(Selection& selection);
 
