@@ -39,9 +39,30 @@ Location Locate(std::string_view directory, std::string_view file_name) {
           std::string(file_name.substr(split + 1))};
 }
 
-// The line begins with the name, letters compared without regard to case.
+// A character that can stand in a file name: letters, digits, the signs
+// DOS allows, "." and the codes above 127.
+bool IsNameCharacter(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         code >= 128 || std::string_view("!#$%&'()-@^_`{}~.").find(c) != std::string_view::npos;
+}
+
+// The line begins with the name, letters compared without regard to case,
+// and the name ends there: "A.TXT.BAK old copy" is another file's line,
+// which a description of A.TXT must not replace.
 bool BelongsTo(std::string_view line, std::string_view name) {
-  return line.size() >= name.size() && UpperCase(line.substr(0, name.size())) == UpperCase(name);
+  return line.size() >= name.size() &&
+         UpperCase(line.substr(0, name.size())) == UpperCase(name) &&
+         (line.size() == name.size() || !IsNameCharacter(line[name.size()]));
+}
+
+// Codes that would end the line (CR, LF), vanish from it (code 0) or end
+// the whole file for every later reading (Ctrl-Z) become blanks, so that
+// the new line cannot cost the file any other line.
+std::string Storable(std::string line) {
+  for (char& c : line)
+    if (c == '\0' || c == '\n' || c == '\r' || c == '\x1a') c = ' ';
+  return line;
 }
 
 // Missing file or directory: there simply are no descriptions yet.
@@ -131,7 +152,7 @@ void WriteDescription(std::string_view directory,
     text = Padded(EditField(text, row, column));
   }
 
-  std::string line = where.name + " " + text;
+  std::string line = Storable(where.name + " " + text);
   if (set.last_match != 0)
     set.lines[set.last_match - 1] = std::move(line);
   else

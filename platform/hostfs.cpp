@@ -4,15 +4,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace hostfs {
@@ -25,8 +28,10 @@ struct Fault {
   int error = 0;
 };
 std::array<Fault, 5> faults;
+std::array<int, 5> counts;
 
 bool Faulted(Operation operation) {
+  ++counts[static_cast<std::size_t>(operation)];
   Fault& fault = faults[static_cast<std::size_t>(operation)];
   if (fault.countdown == 0 || --fault.countdown > 0) return false;
   errno = fault.error;
@@ -68,6 +73,31 @@ int HostClose(int fd) {
 int HostUnlink(const std::string& path) {
   if (Faulted(Operation::Remove)) return -1;
   return ::unlink(path.c_str());
+}
+
+// ---- The temporary files of replacements in progress, where a signal
+// handler can reach them: fixed buffers, each filled before it is marked in
+// use and marked free only once its file is gone or renamed.
+
+struct PendingTemporary {
+  std::array<char, 4096> path{};
+  volatile sig_atomic_t used = 0;
+};
+std::array<PendingTemporary, 8> pending_temporaries;
+
+void TrackTemporary(const std::string& path) {
+  for (PendingTemporary& slot : pending_temporaries) {
+    if (slot.used || path.size() >= slot.path.size()) continue;
+    std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    slot.used = 1;
+    return;
+  }
+}
+
+void UntrackTemporary(const std::string& path) {
+  for (PendingTemporary& slot : pending_temporaries)
+    if (slot.used && path == slot.path.data()) slot.used = 0;
 }
 
 // ---- Drives
@@ -583,8 +613,19 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = Join(directory, ".dicewright-" + std::to_string(::getpid()) +
                                                  "-" + std::to_string(++serial) + ".tmp");
+    // A signal that ends the process arrives only once the new file is
+    // tracked, so that its handler finds the file to remove.
+    sigset_t ending;
+    sigset_t previous;
+    sigemptyset(&ending);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal_number);
+    sigprocmask(SIG_BLOCK, &ending, &previous);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                           target.exists ? 0600 : 0666);
+    const int open_error = errno;
+    if (fd >= 0) TrackTemporary(name);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    errno = open_error;
     if (fd >= 0) {
       replacement.temporary = name;
       replacement.handle = fd;
@@ -619,15 +660,27 @@ int CommitReplacement(Replacement& replacement) {
   if (error == kOk && HostRename(replacement.temporary, replacement.target) != 0)
     error = ErrorForErrno(errno, false);
   if (error != kOk) ::unlink(replacement.temporary.c_str());
+  UntrackTemporary(replacement.temporary);
   replacement.temporary.clear();
   return error;
 }
 
 void AbandonReplacement(Replacement& replacement) {
   if (replacement.handle >= 0) HostClose(replacement.handle);
-  if (!replacement.temporary.empty()) ::unlink(replacement.temporary.c_str());
+  if (!replacement.temporary.empty()) {
+    ::unlink(replacement.temporary.c_str());
+    UntrackTemporary(replacement.temporary);
+  }
   replacement.handle = -1;
   replacement.temporary.clear();
+}
+
+void RemovePendingReplacementsNow() noexcept {
+  for (PendingTemporary& slot : pending_temporaries) {
+    if (!slot.used) continue;
+    ::unlink(slot.path.data());
+    slot.used = 0;
+  }
 }
 
 // ---- Fault seam
@@ -636,6 +689,13 @@ void InjectFault(Operation operation, int nth, int error) {
   faults[static_cast<std::size_t>(operation)] = {nth, error};
 }
 
-void ClearFaults() { faults.fill({}); }
+void ClearFaults() {
+  faults.fill({});
+  counts.fill(0);
+}
+
+int OperationCount(Operation operation) {
+  return counts[static_cast<std::size_t>(operation)];
+}
 
 }  // namespace hostfs

@@ -198,6 +198,11 @@ int WriteAll(const Replacement& replacement, std::string_view bytes);
 int CommitReplacement(Replacement& replacement);
 // Closes and removes the temporary file; the target is left as it was.
 void AbandonReplacement(Replacement& replacement);
+// For a process that a signal ends while files are being written: removes
+// the temporary files of the replacements not yet committed or abandoned,
+// so that none is left beside its target, which keeps its old contents.
+// Async-signal-safe.
+void RemovePendingReplacementsNow() noexcept;
 
 // ---- Fault injection for tests ----
 
@@ -205,6 +210,10 @@ enum class Operation { Read, Write, Rename, Close, Remove };
 // The nth call of the operation from now on (1: the next) fails with the
 // given errno. A failed close still releases its handle, as on Linux.
 void InjectFault(Operation operation, int nth, int error);
+// Also sets every count below back to 0.
 void ClearFaults();
+// The calls of the operation since the last ClearFaults, failed ones
+// included: a test counts them in a clean run, then walks a fault over each.
+int OperationCount(Operation operation);
 
 }  // namespace hostfs

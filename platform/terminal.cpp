@@ -19,6 +19,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/hostfs.h"
 #include "platform/terminal_keys.h"
 
 namespace {
@@ -54,6 +55,8 @@ void RestoreTerminalNow() noexcept {
 }
 
 void OnEndingSignal(int signal_number) {
+  // A file being written keeps its old contents; its temporary goes too.
+  hostfs::RemovePendingReplacementsNow();
   RestoreTerminalNow();
   // SA_RESETHAND has put the default action back: the process ends by the
   // same signal, which its parent sees as the usual 128 + signal.
@@ -280,6 +283,7 @@ void TerminalDevice::State::Redraw() {
 }
 
 void TerminalDevice::State::Interrupt() {
+  hostfs::RemovePendingReplacementsNow();
   RestoreTerminalNow();
   signal(SIGINT, SIG_DFL);
   raise(SIGINT);
@@ -292,6 +296,7 @@ void TerminalDevice::State::HangUp() {
   pollfd descriptor{fileno(tty), POLLIN, 0};
   if (poll(&descriptor, 1, 0) == 1 &&
       (descriptor.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    hostfs::RemovePendingReplacementsNow();
     std::_Exit(128 + SIGHUP);
   }
 }

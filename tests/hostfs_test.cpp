@@ -466,6 +466,31 @@ TEST_F(HostTree, InjectedFaultsLeaveTheOldFileAndNoTemporary) {
   }
 }
 
+// What a signal handler does for files being written when the process is
+// ended: their temporaries go, their targets keep the old contents, and a
+// replacement committed before is not touched.
+TEST_F(HostTree, PendingTemporariesAreRemovedForAnEndingProcess) {
+  File("old.txt", "old");
+  hostfs::Replacement committed, pending_old, pending_new;
+  ASSERT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\DONE.TXT"), committed), 0);
+  ASSERT_EQ(hostfs::WriteAll(committed, "done"), 0);
+  ASSERT_EQ(hostfs::CommitReplacement(committed), 0);
+  ASSERT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\OLD.TXT"), pending_old), 0);
+  ASSERT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\NEW.TXT"), pending_new), 0);
+  ASSERT_EQ(hostfs::WriteAll(pending_old, "half"), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 4);
+
+  hostfs::RemovePendingReplacementsNow();
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(root)) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"done.txt", "old.txt"}));
+  EXPECT_EQ(Slurp(Host("old.txt")), "old");
+  EXPECT_EQ(Slurp(Host("done.txt")), "done");
+  hostfs::AbandonReplacement(pending_old);
+  hostfs::AbandonReplacement(pending_new);
+}
+
 TEST_F(HostTree, FaultOnTheNthCallOnly) {
   File("f.txt", "abcdef");
   const hostfs::Opened opened = hostfs::OpenForReading(Host("f.txt"));

@@ -1,0 +1,110 @@
+// The table-input reader on arbitrary bytes: it either loads a table that
+// keeps to the model's limits and holds exactly what the line rules give,
+// or it raises the run-time error that the first fault in the file calls for.
+#include <string>
+#include <vector>
+
+#include "app/reader.h"
+#include "fuzz/fuzz_support.h"
+#include "toolkit/run_error.h"
+#include "toolkit/strings.h"
+
+namespace {
+
+constexpr std::size_t kLongestLine = 32767;
+
+// What the reader must do with these lines: the error it raises (0: none)
+// and the entry lines it loads.
+struct Expected {
+  int error = 0;
+  std::vector<std::string> entries;
+};
+
+Expected Expect(const std::vector<std::string>& lines) {
+  Expected expected;
+  auto fits = [&](std::size_t i) { return lines[i].size() <= kLongestLine; };
+  if (lines.empty()) return {62, {}};
+  if (!fits(0)) return {14, {}};
+  for (std::size_t i = 1;; ++i) {
+    if (i >= lines.size()) {
+      expected.error = 62;
+      return expected;
+    }
+    if (!fits(i)) {
+      expected.error = 14;
+      return expected;
+    }
+    const std::string& line = lines[i];
+    const std::size_t open = line.find('{');
+    if (open == std::string::npos) return expected;
+    const std::size_t close = line.find('}');
+    if (close == std::string::npos || close < open) {
+      expected.error = 5;
+      return expected;
+    }
+    if (expected.entries.size() == static_cast<std::size_t>(kMaxEntries)) {
+      expected.error = 200;
+      return expected;
+    }
+    // The shares' text may overflow a single.
+    try {
+      NumberValue(line.substr(open + 1, close - open - 1));
+    } catch (const RunTimeError& raised) {
+      expected.error = raised.number();
+      return expected;
+    }
+    expected.entries.push_back(line);
+    if (i + 1 == lines.size()) return expected;
+  }
+}
+
+std::string Fixed(std::string text, std::size_t width) {
+  text.resize(std::min(text.size(), width));
+  text.resize(width, ' ');
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Scratch();
+  fuzz::FreshState();
+  fuzz::EmptyScratch();
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  fuzz::WriteHostFile("t.tin", bytes);
+  const std::vector<std::string> lines = fuzz::TextLines(bytes);
+  const Expected expected = Expect(lines);
+
+  int error = 0;
+  try {
+    ReadTableInput("T:\\T.TIN");
+  } catch (const RunTimeError& raised) {
+    error = raised.number();
+  }
+  CloseAllChannels();
+  FUZZ_CHECK(error == expected.error, "raised " + std::to_string(error) + ", expected " +
+                                          std::to_string(expected.error) + " for " +
+                                          fuzz::Quoted(bytes));
+  if (error != 0) return 0;
+
+  FUZZ_CHECK(TableLoaded == 1, "not loaded");
+  const int records = WholeNumber(TableHeader.records);
+  FUZZ_CHECK(records >= 0 && records <= kMaxEntries, std::to_string(records));
+  FUZZ_CHECK(static_cast<std::size_t>(records) == expected.entries.size(),
+             std::to_string(records) + " records for " + fuzz::Quoted(bytes));
+  FUZZ_CHECK(TableHeader.title.str() == Fixed(lines[0], kTitleWidth),
+             fuzz::Quoted(TableHeader.title.str()));
+  for (int r = 1; r <= records; ++r) {
+    const TableEntry& entry = EntryTable[static_cast<std::size_t>(r)];
+    const std::string& line = expected.entries[static_cast<std::size_t>(r - 1)];
+    const std::size_t open = line.find('{');
+    const std::size_t close = line.find('}');
+    FUZZ_CHECK(entry.result.str().size() == static_cast<std::size_t>(kResultWidth),
+               "result width");
+    FUZZ_CHECK(entry.result.str() == Fixed(line.substr(0, open), kResultWidth),
+               fuzz::Quoted(entry.result.str()));
+    const float shares = NumberValue(line.substr(open + 1, close - open - 1));
+    FUZZ_CHECK(entry.shares == shares, fuzz::Quoted(line));
+  }
+  return 0;
+}
