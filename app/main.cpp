@@ -4,12 +4,14 @@
 #include <string>
 
 #include "app/menu.h"
+#include "app/model.h"
 #include "platform/terminal.h"
 #include "toolkit/command.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 #include "toolkit/error_report.h"
 #include "toolkit/run_error.h"
+#include "toolkit/values.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (IsOption(argc, argv, "--version")) {
-    std::puts("Dicewright 8.4");
+    std::puts(("Dicewright" + NumberText(kVersion)).c_str());
     return 0;
   }
   SetCommandLine(argc, argv);

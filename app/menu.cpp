@@ -67,7 +67,7 @@ void EditTableInput() {
 }  // namespace
 
 void ProgramStart() {
-  ProgramVersion = 8.4f;
+  ProgramVersion = kVersion;
   // A path on the command line is read before the menu is first drawn.
   const std::string tail = CommandTail();
   if (!tail.empty()) ReadTableInput(tail);

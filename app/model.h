@@ -53,7 +53,9 @@ extern const TableHeaderRecord BlankHeader;
 extern std::array<TableEntry, kMaxEntries + 1> EntryTable;
 extern float TableLoaded;
 extern float TableGenerated;
+// Set at start to kVersion and never changed.
 extern float ProgramVersion;
+constexpr float kVersion = 8.4f;
 
 // Everything back to zero, as at program start.
 void ResetModel();

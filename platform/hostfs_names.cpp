@@ -65,7 +65,7 @@ AliasParts PartsForAlias(std::string_view host_name) {
     parts.extension =
         DosCharacters(std::string_view(name).substr(dot + 1)).substr(0, 3);
   }
-  if (parts.base.empty()) parts.base = "_";
+  if (parts.base.empty()) parts.base.assign(1, '_');
   return parts;
 }
 
