@@ -57,9 +57,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::Scratch();
-  fuzz::FreshState();
-  fuzz::EmptyScratch();
+  fuzz::FreshDisk();
   fuzz::Input input(data, size);
   const std::uint8_t flags = input.Byte();
   std::string name;

@@ -58,9 +58,7 @@ bool Creatable(const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::Scratch();
-  fuzz::FreshState();
-  fuzz::EmptyScratch();
+  fuzz::FreshDisk();
   const std::string text(reinterpret_cast<const char*>(data), size);
   CheckParser(text);
 

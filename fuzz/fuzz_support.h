@@ -17,14 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/model.h"
-#include "files/select.h"
 #include "platform/hostfs.h"
 #include "platform/script_device.h"
+#include "tests/support/program_state.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
-#include "toolkit/prompts.h"
-#include "toolkit/values.h"
 
 // A broken property: the message, then abort, so that libFuzzer keeps the
 // input that broke it.
@@ -88,13 +85,17 @@ inline ScriptDevice& FreshState(const std::vector<std::string>& keys = {}) {
   delete device;
   device = new ScriptDevice(keys);
   SetDevice(device);
-  ResetConsole();
-  ResetRandom();
-  ResetSharedWords();
-  ResetModel();
-  LastDirectory.clear();
+  ResetProgramState();
   hostfs::ClearFaults();
   return *device;
+}
+
+// A case that works on files: the start state and an empty drive T:.
+inline ScriptDevice& FreshDisk() {
+  Scratch();
+  ScriptDevice& device = FreshState();
+  EmptyScratch();
+  return device;
 }
 
 // The input, consumed from the front.

@@ -19,9 +19,7 @@ constexpr std::size_t kChunk = 16384;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::Scratch();
-  fuzz::FreshState();
-  fuzz::EmptyScratch();
+  fuzz::FreshDisk();
   fuzz::Input input(data, size);
   const std::uint8_t layout = input.Byte();
   std::string bytes;

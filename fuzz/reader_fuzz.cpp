@@ -67,9 +67,7 @@ std::string Fixed(std::string text, std::size_t width) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::Scratch();
-  fuzz::FreshState();
-  fuzz::EmptyScratch();
+  fuzz::FreshDisk();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   fuzz::WriteHostFile("t.tin", bytes);
   const std::vector<std::string> lines = fuzz::TextLines(bytes);

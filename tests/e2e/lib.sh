@@ -63,23 +63,25 @@ dw_screen() { dw_tmux capture-pane -p -t "$DW_SESSION"; }
 dw_keys() { dw_tmux send-keys -t "$DW_SESSION" "$@"; }
 dw_text() { dw_tmux send-keys -t "$DW_SESSION" -l "$1"; }
 
-# dw_wait TEXT: waits until TEXT is on the screen.
-dw_wait() {
-  local deadline=$((SECONDS + DW_TIMEOUT))
-  while ! dw_screen | grep -qF -- "$1"; do
-    [ $SECONDS -lt $deadline ] || fail "timed out waiting for: $1"
+# dw_until WHAT COMMAND...: runs COMMAND every 50 ms until it succeeds; after
+# DW_TIMEOUT seconds the test fails, saying what it waited for.
+dw_until() {
+  local what=$1 deadline=$((SECONDS + DW_TIMEOUT))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "timed out waiting for $what"
     sleep 0.05
   done
 }
 
+dw_shows() { dw_screen | grep -qF -- "$1"; }
+dw_lacks() { ! dw_shows "$1"; }
+
+# dw_wait TEXT: waits until TEXT is on the screen.
+dw_wait() { dw_until "$1" dw_shows "$1"; }
+
 # dw_wait_gone TEXT: waits until TEXT is no longer on the screen.
-dw_wait_gone() {
-  local deadline=$((SECONDS + DW_TIMEOUT))
-  while dw_screen | grep -qF -- "$1"; do
-    [ $SECONDS -lt $deadline ] || fail "timed out waiting for the screen to lose: $1"
-    sleep 0.05
-  done
-}
+dw_wait_gone() { dw_until "the screen to lose: $1" dw_lacks "$1"; }
 
 # dw_row N: row N (1-based) of the screen.
 dw_row() { dw_screen | sed -n "${1}p"; }
@@ -94,14 +96,10 @@ dw_expect_row() {
   [ "$row" = "$2" ] || fail "row $1 is '$row', expected '$2'"
 }
 
+dw_row_is() { [ "$(dw_row "$1" | sed 's/ *$//')" = "$2" ]; }
+
 # dw_wait_row N TEXT: waits until row N, trailing blanks removed, is TEXT.
-dw_wait_row() {
-  local deadline=$((SECONDS + DW_TIMEOUT))
-  while [ "$(dw_row "$1" | sed 's/ *$//')" != "$2" ]; do
-    [ $SECONDS -lt $deadline ] || fail "timed out waiting for row $1 to be '$2'"
-    sleep 0.05
-  done
-}
+dw_wait_row() { dw_until "row $1 to be '$2'" dw_row_is "$1" "$2"; }
 
 # dw_expect_rows FIRST <<EOF ... EOF: the rows from FIRST on, trailing blanks
 # removed, are the lines given on standard input.
@@ -120,33 +118,20 @@ dw_expect_colour() {
     fail "row $1 has no text in colour $2: $(dw_styled_row "$1" | cat -v)"
 }
 
+dw_is_current() { [[ $(dw_styled_row "$1") == *$'\e[30m\e[4'?m"$2"* ]]; }
+
 # dw_wait_current N TEXT: waits until row N shows TEXT as the current option:
 # black on a coloured background.
-dw_wait_current() {
-  local deadline=$((SECONDS + DW_TIMEOUT))
-  while [[ $(dw_styled_row "$1") != *$'\e[30m\e[4'?m"$2"* ]]; do
-    [ $SECONDS -lt $deadline ] ||
-      fail "row $1 does not show '$2' as current: $(dw_styled_row "$1" | cat -v)"
-    sleep 0.05
-  done
-}
+dw_wait_current() { dw_until "row $1 to show '$2' as current" dw_is_current "$1" "$2"; }
+
+dw_is_blank() { ! dw_screen | grep -q '[^ ]'; }
 
 # dw_wait_blank: waits until every row of the screen is empty.
-dw_wait_blank() {
-  local deadline=$((SECONDS + DW_TIMEOUT))
-  while dw_screen | grep -q '[^ ]'; do
-    [ $SECONDS -lt $deadline ] || fail "timed out waiting for a blank screen"
-    sleep 0.05
-  done
-}
+dw_wait_blank() { dw_until "a blank screen" dw_is_blank; }
 
 # dw_pid: the process id of the running program.
 dw_pid() {
-  local deadline=$((SECONDS + DW_TIMEOUT))
-  while [ ! -s "$DW_CONTROL/pid" ]; do
-    [ $SECONDS -lt $deadline ] || fail "the program did not start"
-    sleep 0.05
-  done
+  dw_until "the program to start" test -s "$DW_CONTROL/pid"
   cat "$DW_CONTROL/pid"
 }
 
@@ -160,11 +145,7 @@ dw_cpu_ticks() {
 
 # dw_exit_status: waits for the program to end and prints its exit code.
 dw_exit_status() {
-  local deadline=$((SECONDS + DW_TIMEOUT))
-  while [ ! -s "$DW_STATUS" ]; do
-    [ $SECONDS -lt $deadline ] || fail "the program did not end"
-    sleep 0.05
-  done
+  dw_until "the program to end" test -s "$DW_STATUS"
   cat "$DW_STATUS"
 }
 

@@ -24,13 +24,13 @@ MENU
 # dw_resize COLUMNS ROWS: resizes the terminal and waits until its pane has
 # the new size (tmux may apply it later; the request is repeated then).
 dw_resize() {
-  local deadline=$((SECONDS + DW_TIMEOUT))
+  dw_until "the terminal to take the size $1 x $2" dw_resized_to "$1" "$2"
+}
+
+# Asks for the size again each time: tmux may apply a request later.
+dw_resized_to() {
   dw_tmux resize-window -t "$DW_SESSION" -x "$1" -y "$2"
-  while [ "$(dw_tmux display-message -p -t "$DW_SESSION" '#{pane_width} #{pane_height}')" != "$1 $2" ]; do
-    [ $SECONDS -lt $deadline ] || fail "the terminal did not take the size $1 x $2"
-    sleep 0.05
-    dw_tmux resize-window -t "$DW_SESSION" -x "$1" -y "$2"
-  done
+  [ "$(dw_tmux display-message -p -t "$DW_SESSION" '#{pane_width} #{pane_height}')" = "$1 $2" ]
 }
 
 # dw_settle: waits until every key sent so far has been acted on. It opens

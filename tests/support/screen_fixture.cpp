@@ -1,17 +1,10 @@
 #include "tests/support/screen_fixture.h"
 
-#include "app/model.h"
-#include "files/select.h"
+#include "tests/support/program_state.h"
 #include "toolkit/console.h"
-#include "toolkit/prompts.h"
-#include "toolkit/values.h"
 
 void ScreenTest::SetUp() {
-  ResetConsole();
-  ResetRandom();
-  ResetSharedWords();
-  ResetModel();
-  LastDirectory.clear();
+  ResetProgramState();
   SetDevice(&device);
 }
 
