@@ -270,9 +270,13 @@ TEST_F(FaultWalk, DescriptionRewriteLeavesTheOldFileOrTheNewOne) {
   const std::string changed =
       Replaced(old_descriptions, "OUT.TXT old table", "OUT.TXT " + Pad40("changed"));
   const std::string added = old_descriptions + "NEW.TXT " + Pad40("added") + "\r\n";
-  for (const auto& [file, after] :
+  // Named references rather than a structured binding: the lambdas below
+  // capture them, which clang accepts only from version 16 on.
+  for (const auto& rewrite :
        std::vector<std::pair<std::string, std::string>>{{"OUT.TXT", changed},
                                                         {"NEW.TXT", added}}) {
+    const std::string& file = rewrite.first;
+    const std::string& after = rewrite.second;
     SCOPED_TRACE(file);
     const std::string description = file == "OUT.TXT" ? "changed" : "added";
     auto lay = [&] { Lay({{"descript.ion", old_descriptions}}); };
