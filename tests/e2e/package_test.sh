@@ -12,7 +12,9 @@ log="$DW_CONTROL/cpack.log"
    cpack -G DEB --config "${DW_BUILD:?}/CPackConfig.cmake" -B "$DW_CONTROL/package") >"$log" 2>&1 ||
   { cat "$log" >&2; fail "cpack did not make the package"; }
 packages=("$DW_CONTROL"/package/*.deb)
-[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "cpack made no single .deb"
+if [ ${#packages[@]} -ne 1 ] || [ ! -f "${packages[0]}" ]; then
+  fail "cpack made no single .deb"
+fi
 deb=${packages[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = dicewright ] || fail "the package is not named dicewright"
