@@ -1,7 +1,5 @@
 #include "app/view.h"
 
-#include <algorithm>
-
 #include "app/model.h"
 #include "app/range_text.h"
 #include "app/status.h"
@@ -12,11 +10,32 @@
 
 namespace {
 
-constexpr int kPageEntries = 13;
+constexpr int kFirstEntryRow = 9;
+constexpr int kLastEntryRow = 21;
 constexpr int kResultColumn = 15;
 
-// One page: the entries first to last under the heading; an entry whose
-// range text reaches column 15 pushes its result onto the next row.
+// A range text that reaches column 15 makes the move to the result column
+// start a new row, so its entry takes two rows.
+int RowsOf(int entry) {
+  const TableEntry& row = EntryTable[static_cast<std::size_t>(entry)];
+  const auto length = static_cast<int>(RangeText(row.low, row.high).size());
+  return 1 + length > kResultColumn ? 2 : 1;
+}
+
+// The last entry of the page that starts at `first`: as many entries as fit
+// on the page's rows, 13 when every range fits before the result column.
+int LastOfPage(int first, int records) {
+  int last = first - 1;
+  int rows = 0;
+  const int page_rows = kLastEntryRow - kFirstEntryRow + 1;
+  while (last < records && rows + RowsOf(last + 1) <= page_rows) {
+    ++last;
+    rows += RowsOf(last);
+  }
+  return last;
+}
+
+// One page: the entries first to last under the heading, from row 9.
 void DrawPage(int first, int last) {
   ClearViewport();
   StatusHeader();
@@ -47,7 +66,7 @@ void ViewTable() {
   for (;;) {
     // Paging on from the last page comes back to the first.
     if (first > records) first = 1;
-    const int last = std::min(first + kPageEntries - 1, records);
+    const int last = LastOfPage(first, records);
     DrawPage(first, last);
     ChoiceCode = 1;
     OptionBar("Page on/Exit/Write to .TXT/Write to .HTM");

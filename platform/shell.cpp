@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -121,9 +122,12 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
-CommandStart StartFailure(int error) {
-  return error == ENOMEM || error == EAGAIN ? CommandStart::NoMemory
-                                            : CommandStart::Failed;
+std::string StartFailure(int error) { return std::strerror(error); }
+
+bool IsPlainWordCharacter(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+  if (c >= '0' && c <= '9') return true;
+  return std::string_view("@%_+=:,./-").find(c) != std::string_view::npos;
 }
 
 }  // namespace
@@ -137,31 +141,30 @@ CommandPlan PlanCommand(const std::string& command,
   }
   if (command.empty()) {
     std::string shell = Environment("SHELL");
-    return {{shell.empty() ? "/bin/sh" : shell}, true};
+    return {{shell.empty() ? "/bin/sh" : shell}};
   }
   std::string_view text = Trimmed(command);
   std::string_view word = text.substr(0, text.find_first_of(" \t"));
   if (SameWord(word, "NOTEPAD")) {
-    CommandPlan plan{EditorWords(), false};
+    CommandPlan plan{EditorWords()};
     std::string_view path = Trimmed(text.substr(word.size()));
     if (!path.empty()) plan.argv.push_back(to_host_path(std::string(path)));
     return plan;
   }
-  if (SameWord(text, "SORT")) return {{"sort"}, false};
-  return {{"/bin/sh", "-c", command}, true};
+  if (SameWord(text, "SORT")) return {{"sort"}};
+  return {{"/bin/sh", "-c", command}};
 }
 
-CommandOutcome RunCommandLine(const std::string& command,
-                              const HostPathMapper& to_host_path) {
-  CommandPlan plan = PlanCommand(command, to_host_path);
+CommandOutcome RunPlannedCommand(const CommandPlan& plan) {
+  std::vector<std::string> words = plan.argv;
   std::vector<char*> argv;
-  for (std::string& word : plan.argv) argv.push_back(word.data());
+  for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
   // The child reports a failed exec through this pipe; it closes unwritten
   // when the exec succeeds.
   std::array<int, 2> report{};
-  if (pipe2(report.data(), O_CLOEXEC) != 0) return {StartFailure(errno), 0};
+  if (pipe2(report.data(), O_CLOEXEC) != 0) return {StartFailure(errno)};
 
   KeyboardSignalsIgnored keyboard;
   pid_t child = fork();
@@ -169,7 +172,7 @@ CommandOutcome RunCommandLine(const std::string& command,
     int error = errno;
     close(report[0]);
     close(report[1]);
-    return {StartFailure(error), 0};
+    return {StartFailure(error)};
   }
   if (child == 0) {
     keyboard.Restore();
@@ -179,13 +182,8 @@ CommandOutcome RunCommandLine(const std::string& command,
     HandOverTerminal();
     execvp(argv[0], argv.data());
     int error = errno;
-    if (plan.processor) {
-      WriteAll(report[1],
-               std::string_view(reinterpret_cast<char*>(&error), sizeof error));
-    } else {
-      WriteAll(STDERR_FILENO, std::string(argv[0]) + ": cannot run: " +
-                                  std::strerror(error) + "\n");
-    }
+    WriteAll(report[1],
+             std::string_view(reinterpret_cast<char*>(&error), sizeof error));
     _exit(127);
   }
   close(report[1]);
@@ -198,9 +196,31 @@ CommandOutcome RunCommandLine(const std::string& command,
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (got == static_cast<ssize_t>(sizeof error)) {
-    return {StartFailure(error), 0};
-  }
+  if (got == static_cast<ssize_t>(sizeof error)) return {StartFailure(error)};
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return {CommandStart::Started, code};
+  return {"", code};
+}
+
+std::string CommandText(const std::vector<std::string>& argv) {
+  std::string text;
+  for (const std::string& word : argv) {
+    if (!text.empty()) text += ' ';
+    if (!word.empty() &&
+        std::all_of(word.begin(), word.end(), IsPlainWordCharacter)) {
+      text += word;
+      continue;
+    }
+    // A quote within the word closes the quotes, stands escaped, and opens
+    // them again.
+    text += '\'';
+    for (char c : word) {
+      if (c == '\'') {
+        text += "'\\''";
+      } else {
+        text += c;
+      }
+    }
+    text += '\'';
+  }
+  return text;
 }

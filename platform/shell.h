@@ -15,27 +15,28 @@ using HostPathMapper = std::function<std::string(const std::string&)>;
 // The program and its arguments that run a command line.
 struct CommandPlan {
   std::vector<std::string> argv;
-  // The program is the command processor itself, so a failure to start it
-  // is reported to the caller. Otherwise it is the command's own program,
-  // and failing to start it is the command's failure: a message on the
-  // terminal and exit status 127, as a shell gives.
-  bool processor = true;
+  // The command goes to the DOS command processor named by COMSPEC, which
+  // takes a command line of at most 124 characters; the host's own programs
+  // take any length.
+  bool dos_processor = false;
 };
 
 // Reads COMSPEC, VISUAL, EDITOR, SHELL and PATH from the environment.
 CommandPlan PlanCommand(const std::string& command,
                         const HostPathMapper& to_host_path);
 
-enum class CommandStart { Started, NoMemory, Failed };
-
 struct CommandOutcome {
-  CommandStart start = CommandStart::Started;
+  // Why the program could not be started; "" when it was.
+  std::string start_failure;
   int exit_code = 0;  // when started: the exit status, or 128 + signal
 };
 
-// Runs the command on the terminal and waits until it ends. Ctrl-C and
-// Ctrl-\ go to the command meanwhile, not to the caller. Where standard
-// input or output is not a terminal, the command gets the controlling
+// Runs the plan's program on the terminal and waits until it ends. Ctrl-C
+// and Ctrl-\ go to the program meanwhile, not to the caller. Where standard
+// input or output is not a terminal, the program gets the controlling
 // terminal in their place.
-CommandOutcome RunCommandLine(const std::string& command,
-                              const HostPathMapper& to_host_path);
+CommandOutcome RunPlannedCommand(const CommandPlan& plan);
+
+// The program and its arguments as a line a shell would run: a word that
+// holds anything but letters, digits and @%_+=:,./- stands in single quotes.
+std::string CommandText(const std::vector<std::string>& argv);

@@ -13,6 +13,7 @@
 
 #include "app/model.h"
 #include "files/select.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/screen_fixture.h"
 #include "toolkit/command.h"
 #include "toolkit/console.h"
@@ -267,6 +268,43 @@ TEST_F(MenuTest, EditOpensTheChosenFileInNotepad) {
   RunMenu({"2", keys::kEnter, "", keys::kUp, keys::kUp, keys::kUp,
            keys::kEnter, "Q"});
   EXPECT_EQ(Noted(), "/C|NOTEPAD " + CurrentDirectory() + "\\TABLE.TIN|");
+  EXPECT_TRUE(IsMainMenu(recorder.waits.back()));
+}
+
+TEST_F(MenuTest, FailedSortSaysSoUntilAKeyThenTheMenuComesBack) {
+  const fs::path failing = work / "fails";
+  std::ofstream(failing) << "#!/bin/sh\nexit 2\n";
+  fs::permissions(failing, fs::perms::owner_all);
+  ScopedEnvironment env;
+  env.Set("COMSPEC", failing.string());
+  RunMenu({"3", "x", "Q"});
+  ASSERT_EQ(recorder.waits.size(), 3u);
+  const ScreenCells& notice = recorder.waits[1];
+  EXPECT_EQ(RowOf(notice, 1),
+            failing.string() + " /C SORT ended with status 2");
+  EXPECT_EQ(RowOf(notice, 2), "");
+  EXPECT_EQ(RowOf(notice, 3), "Hit any key to continue");
+  EXPECT_TRUE(IsMainMenu(recorder.waits[2]));
+}
+
+// Without COMSPEC no DOS command line stands between the menu and the
+// editor, so a path longer than DOS's 124 characters reaches it.
+TEST_F(MenuTest, EditInADeepDirectoryReachesTheEditor) {
+  fs::path directory = work;
+  for (int level = 0; level < 16; ++level)
+    directory /= "level" + std::to_string(level);
+  fs::create_directories(directory);
+  std::ofstream(directory / "table.tin") << "Title\r\n";
+  fs::current_path(directory);
+  ASSERT_GT(CurrentDirectory().size(), 124u);
+  ScopedEnvironment env;
+  env.Clear("COMSPEC");
+  env.Set("VISUAL", (work / "processor").string());
+  RunMenu({"2", keys::kEnter, "", keys::kUp, keys::kUp, keys::kUp,
+           keys::kEnter, "Q"});
+  EXPECT_EQ(Noted(), (directory / "table.tin").string() + "|");
+  for (const ScreenCells& screen : recorder.waits)
+    EXPECT_NE(RowOf(screen, 3), "Hit any key to continue");
   EXPECT_TRUE(IsMainMenu(recorder.waits.back()));
 }
 

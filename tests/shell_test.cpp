@@ -33,6 +33,7 @@ TEST_F(ShellTest, ComspecGetsSlashCAndTheCommandAsItStands) {
   EXPECT_EQ(Plan("NOTEPAD C:\\A B.TIN"),
             (Words{"/opt/dos/command", "/C", "NOTEPAD C:\\A B.TIN"}));
   EXPECT_EQ(Plan(""), (Words{"/opt/dos/command"}));
+  EXPECT_TRUE(PlanCommand("SORT", Mapped).dos_processor);
 }
 
 TEST_F(ShellTest, OwnProcessorResolvesItsCommands) {
@@ -40,22 +41,22 @@ TEST_F(ShellTest, OwnProcessorResolvesItsCommands) {
   struct Case {
     std::string command;
     Words argv;
-    bool processor;
   } cases[] = {
-      {"SORT", {"sort"}, false},
-      {"sort", {"sort"}, false},
-      {"NOTEPAD C:\\T\\A.TIN", {"ed", "/host/C:\\T\\A.TIN"}, false},
-      {"  notepad   C:\\MY FILE.TIN  ", {"ed", "/host/C:\\MY FILE.TIN"}, false},
-      {"NOTEPAD", {"ed"}, false},
-      {"", {"/bin/bash"}, true},
-      {"NOTEPADS x", {"/bin/sh", "-c", "NOTEPADS x"}, true},
-      {"SORT < A.TXT", {"/bin/sh", "-c", "SORT < A.TXT"}, true},
-      {"echo $HOME; ls", {"/bin/sh", "-c", "echo $HOME; ls"}, true},
+      {"SORT", {"sort"}},
+      {"sort", {"sort"}},
+      {"NOTEPAD C:\\T\\A.TIN", {"ed", "/host/C:\\T\\A.TIN"}},
+      {"  notepad   C:\\MY FILE.TIN  ", {"ed", "/host/C:\\MY FILE.TIN"}},
+      {"NOTEPAD", {"ed"}},
+      {"", {"/bin/bash"}},
+      {"NOTEPADS x", {"/bin/sh", "-c", "NOTEPADS x"}},
+      {"SORT < A.TXT", {"/bin/sh", "-c", "SORT < A.TXT"}},
+      {"echo $HOME; ls", {"/bin/sh", "-c", "echo $HOME; ls"}},
   };
   for (const Case& c : cases) {
     CommandPlan plan = PlanCommand(c.command, Mapped);
     EXPECT_EQ(plan.argv, c.argv) << "command \"" << c.command << "\"";
-    EXPECT_EQ(plan.processor, c.processor) << "command \"" << c.command << "\"";
+    // The host's programs take a command line of any length.
+    EXPECT_FALSE(plan.dos_processor) << "command \"" << c.command << "\"";
   }
 }
 
@@ -84,25 +85,53 @@ TEST_F(ShellTest, WithoutEditorVariablesTheFirstEditorOnPathServes) {
 }
 
 TEST_F(ShellTest, ExitStatusOfTheCommandComesBack) {
-  CommandOutcome outcome = RunCommandLine("exit 3", Mapped);
-  EXPECT_EQ(outcome.start, CommandStart::Started);
+  CommandOutcome outcome = RunPlannedCommand(PlanCommand("exit 3", Mapped));
+  EXPECT_EQ(outcome.start_failure, "");
   EXPECT_EQ(outcome.exit_code, 3);
+  outcome = RunPlannedCommand(PlanCommand("kill -TERM $$", Mapped));
+  EXPECT_EQ(outcome.exit_code, 128 + 15);
 }
 
-TEST_F(ShellTest, ProcessorThatCannotStartIsAFailureToStart) {
-  env.Set("COMSPEC", scratch / "missing");
-  EXPECT_EQ(RunCommandLine("SORT", Mapped).start, CommandStart::Failed);
-  env.Set("COMSPEC", scratch.Write("plain", "not a program", 0644));
-  EXPECT_EQ(RunCommandLine("SORT", Mapped).start, CommandStart::Failed);
+// The processor and the programs of our own processor alike: a program that
+// cannot be started says why, whatever stands in for it.
+TEST_F(ShellTest, ProgramThatCannotStartSaysWhy) {
+  struct Case {
+    const char* variable;
+    std::string program;
+    std::string failure;
+  } cases[] = {
+      {"COMSPEC", scratch / "missing", "No such file or directory"},
+      {"COMSPEC", scratch.Write("plain", "not a program", 0644),
+       "Permission denied"},
+      {"VISUAL", scratch / "no-such-editor", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    env.Clear("COMSPEC");
+    env.Set(c.variable, c.program);
+    CommandOutcome outcome =
+        RunPlannedCommand(PlanCommand("NOTEPAD A.TIN", Mapped));
+    EXPECT_EQ(outcome.start_failure, c.failure)
+        << c.variable << "=" << c.program;
+  }
 }
 
-// A missing editor is the command's failure, as a shell reports a missing
-// program: the command ran and gave status 127.
-TEST_F(ShellTest, MissingEditorIsTheCommandsFailure) {
-  env.Set("VISUAL", scratch / "no-such-editor");
-  CommandOutcome outcome = RunCommandLine("NOTEPAD A.TIN", Mapped);
-  EXPECT_EQ(outcome.start, CommandStart::Started);
-  EXPECT_EQ(outcome.exit_code, 127);
+TEST(CommandTextTest, QuotesWordsAsAShellReadsThem) {
+  struct Case {
+    Words argv;
+    std::string text;
+  } cases[] = {
+      {{"sort"}, "sort"},
+      {{"nano", "/srv/t/a-b_c.tin"}, "nano /srv/t/a-b_c.tin"},
+      {{"vi", "/srv/My tables.tin"}, "vi '/srv/My tables.tin'"},
+      {{"/opt/command", "/C", "NOTEPAD C:\\A.TIN"},
+       "/opt/command /C 'NOTEPAD C:\\A.TIN'"},
+      {{"ed", "it's"}, "ed 'it'\\''s'"},
+      {{"ed", ""}, "ed ''"},
+      {{"ed", "$(x);y"}, "ed '$(x);y'"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CommandText(c.argv), c.text)
+        << ::testing::PrintToString(c.argv);
 }
 
 }  // namespace

@@ -166,6 +166,79 @@ TEST_F(ViewTest, RangeTextOfFifteenCharactersPushesItsResultDown) {
   EXPECT_EQ(RowTrimmed(13), std::string(14, ' ') + "Wider");
 }
 
+// Entry 1 takes row 9; entries 2 to 7, whose ranges reach column 15, take
+// two rows each up to row 21; entry 8 no longer fits.
+TEST_F(ViewTest, WideRangesTakeTwoRowsAndThePageEndsOnRowTwentyOne) {
+  SetTable("Wide", 100000,
+           {{1, 9999, "One"},
+            {10000, 19999, "Two"},
+            {20000, 29999, "Three"},
+            {30000, 39999, "Four"},
+            {40000, 49999, "Five"},
+            {50000, 59999, "Six"},
+            {60000, 69999, "Seven"},
+            {70000, 100000, "Eight"}});
+  Keys({keys::kPgDn});
+  ViewTable();
+  EXPECT_EQ(RowTrimmed(9), " 1 - 9999     One");
+  EXPECT_EQ(RowTrimmed(10), " 10000 - 19999");
+  EXPECT_EQ(RowTrimmed(11), std::string(14, ' ') + "Two");
+  EXPECT_EQ(RowTrimmed(20), " 60000 - 69999");
+  EXPECT_EQ(RowTrimmed(21), std::string(14, ' ') + "Seven");
+  EXPECT_EQ(Row(22), Padded(""));
+  EXPECT_EQ(RowTrimmed(23), "Page on Exit Write to .TXT Write to .HTM");
+
+  Keys({keys::kEnter, keys::kPgDn});
+  ViewTable();
+  EXPECT_EQ(RowTrimmed(9), " 70000 - 100000");
+  EXPECT_EQ(RowTrimmed(10), std::string(14, ' ') + "Eight");
+  EXPECT_EQ(Row(11), Padded(""));
+
+  Keys({keys::kEnter, keys::kEnter, keys::kPgDn});
+  ViewTable();
+  EXPECT_EQ(ResultAt(9), "One");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+}
+
+// Sixty entries on a d1000000 with shares 1 and 5000 in turn: from entry 3
+// on both ends of every range have five digits or more.
+TEST_F(ViewTest, EveryEntryOfSharesOneAndFiveThousandIsOnAPage) {
+  std::vector<Range> ranges;
+  float low = 1;
+  for (int i = 1; i <= 60; ++i) {
+    const float width = i % 2 == 1 ? 7.0f : 33326.0f;
+    ranges.push_back({low, low + width - 1, "Entry " + std::to_string(i)});
+    low += width;
+  }
+  ranges.back().high = 1000000;
+  SetTable("Shares 1 and 5000", 1000000, ranges);
+
+  // Entries 1 to 7 fill rows 9 to 20, then six entries a page.
+  const std::vector<int> page_starts = {1,  8,  14, 20, 26, 32,
+                                        38, 44, 50, 56, 1};
+  std::vector<int> seen;
+  for (std::size_t page_ons = 0; page_ons < page_starts.size(); ++page_ons) {
+    SCOPED_TRACE("after " + std::to_string(page_ons) + " x Page on");
+    std::vector<std::string> script(page_ons, keys::kEnter);
+    script.push_back(keys::kPgDn);
+    Keys(script);
+    ViewTable();
+    EXPECT_EQ(ResultAt(page_starts[page_ons] < 3 ? 9 : 10),
+              "Entry " + std::to_string(page_starts[page_ons]));
+    for (int row = 9; row <= 21; ++row) {
+      const std::string result = ResultAt(row);
+      if (result.starts_with("Entry "))
+        seen.push_back(std::stoi(result.substr(6)));
+    }
+    EXPECT_EQ(Row(22), Padded(""));
+    EXPECT_EQ(RowTrimmed(23), "Page on Exit Write to .TXT Write to .HTM");
+  }
+  std::vector<int> every(67);
+  for (int i = 0; i < 60; ++i) every[static_cast<std::size_t>(i)] = i + 1;
+  for (int i = 60; i < 67; ++i) every[static_cast<std::size_t>(i)] = i - 59;
+  EXPECT_EQ(seen, every) << "each entry once, then the first page again";
+}
+
 TEST_F(ViewTest, RangeTextOfFourteenCharactersKeepsItsResultOnTheRow) {
   SetTable("Ten thousand", 10000, {{1, 9999, "Most"}, {1000, 10000, "Tail"}});
   Keys({keys::kPgDn});

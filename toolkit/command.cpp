@@ -1,5 +1,7 @@
 #include "toolkit/command.h"
 
+#include <string>
+
 #include "platform/device.h"
 #include "platform/hostfs.h"
 #include "platform/shell.h"
@@ -9,7 +11,7 @@
 namespace {
 
 constexpr const char* kModule = "COMMAND";
-constexpr std::size_t kLongestCommand = 124;
+constexpr std::size_t kLongestDosCommand = 124;
 
 std::string command_line;
 
@@ -20,17 +22,40 @@ std::string HostPathOf(const std::string& dos_path) {
   return target.error == hostfs::kOk ? target.host_path : dos_path;
 }
 
+// Stays until a key, so that the redraw that follows does not wipe it.
+void ShowCommandFailure(std::string notice) {
+  // A host file name may hold control codes, which printing would act on.
+  for (char& c : notice) {
+    if (static_cast<unsigned char>(c) < ' ') c = '?';
+  }
+  SetColour(7, 0);
+  ClearViewport();
+  Print(notice);
+  PrintLine();
+  Print("Hit any key to continue", Ending::None);
+  // Keys typed while the command ended must not answer it unseen.
+  CurrentDevice().DiscardKeys();
+  NextKey();
+}
+
 }  // namespace
 
 void RunCommand(std::string_view text) {
-  if (text.size() > kLongestCommand) RaiseError(5, kModule);
+  const CommandPlan plan = PlanCommand(std::string(text), HostPathOf);
+  if (plan.dos_processor && text.size() > kLongestDosCommand)
+    RaiseError(5, kModule);
   Device& device = CurrentDevice();
   device.Suspend();
-  CommandOutcome outcome = RunCommandLine(std::string(text), HostPathOf);
+  const CommandOutcome outcome = RunPlannedCommand(plan);
   device.Resume();
   PresentScreen();
-  if (outcome.start == CommandStart::NoMemory) RaiseError(7, kModule);
-  if (outcome.start == CommandStart::Failed) RaiseError(5, kModule);
+  if (!outcome.start_failure.empty()) {
+    ShowCommandFailure(CommandText(plan.argv) +
+                       " could not be started: " + outcome.start_failure);
+  } else if (outcome.exit_code != 0) {
+    ShowCommandFailure(CommandText(plan.argv) + " ended with status " +
+                       std::to_string(outcome.exit_code));
+  }
 }
 
 void SetCommandLine(int argc, char** argv) {

@@ -8,10 +8,11 @@
 
 // Runs the text as a command and waits until it ends; NOTEPAD's DOS path
 // reaches the editor as the host path it names; the screen is drawn
-// again afterwards and the console's cursor stays where it was. The
-// command's own success is not examined. More than 124 characters, or a
-// command processor that cannot be started, is run-time error 5; too
-// little memory to start it is error 7.
+// again afterwards and the console's cursor stays where it was. When the
+// program cannot be started or ends with a status other than 0, a cleared
+// screen says what ran and how it ended until a key is pressed, and is left
+// for the caller to draw over. For the DOS command processor of COMSPEC, a
+// command of more than 124 characters is run-time error 5 and nothing runs.
 void RunCommand(std::string_view text);
 
 // Keeps the arguments after the program's name, joined by single blanks.

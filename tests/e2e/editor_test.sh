@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Menu key 2: the chosen table-input file goes to the editor named by VISUAL
 # as one host path, the editor has the terminal in its normal mode, and the
-# menu comes back when it ends.
+# menu comes back when it ends. An editor that fails says so until a key.
 source "$(dirname "$0")/lib.sh"
 
 tables="$DW_WORK/tables"
@@ -52,6 +52,28 @@ dw_keys Enter
 dw_wait "Main Menu"
 dw_expect_row 2 "Rcds:  0 Shares:  0 Bias:   0.0000 One:    0.0000 Die: d   0"
 dw_expect_row 16 "              Q             Quit"
+dw_keys q
+dw_expect_exit 0
+dw_expect_terminal_restored
+
+# The editor ends with status 1: the screen says what ran and how it ended,
+# and stays until a key brings the menu back.
+DW_ENV="-u COMSPEC -u EDITOR VISUAL=false"
+dw_start "$tables"
+dw_wait "Main Menu"
+dw_keys 2
+dw_wait "Select disk drive"
+dw_keys Enter
+dw_wait "Total files:"
+dw_keys 2 Enter
+dw_wait "Hit any key to continue"
+dw_expect_rows 1 <<NOTICE
+false $tables/treasure.tin ended with status 1
+
+Hit any key to continue
+NOTICE
+dw_keys x
+dw_wait "Main Menu"
 dw_keys q
 dw_expect_exit 0
 dw_expect_terminal_restored
