@@ -18,6 +18,11 @@ namespace {
 constexpr const char* kModule = "GENERATE";
 // The step by which + and - change MODIFY: the single nearest to 0.0005.
 constexpr float kModifyStep = 0.0005f;
+// Singles hold every whole number only up to 2^24; on a larger die the
+// ranges would overlap or leave gaps, so the largest die is the power of ten
+// below that.
+constexpr float kLargestDie = 10000000;
+constexpr int kTooRare = 201;
 
 using Extended = long double;
 
@@ -48,7 +53,9 @@ void SetTotals() {
 }
 
 // The smallest power of ten from 10 up that gives the smallest share at
-// least one die value; each larger die is written as it is tried.
+// least one die value; each larger die is written as it is tried. A share
+// that is too small beside the total stops before a die past kLargestDie; a
+// share of 0 or below can never be reached and grows the die to an overflow.
 void ChooseDie() {
   TableHeaderRecord& header = TableHeader;
   header.die = 10;
@@ -58,6 +65,7 @@ void ChooseDie() {
     // The unrounded product decides, not its single.
     if (X(header.one) * X(header.minShares) >= 1) return;
     header.die = Store(X(header.die) * 10);
+    if (header.die > kLargestDie && header.minShares > 0) RaiseError(kTooRare, kModule);
     Print(header.die);
   }
 }

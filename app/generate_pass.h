@@ -6,8 +6,9 @@
 enum class PassResult { GoOn, Succeeded, Stopped };
 
 // Totals, the die, the help text and the start bias; returns the start step
-// (MODIFY). Division by zero when the shares total 0, overflow when the die
-// outgrows the singles.
+// (MODIFY). Division by zero when the shares total 0; error 201 when the
+// smallest share needs a die above 10,000,000; overflow when the die
+// outgrows the singles (a share of 0 or below).
 float StartGeneration();
 
 // One pass: the status header, the ranges with the current bias, the stop

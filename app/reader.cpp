@@ -44,4 +44,7 @@ void ReadTableInput(std::string path) {
   }
   CloseChannel(kTableChannel);
   TableLoaded = 1;
+  // The ranges in the entries belong to the table generated before: until the
+  // new one is generated there is nothing to view or write.
+  TableGenerated = 0;
 }

@@ -4,5 +4,6 @@
 #include <string>
 
 // Loads the file at the DOS path; an empty path asks for it with the file
-// selector, and giving up there leaves the model as it was.
+// selector, and giving up there leaves the model as it was. A completed load
+// sets TableLoaded and clears TableGenerated.
 void ReadTableInput(std::string path);

@@ -5,5 +5,6 @@
 
 // The plain-text table: centred title, heading, one line per entry.
 void WriteTextFile(int channel);
-// The HTML page: head, a bordered table of range and result, closing tags.
+// The HTML page: head, a bordered table of range and result, closing tags;
+// "&", "<" and ">" of the title and the results written as entities.
 void WriteHtmlFile(int channel);

@@ -1,6 +1,7 @@
 #include "app/writers.h"
 
 #include <string>
+#include <string_view>
 
 #include "app/model.h"
 #include "app/range_text.h"
@@ -40,6 +41,29 @@ void WriteTableFile(const char* extension, void (*write)(int channel)) {
                    title, "N");
 }
 
+// The page shows a text as the table holds it: "&", "<" and ">" would
+// otherwise start entities and tags. Every other byte goes out as it is.
+std::string HtmlText(std::string_view text) {
+  std::string html;
+  html.reserve(text.size());
+  for (const char ch : text) {
+    switch (ch) {
+      case '&':
+        html += "&amp;";
+        break;
+      case '<':
+        html += "&lt;";
+        break;
+      case '>':
+        html += "&gt;";
+        break;
+      default:
+        html += ch;
+    }
+  }
+  return html;
+}
+
 }  // namespace
 
 void WriteTextFile(int channel) {
@@ -64,8 +88,7 @@ void WriteTextFile(int channel) {
 }
 
 void WriteHtmlFile(int channel) {
-  // The texts go out byte for byte, as the table holds them: no escaping.
-  const std::string title = TableHeader.title.Trimmed();
+  const std::string title = HtmlText(TableHeader.title.Trimmed());
   const std::string head[] = {"<HTML>",
                               "<HEAD>",
                               "<TITLE>" + title + "</TITLE>",
@@ -93,7 +116,7 @@ void WriteHtmlFile(int channel) {
     Print(channel, WrittenRangeText(entry.low, entry.high));
     Print(channel, "    </TD>");
     Print(channel, "    <TD>");
-    Print(channel, entry.result.str());
+    Print(channel, HtmlText(entry.result.str()));
     Print(channel, "    </TD>");
     Print(channel, "  </TR>");
   }

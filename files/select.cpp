@@ -212,11 +212,16 @@ void ScanDirectory(Selection& selection) {
   selection.first = 1;
 }
 
+bool IsFileNumber(std::string_view answer) {
+  return !answer.empty() &&
+         std::string_view("1234567890").find(answer.front()) != std::string_view::npos;
+}
+
 std::optional<std::string> PathFromAnswer(const Selection& selection,
                                           std::string_view answer,
                                           bool with_directory) {
   std::string name;
-  if (std::string_view("1234567890").find(answer.front()) != std::string_view::npos) {
+  if (IsFileNumber(answer)) {
     const float value = NumberValue(answer);
     const float count = static_cast<float>(selection.files.size());
     // Far outside the list before it is rounded, where it could overflow.
@@ -233,7 +238,9 @@ std::optional<std::string> PathFromAnswer(const Selection& selection,
 }
 
 void ConfirmPath(std::string& path) {
-  if (path == UpperCase(path)) {
+  // A listed name is upper case; a typed one may still name a file that is
+  // there, and that file is replaced as surely as a listed one.
+  if (path == UpperCase(path) || FileExists(path)) {
     SetColour(4);
     Print("Overwrite file " + path);
     ChoiceCode = 1;

@@ -2,6 +2,7 @@
 // current directory, delete a file.
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "files/select_steps.h"
 #include "toolkit/console.h"
@@ -38,18 +39,37 @@ Next MakeCurrentDirectory(Selection& selection) {
   return Next::Scan;
 }
 
-// A deletion that fails does not end the program: the user reads why and
-// goes back to the list.
-void ShowDeleteFailure(const RunTimeError& error) {
+// A deletion that is refused or fails does not end the program: the user
+// reads why and goes back to the list.
+void ShowDeleteNotice(std::string_view message) {
   BlankRow(22);
   BlankRow(23);
   MoveCursor(22, 1);
   SetColour(4);
-  Print(ErrorMessage(error.number()));
+  Print(message);
   SetColour(7);
   MoveCursor(23, 1);
   Print("Hit any key to continue", Ending::None);
   WaitChar();
+}
+
+// A typed name is a name or pattern of the listed directory: a drive, a
+// separator or ".." would reach files that the list does not show.
+bool LeavesTheDirectory(std::string_view answer) {
+  return answer.find_first_of(":\\/") != std::string_view::npos ||
+         answer.find("..") != std::string_view::npos;
+}
+
+// Asks in red, with "No! Don't!" current, saying how many files go.
+bool ConfirmDeletion(const std::string& path, int count) {
+  SetColour(4);
+  if (path.find_first_of("*?") == std::string::npos)
+    Print("Delete file " + path);
+  else
+    Print("Delete " + std::to_string(count) + (count == 1 ? " file " : " files ") + path);
+  ChoiceCode = 1;
+  OptionBar("No! Don't!/Yes, do it");
+  return WholeNumber(ChoiceCode) == 2;
 }
 
 Next DeleteAFile(Selection& selection) {
@@ -62,18 +82,21 @@ Next DeleteAFile(Selection& selection) {
     return Next::Page;
 
   selection.confirm = true;
+  if (!IsFileNumber(answer) && LeavesTheDirectory(answer)) {
+    ShowDeleteNotice("Only files of the listed directory can be deleted");
+    return Next::Scan;
+  }
   // The file is deleted in the listed directory, also in bare-name mode.
-  std::optional<std::string> path = PathFromAnswer(selection, answer, true);
+  const std::optional<std::string> path = PathFromAnswer(selection, answer, true);
   if (!path)
     return Next::Page;
   ClearAnswerRows();
-  ConfirmPath(*path);
-  if (!path->empty()) {
-    try {
+  try {
+    // Nothing that matches (File not found) is said before anything is asked.
+    if (ConfirmDeletion(*path, CountMatching(*path)))
       DeleteMatching(*path);
-    } catch (const RunTimeError& error) {
-      ShowDeleteFailure(error);
-    }
+  } catch (const RunTimeError& error) {
+    ShowDeleteNotice(ErrorMessage(error.number()));
   }
   return Next::Scan;
 }

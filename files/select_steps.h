@@ -29,6 +29,10 @@ enum class Next { Scan, Page, Return };
 // Reads the directory afresh, sorted, from page 1.
 void ScanDirectory(Selection& selection);
 
+// True when the answer picks a listed file by its number: it starts with a
+// digit.
+bool IsFileNumber(std::string_view answer);
+
 // The path an answer names: a listed file by its number, or a typed name
 // with the extension in lower case; with_directory puts the directory in
 // front. None for a number that no entry has.
@@ -39,8 +43,9 @@ std::optional<std::string> PathFromAnswer(const Selection& selection,
 // Blanks rows 21 and 22 and puts the cursor on row 21, column 1.
 void ClearAnswerRows();
 
-// Asks "Overwrite file " or "Create file "; clears the path unless the user
-// says "Yes, do it".
+// Asks "Overwrite file " (red, "No! Don't!" current) for a listed file or
+// one that exists, else "Create file " (green, "Yes, do it" current); clears
+// the path unless the user says "Yes, do it".
 void ConfirmPath(std::string& path);
 
 // Blanks the row (80 blanks with a line end from column 1).

@@ -346,6 +346,17 @@ bool IsCreatableName(std::string_view name) {
          name.back() != '.';
 }
 
+// Gives the new file of a replacement the old file's owner and group, as far
+// as the process may: one that is not root cannot give a file away, but may
+// keep a group it belongs to. Only other failures count; errno tells them.
+bool KeepOwner(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return true;
+  // EINVAL: an owner that this user namespace cannot name.
+  if (errno != EPERM && errno != EINVAL) return false;
+  if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return true;
+  return errno == EPERM || errno == EINVAL;
+}
+
 }  // namespace
 
 // ---- Drives
@@ -598,8 +609,8 @@ int CloseFile(int handle) {
 int BeginReplacement(const Target& target, Replacement& replacement) {
   replacement = Replacement{};
   replacement.target = target.host_path;
+  struct stat info {};
   if (target.exists) {
-    struct stat info;
     if (::stat(target.host_path.c_str(), &info) != 0)
       return ErrorForErrno(errno, false);
     // A read-only file may not be replaced, although its directory would let
@@ -629,7 +640,10 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
     if (fd >= 0) {
       replacement.temporary = name;
       replacement.handle = fd;
-      if (replacement.mode != 0 && ::fchmod(fd, replacement.mode) != 0) {
+      // The owner first: giving a file away clears its set-id bits, which
+      // the mode then puts back.
+      if ((target.exists && !KeepOwner(fd, info)) ||
+          (replacement.mode != 0 && ::fchmod(fd, replacement.mode) != 0)) {
         const int error = ErrorForErrno(errno, false);
         AbandonReplacement(replacement);
         return error;

@@ -183,7 +183,9 @@ int CloseFile(int handle);
 
 // A file written in full before it replaces its target: a hidden temporary
 // file in the target's directory, renamed over the target when complete, so
-// that a failure on the way leaves the old file as it was.
+// that a failure on the way leaves the old file as it was. The new file
+// takes the old one's permissions, and its owner and group where the process
+// may set them; other hard links to the old file keep the old contents.
 struct Replacement {
   std::string target;
   std::string temporary;

@@ -345,6 +345,38 @@ TEST_F(Disk, DeleteMatching) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{".hidden.tin", "dir.tin", "keep.txt"}));
 }
 
+// The count a deletion asks about is of the files it would delete.
+TEST_F(Disk, CountMatchingCountsWhatDeleteMatchingDeletes) {
+  WriteHost("a.tin", "");
+  WriteHost("b.tin", "");
+  WriteHost("keep.txt", "");
+  WriteHost(".hidden.tin", "");
+  WriteHost("dir.tin/x", "");
+  EXPECT_EQ(CountMatching("T:\\*.tin"), 2);
+  EXPECT_EQ(CountMatching("T:\\?.TIN"), 2);
+  EXPECT_EQ(CountMatching("T:\\b.tin"), 1);
+  EXPECT_EQ(CountMatching("T:\\"), 3);
+  EXPECT_EQ(ErrorOf([] { CountMatching("T:\\*.HTM"); }), 53);
+  EXPECT_EQ(ErrorOf([] { CountMatching("T:\\dir.tin"); }), 53);
+  EXPECT_EQ(ErrorOf([] { CountMatching("T:\\NOPE\\*.TIN"); }), 76);
+  EXPECT_EQ(ErrorOf([] { CountMatching("T:\\*.A.B"); }), 64);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{".hidden.tin", "a.tin", "b.tin", "dir.tin", "keep.txt"}));
+}
+
+TEST_F(Disk, FileExistsForWhatAWriteWouldReplace) {
+  WriteHost("Loot.txt", "");
+  WriteHost("My tables.txt", "");
+  WriteHost("dir.txt/x", "");
+  fs::create_symlink(root + "/Loot.txt", root + "/link.txt");
+  const struct {
+    const char* path;
+    bool exists;
+  } cases[] = {{"T:\\loot.txt", true},    {"T:\\LOOT.TXT", true}, {"T:\\MYTABL~1.TXT", true},
+               {"T:\\link.txt", true},    {"T:\\new.txt", false}, {"T:\\dir.txt", false},
+               {"T:\\NOPE\\loot.txt", false}, {"T:\\*.txt", false}};
+  for (const auto& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+}
+
 TEST_F(Disk, ListingOfFiveEntries) {
   fs::create_directories(root + "/here");
   WriteHost("data/alpha.tin", "");

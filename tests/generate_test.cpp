@@ -135,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                   " 100", 5, -1, {{1, 20}, {21, 100}}},
         RangeCase{"FractionalShares", {0.5f, 9.5f}, 0.5f, 100, " 100", 5, -1,
                   {{1, 5}, {6, 100}}},
-        RangeCase{"SingleEntry", {5}, 5, 10, "", 4, -0.5f, {{1, 10}}}),
+        RangeCase{"SingleEntry", {5}, 5, 10, "", 4, -0.5f, {{1, 10}}},
+        // The largest die: every whole number up to it is a single.
+        RangeCase{"LargestDie", {1, 9999999}, 1, 10000000, " 100", 5, -1,
+                  {{1, 1}, {2, 10000000}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(GenerateTest, TreasurePassByPass) {
@@ -349,6 +352,42 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"ShareOfZero", {0, 5}, 6},
                       ErrorCase{"NegativeShare", {-1, 2}, 6}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A die above 10,000,000 would give ranges that overlap or leave gaps, as
+// singles do not hold every whole number there: the die choice stops, before
+// the screen is cleared and before any pass.
+TEST_F(GenerateTest, DieAboveTenMillionIsARunTimeError) {
+  const struct {
+    const char* name;
+    std::vector<float> shares;
+  } cases[] = {{"shares 1E+20 and 1", {1e20f, 1}},
+               {"shares 1 and 10000000", {1, 10000000}},
+               {"a tiny share", {1, 1e-30f}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearViewport();
+    Load(c.shares);
+    EntryTable[1].low = 7;
+    EntryTable[1].high = 42;
+    MoveCursor(4, 1);
+    try {
+      GenerateRanges();
+      ADD_FAILURE() << "no run-time error";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.number(), 201);
+      EXPECT_EQ(ErrorMessage(error.number()),
+                "Rarest result too rare for an exact table (die above d10000000)");
+    }
+    const std::vector<std::string> written = {" 100",    " 1000",    " 10000", " 100000",
+                                              " 1000000", " 1E+07", ""};
+    for (std::size_t i = 0; i < written.size(); ++i)
+      EXPECT_EQ(RowTrimmed(4 + static_cast<int>(i)), written[i]) << "row " << 4 + i;
+    EXPECT_EQ(RowTrimmed(2), "");
+    EXPECT_EQ(EntryTable[1].low, 7);
+    EXPECT_EQ(EntryTable[1].high, 42);
+    EXPECT_EQ(TableGenerated, 0);
+  }
+}
 
 TEST_F(GenerateTest, DieGrowsUntilItLeavesTheSingles) {
   Load({0, 5});

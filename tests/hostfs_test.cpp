@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -439,6 +440,28 @@ TEST_F(HostTree, ReplacementKeepsOldFileUntilCommitAndItsPermissions) {
   EXPECT_EQ(fs::status(Host("table.txt")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+// The new file takes the old one's owner and group, and its mode with the
+// set-group-id bit that a change of owner clears.
+TEST_F(HostTree, ReplacementKeepsOwnerAndGroup) {
+  File("table.txt", "old");
+  const std::string path = Host("table.txt");
+  if (::chown(path.c_str(), 4242, 4343) != 0)
+    GTEST_SKIP() << "this process may not give a file away: " << std::strerror(errno);
+  ASSERT_EQ(::chmod(path.c_str(), 02640), 0);
+  const hostfs::Target target = hostfs::FindTarget("T:\\TABLE.TXT");
+  ASSERT_EQ(target.error, 0);
+  hostfs::Replacement replacement;
+  ASSERT_EQ(hostfs::BeginReplacement(target, replacement), 0);
+  ASSERT_EQ(hostfs::WriteAll(replacement, "new\r\n"), 0);
+  ASSERT_EQ(hostfs::CommitReplacement(replacement), 0);
+  EXPECT_EQ(Slurp(path), "new\r\n");
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4242u);
+  EXPECT_EQ(info.st_gid, 4343u);
+  EXPECT_EQ(info.st_mode & 07777, 02640u);
 }
 
 TEST_F(HostTree, InjectedFaultsLeaveTheOldFileAndNoTemporary) {

@@ -226,6 +226,38 @@ TEST_F(MenuTest, LoadedTableGeneratesOnEnterAndOffersTheRest) {
   EXPECT_EQ(views, 2);
 }
 
+// A load after a generation: the old ranges do not belong to the new texts,
+// so 4, 5 and 6 wait for the next generation.
+TEST_F(MenuTest, LoadAfterAGenerationWaitsForTheNextOne) {
+  fs::create_directory(work / "tables");
+  std::ofstream(work / "tables" / "gems.tin") << "Gems\r\nRuby {1}\r\nOpal {3}\r\n";
+  fs::current_path(work / "tables");
+  LoadTreasure();
+  // Waits: 0 menu, 1 view, 2 menu, 3 drive bar, 4-5 listing, 6-9 menu, 10
+  // view, 11 menu, 12 view, 13 menu.
+  RunMenu({keys::kEnter, "", "", "", "", keys::kPgDn,  // generate, leave the view
+           "1", keys::kEnter, "", "1", keys::kEnter,     // load gems.tin
+           "4", "5", "6",                                // not accepted
+           keys::kEnter, "", "", "", "", keys::kPgDn,    // generate the new table
+           "5", keys::kPgDn, "Q"});
+  ASSERT_EQ(recorder.waits.size(), 14u);
+  for (std::size_t wait = 6; wait <= 9; ++wait) {
+    SCOPED_TRACE("wait " + std::to_string(wait));
+    const ScreenCells& menu = recorder.waits[wait];
+    ASSERT_TRUE(IsMainMenu(menu));
+    for (int row = 11; row <= 13; ++row) EXPECT_EQ(ColourAt(menu, row, 15), 8) << "row " << row;
+    EXPECT_EQ(ColourAt(menu, 14, 15), 7);
+  }
+  for (std::size_t view : {10u, 12u}) {
+    SCOPED_TRACE("wait " + std::to_string(view));
+    EXPECT_EQ(RowOf(recorder.waits[view], 7), " d 10         Result");
+    EXPECT_EQ(RowOf(recorder.waits[view], 9), " 1 - 2        Ruby");
+    EXPECT_EQ(RowOf(recorder.waits[view], 10), " 3 - 10       Opal");
+  }
+  EXPECT_EQ(ColourAt(recorder.waits[13], 12, 15), 7);
+  EXPECT_EQ(TableGenerated, 1);
+}
+
 TEST_F(MenuTest, ThreeRunsSort) {
   RunMenu({"3", "Q"});
   EXPECT_EQ(Noted(), "/C|SORT|");

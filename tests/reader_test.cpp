@@ -202,7 +202,9 @@ TEST_F(ReaderTest, UpperCasedPathFindsLowerCaseFile) {
   EXPECT_EQ(TableHeader.records, 1);
 }
 
-TEST_F(ReaderTest, LoadClearsSummaryButKeepsRangesAndGeneratedFlag) {
+// The old ranges stay in the entries, but the table counts as generated only
+// after its own generation.
+TEST_F(ReaderTest, LoadClearsSummaryAndGeneratedFlagButKeepsRanges) {
   TableHeader.records = 30;
   TableHeader.totalShares = 100;
   TableHeader.maxShares = 70;
@@ -226,7 +228,7 @@ TEST_F(ReaderTest, LoadClearsSummaryButKeepsRangesAndGeneratedFlag) {
   EXPECT_EQ(TableHeader.one, 0);
   EXPECT_EQ(TableHeader.die, 0);
   EXPECT_EQ(TableHeader.bias, 0);
-  EXPECT_EQ(TableGenerated, 1);
+  EXPECT_EQ(TableGenerated, 0);
   EXPECT_EQ(TableLoaded, 1);
   EXPECT_EQ(EntryTable[1].low, 1);
   EXPECT_EQ(EntryTable[1].high, 70);
@@ -276,6 +278,7 @@ TEST_F(ReaderSelectTest, AbandonedSelectorLeavesModelAsItWas) {
   TableHeader.title = "Old";
   TableHeader.records = 5;
   TableHeader.die = 100;
+  TableGenerated = 1;
   Keys({keys::kEnter, "", "3", keys::kEnter, keys::kEnter});
   ReadTableInput("");
   EXPECT_EQ(device.KeysLeft(), 0u);
@@ -283,6 +286,7 @@ TEST_F(ReaderSelectTest, AbandonedSelectorLeavesModelAsItWas) {
   EXPECT_EQ(TableHeader.records, 5);
   EXPECT_EQ(TableHeader.die, 100);
   EXPECT_EQ(TableLoaded, 0);
+  EXPECT_EQ(TableGenerated, 1);
 }
 
 }  // namespace

@@ -277,8 +277,12 @@ TEST_F(Selector, AnswersGivePaths) {
        {up, up, enter, "n", "e", "w", enter, enter},
        "Y",
        "T:\\new.txt"},
-      {"a typed name that exists is still created",
+      {"a typed name that exists is offered for overwriting, No by default",
        {up, up, enter, "f", "0", "1", enter, enter},
+       "Y",
+       ""},
+      {"overwriting a typed name confirmed",
+       {up, up, enter, "f", "0", "1", enter, keys::kRight, enter},
        "Y",
        "T:\\f01.txt"},
       {"PgDn on the confirmation bar", {up, up, enter, "n", enter, keys::kPgDn}, "Y", ""},
@@ -330,6 +334,15 @@ TEST_F(Selector, ConfirmationLines) {
   EXPECT_EQ(ShotTrimmed(8, 21), "Create file T:\\abc.txt");
   EXPECT_EQ(ShotAttr(8, 21, 1), 0x02);
   EXPECT_EQ(ShotAttr(8, 23, 12), 0x70);  // "Yes, do it"
+
+  // A typed name of a file that is there, in any case.
+  recorder_.shots.clear();
+  Keys({keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter, "D", "r", "a", "g", "o", "n", "s",
+        keys::kEnter, keys::kEnter});
+  EXPECT_EQ(Select("Y", "T:\\", "TXT"), "");
+  EXPECT_EQ(ShotTrimmed(12, 21), "Overwrite file T:\\dragons.txt");
+  EXPECT_EQ(ShotAttr(12, 21, 1), 0x04);
+  EXPECT_EQ(ShotAttr(12, 23, 1), 0x70);  // "No! Don't!"
 }
 
 TEST_F(Selector, BareNameMode) {
@@ -505,7 +518,7 @@ TEST_F(Selector, DeleteByNumber) {
   EXPECT_EQ(ShotRow(6, 22, 1, 46), "Give number or name of file to delete 3       ");
   EXPECT_EQ(ShotTrimmed(6, 21), "");
   EXPECT_EQ(ShotTrimmed(6, 23), "");
-  EXPECT_EQ(ShotTrimmed(7, 21), "Overwrite file T:\\C.TIN");
+  EXPECT_EQ(ShotTrimmed(7, 21), "Delete file T:\\C.TIN");
   EXPECT_EQ(ShotAttr(7, 21, 1), 0x04);
   EXPECT_EQ(ShotAttr(7, 23, 1), 0x70);
   EXPECT_EQ(ShotRow(8, 22, 1, 16), "Total files:  3 ");
@@ -518,21 +531,102 @@ TEST_F(Selector, DeleteByNumber) {
   EXPECT_TRUE(Exists("b.tin"));
 }
 
-TEST_F(Selector, DeleteWithWildcards) {
+// Screens: 0 drive bar, 1-2 list, 3-4 options bar, 5-6 the delete prompt,
+// 7 the confirmation, 8 the list again; 14-15 the second confirmation, 16
+// the list after the deletion.
+TEST_F(Selector, DeleteWithWildcardsAsksInRedWithTheCount) {
   Touch("a.tin");
   Touch("b.tin");
   Touch("keep.txt");
-  Keys({keys::kEnter, "", "", keys::kUp, keys::kEnter, "D", keys::kEnter, "*", keys::kEnter,
-        keys::kEnter});
+  const std::vector<std::string> delete_all = {keys::kUp, keys::kEnter, "D", keys::kEnter,
+                                               "*", keys::kEnter};
+  Keys({keys::kEnter});
+  Keys(Quiet(2));
+  Keys(delete_all);
+  Keys({keys::kEnter});  // No! Don't!
+  Keys(Quiet(2));
+  Keys(delete_all);
+  Keys({keys::kRight, keys::kEnter});  // Yes, do it
   Keys({keys::kDown, keys::kEnter, keys::kEnter});
   EXPECT_EQ(Select("N"), "");
-  EXPECT_EQ(ShotTrimmed(7, 21), "Create file T:\\*.tin");
-  EXPECT_EQ(ShotAttr(7, 21, 1), 0x02);
-  EXPECT_EQ(ShotAttr(7, 23, 12), 0x70);
-  EXPECT_EQ(ShotRow(8, 22, 1, 16), "Total files:  0 ");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(ShotTrimmed(7, 21), "Delete 2 files T:\\*.tin");
+  EXPECT_EQ(ShotAttr(7, 21, 1), 0x04);
+  EXPECT_EQ(ShotAttr(7, 23, 1), 0x70);  // "No! Don't!"
+  EXPECT_EQ(ShotRow(8, 22, 1, 16), "Total files:  2 ");
+  EXPECT_EQ(ShotTrimmed(14, 21), "Delete 2 files T:\\*.tin");
+  EXPECT_EQ(ShotRow(16, 22, 1, 16), "Total files:  0 ");
   EXPECT_FALSE(Exists("a.tin"));
   EXPECT_FALSE(Exists("b.tin"));
   EXPECT_TRUE(Exists("keep.txt"));
+}
+
+// Whatever the answer names, the confirmation is red with "No! Don't!"
+// current, and Enter there deletes nothing.
+TEST_F(Selector, DeletionIsNeverConfirmedByEnter) {
+  const struct {
+    std::string answer;
+    std::string line;
+  } cases[] = {
+      {"3", "Delete file T:\\C.TIN"},
+      {"b", "Delete file T:\\b.tin"},
+      {"*", "Delete 3 files T:\\*.tin"},
+      {"?", "Delete 3 files T:\\?.tin"},
+      {"a*", "Delete 1 file T:\\a*.tin"},
+  };
+  Touch("a.tin");
+  Touch("b.tin");
+  Touch("c.tin");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    recorder_.shots.clear();
+    LastDirectory.clear();
+    Keys({keys::kEnter});
+    Keys(Quiet(3));
+    Keys({keys::kUp, keys::kEnter, "D", keys::kEnter});
+    for (char ch : c.answer) Keys({std::string(1, ch)});
+    Keys({keys::kEnter, keys::kEnter});
+    Keys(Quiet(3));
+    Keys({keys::kUp, keys::kEnter, keys::kEnter});
+    EXPECT_EQ(Select("N"), "");
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    const std::size_t confirmation = 6 + c.answer.size();
+    EXPECT_EQ(ShotTrimmed(confirmation, 21), c.line);
+    EXPECT_EQ(ShotAttr(confirmation, 21, 1), 0x04);
+    EXPECT_EQ(ShotTrimmed(confirmation, 23), "No! Don't! Yes, do it");
+    EXPECT_EQ(ShotAttr(confirmation, 23, 1), 0x70);
+    EXPECT_TRUE(Exists("a.tin") && Exists("b.tin") && Exists("c.tin"));
+  }
+}
+
+// A typed name stays in the listed directory: a drive, a separator or ".."
+// is refused before anything is asked or deleted.
+TEST_F(Selector, DeletionOutsideTheListedDirectoryIsRefused) {
+  Touch("a.tin");
+  Touch("sub/b.tin");
+  Touch("sub/deeper/c.tin");
+  Touch("other.tin");
+  for (const std::string answer :
+       {"..\\*", "../*", "..", "x..y", "\\*", "/a", "deeper\\*", "deeper/c", "t:*", "u:*",
+        "T:\\*"}) {
+    SCOPED_TRACE(answer);
+    recorder_.shots.clear();
+    LastDirectory.clear();
+    Keys({keys::kEnter, ""});
+    Keys({keys::kUp, keys::kEnter, "D", keys::kEnter});
+    for (char ch : answer) Keys({std::string(1, ch)});
+    Keys({keys::kEnter, " ", ""});
+    Keys({keys::kUp, keys::kEnter, keys::kEnter});
+    EXPECT_EQ(Select("N", "T:\\SUB"), "");
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    const std::size_t notice = 6 + answer.size();
+    EXPECT_EQ(ShotTrimmed(notice, 22), "Only files of the listed directory can be deleted");
+    EXPECT_EQ(ShotAttr(notice, 22, 1), 0x04);
+    EXPECT_EQ(ShotTrimmed(notice, 23), "Hit any key to continue");
+    EXPECT_EQ(ShotTrimmed(notice, 21), "");
+    EXPECT_TRUE(Exists("a.tin") && Exists("sub/b.tin") && Exists("sub/deeper/c.tin") &&
+                Exists("other.tin"));
+  }
 }
 
 TEST_F(Selector, DeleteWithEmptyAnswerShowsTheSamePage) {
@@ -548,18 +642,26 @@ TEST_F(Selector, DeleteWithEmptyAnswerShowsTheSamePage) {
   EXPECT_EQ(ShotTrimmed(7, 4), "  15 F15.TIN");
 }
 
-// A deletion that fails shows why and goes back to the list.
-TEST_F(Selector, FailedDeletionDoesNotEndTheProgram) {
+// A name or pattern that matches nothing says so before anything is asked,
+// and goes back to the list.
+TEST_F(Selector, DeletionOfNothingSaysFileNotFound) {
   Touch("a.tin");
-  Keys({keys::kEnter, "", keys::kUp, keys::kEnter, "D", keys::kEnter, "n", "o", "n", "e",
-        keys::kEnter, keys::kEnter, " ", "", "1", keys::kEnter, keys::kRight, keys::kEnter});
-  EXPECT_EQ(Select("N"), "T:\\A.TIN");
-  EXPECT_EQ(ShotTrimmed(10, 21), "Create file T:\\none.tin");
-  EXPECT_EQ(ShotTrimmed(11, 21), "Create file T:\\none.tin");
-  EXPECT_EQ(ShotTrimmed(11, 22), "File not found");
-  EXPECT_EQ(ShotAttr(11, 22, 1), 0x04);
-  EXPECT_EQ(ShotTrimmed(12, 4), "  1  A.TIN");
-  EXPECT_TRUE(Exists("a.tin"));
+  for (const std::string answer : {"none", "z*"}) {
+    SCOPED_TRACE(answer);
+    recorder_.shots.clear();
+    LastDirectory.clear();
+    Keys({keys::kEnter, "", keys::kUp, keys::kEnter, "D", keys::kEnter});
+    for (char ch : answer) Keys({std::string(1, ch)});
+    Keys({keys::kEnter, " ", "", "1", keys::kEnter, keys::kRight, keys::kEnter});
+    EXPECT_EQ(Select("N"), "T:\\A.TIN");
+    const std::size_t notice = 6 + answer.size();
+    EXPECT_EQ(ShotTrimmed(notice, 21), "");
+    EXPECT_EQ(ShotTrimmed(notice, 22), "File not found");
+    EXPECT_EQ(ShotAttr(notice, 22, 1), 0x04);
+    EXPECT_EQ(ShotTrimmed(notice, 23), "Hit any key to continue");
+    EXPECT_EQ(ShotTrimmed(notice + 1, 4), "  1  A.TIN");
+    EXPECT_TRUE(Exists("a.tin"));
+  }
 }
 
 // A file open on a channel may not be deleted.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -198,14 +201,91 @@ TEST_F(WritersTest, EmptyTitleGivesEmptyHtmlTitleAndHeading) {
   EXPECT_NE(html.find("\r\n<H1></H1>\r\n"), std::string::npos);
 }
 
-TEST_F(WritersTest, HtmlTextsAreWrittenWithoutEscaping) {
-  SetTable("Salt & <Pepper>", 10, {{1, 10, "Fish & <b>chips</b>"}});
+// "&", "<" and ">" become entities in the title and the results; quotes,
+// apostrophes and every other byte stay as they are.
+TEST_F(WritersTest, HtmlTextsAreEscaped) {
+  SetTable("Salt & <Pepper>", 10,
+           {{1, 5, "<script>alert(1)</script>"}, {6, 10, "A & B \"q\" 'a' >"}});
   const std::string html = Written(WriteHtmlFile);
-  EXPECT_NE(html.find("\r\n<TITLE>Salt & <Pepper></TITLE>\r\n"),
+  EXPECT_EQ(html.substr(0, html.find("  <TR>")),
+            Lines({"<HTML>", "<HEAD>", "<TITLE>Salt &amp; &lt;Pepper&gt;</TITLE>", "</HEAD>", "",
+                   "<BODY>", "", "<H1>Salt &amp; &lt;Pepper&gt;</H1>", "",
+                   "<TABLE WIDTH=\"100%\" BORDER=1>", "", ""}));
+  EXPECT_NE(html.find("    <TD>\r\n&lt;script&gt;alert(1)&lt;/script&gt;" +
+                      std::string(40, ' ') + "\r\n    </TD>"),
             std::string::npos);
-  EXPECT_NE(html.find("\r\n<H1>Salt & <Pepper></H1>\r\n"), std::string::npos);
-  EXPECT_NE(html.find("\r\n" + Padded("Fish & <b>chips</b>", 65) + "\r\n"),
+  EXPECT_NE(html.find("    <TD>\r\nA &amp; B \"q\" 'a' &gt;" + std::string(50, ' ') +
+                      "\r\n    </TD>"),
             std::string::npos);
+}
+
+// Runs a command and gives its standard output; exit_code gets its status.
+std::string Output(const std::string& command, int& exit_code) {
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    exit_code = -1;
+    return text;
+  }
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    text.append(buffer, n);
+  const int status = pclose(pipe);
+  exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return text;
+}
+
+bool Installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A page whose texts hold "<", ">" and "&", as HTML readers see it: each tool
+// parses the page and writes the texts it found back out in its own form.
+class HtmlReadBackTest : public WritersTest {
+ protected:
+  std::string Page() {
+    SetTable("Salt & <Pepper>", 10, {{1, 10, "<Sword> & <script>x</script>"}});
+    scratch_.Write("page.htm", Written(WriteHtmlFile));
+    return scratch_ / "page.htm";
+  }
+};
+
+TEST_F(HtmlReadBackTest, TidyFindsNoErrorAndTheTexts) {
+  if (!Installed("tidy")) GTEST_SKIP() << "tidy is not installed (Debian package tidy)";
+  const std::string page = Page();
+  int status = 0;
+  Output("tidy -q -e '" + page + "' 2>&1", status);
+  EXPECT_LT(status, 2) << "tidy reports errors";  // 1: warnings, as of the missing DOCTYPE
+  const std::string xhtml = Output("tidy -q -asxml -raw '" + page + "' 2>/dev/null", status);
+  EXPECT_NE(xhtml.find("<title>Salt &amp; &lt;Pepper&gt;</title>"), std::string::npos) << xhtml;
+  EXPECT_NE(xhtml.find("<h1>Salt &amp; &lt;Pepper&gt;</h1>"), std::string::npos) << xhtml;
+  EXPECT_NE(xhtml.find("&lt;Sword&gt; &amp; &lt;script&gt;x&lt;/script&gt;"), std::string::npos)
+      << xhtml;
+  EXPECT_EQ(xhtml.find("<script"), std::string::npos) << xhtml;
+}
+
+TEST_F(HtmlReadBackTest, BrowserShowsTheTexts) {
+  std::string browser;
+  for (const char* name : {"chromium", "chromium-browser", "google-chrome"})
+    if (browser.empty() && Installed(name)) browser = name;
+  if (browser.empty()) GTEST_SKIP() << "no chromium to parse the page (Debian package chromium)";
+  const std::string page = Page();
+  int status = 0;
+  // The DOM as the browser built it: the title's and the cell's text nodes,
+  // serialised again, and no script element.
+  // A home of its own, so that the run touches no one's settings.
+  const std::string home = scratch_ / "home";
+  const std::string dom =
+      Output("HOME='" + home + "' XDG_CONFIG_HOME='" + home + "' XDG_CACHE_HOME='" + home + "' " +
+                 browser + " --headless --no-sandbox --disable-gpu --user-data-dir='" + home +
+                 "' --dump-dom 'file://" + page + "' 2>/dev/null",
+             status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(dom.find("<title>Salt &amp; &lt;Pepper&gt;</title>"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("<h1>Salt &amp; &lt;Pepper&gt;</h1>"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("&lt;Sword&gt; &amp; &lt;script&gt;x&lt;/script&gt;"), std::string::npos)
+      << dom;
+  EXPECT_EQ(dom.find("<script"), std::string::npos) << dom;
 }
 
 TEST_F(WritersTest, TwoHundredEntriesGiveAllTheirLines) {
@@ -329,7 +409,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {keys::kEnter, "", "2", keys::kEnter, "o", "u", "t",
                     keys::kEnter, "1", keys::kEnter}},
         GiveUpCase{"NoDontOnOverwrite",
-                   {keys::kEnter, "", "1", keys::kEnter, keys::kEnter}}),
+                   {keys::kEnter, "", "1", keys::kEnter, keys::kEnter}},
+        // The name of the listed file typed in: Enter is "No! Don't!" too.
+        GiveUpCase{"NoDontOnTypedExistingName",
+                   {keys::kEnter, "", "2", keys::kEnter, "K", "e", "e", "p",
+                    keys::kEnter, keys::kEnter}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

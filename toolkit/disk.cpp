@@ -276,6 +276,13 @@ std::string NextMatch() {
   return "";
 }
 
+int CountMatching(std::string_view pattern) {
+  const hostfs::Search found = hostfs::FindMatches(pattern, false);
+  Check(found.error);
+  if (found.matches.empty()) Fail(hostfs::kFileNotFound);
+  return static_cast<int>(found.matches.size());
+}
+
 void DeleteMatching(std::string_view pattern) {
   const hostfs::Search found = hostfs::FindMatches(pattern, false);
   Check(found.error);
@@ -285,6 +292,8 @@ void DeleteMatching(std::string_view pattern) {
     if (OpenOnAChannel(match.id, match.host_path)) Fail(kAlreadyOpen);
   for (const hostfs::Match& match : found.matches) Check(hostfs::RemoveFile(match.host_path));
 }
+
+bool FileExists(std::string_view path) { return hostfs::FindTarget(path).exists; }
 
 void ListDirectory(std::string_view pattern) {
   const char drive = hostfs::DriveOf(pattern);

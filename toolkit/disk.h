@@ -40,9 +40,15 @@ std::string CurrentDirectory();
 // after "" is error 5.
 std::string FirstMatch(std::string_view pattern);
 std::string NextMatch();
+// The number of ordinary files that match, as DeleteMatching finds them: 53
+// when none does, 76 for a missing directory, 64 for a malformed pattern.
+int CountMatching(std::string_view pattern);
 // Deletes every ordinary file that matches: 53 when none does, 75 for a file
 // that may not be deleted, 55 for one open on a channel.
 void DeleteMatching(std::string_view pattern);
+// True when the path names an existing file (through a link, too), which
+// writing there would replace.
+bool FileExists(std::string_view path);
 // Prints the listing on the screen: the current directory of the pattern's
 // drive, the matching files and directories four to a line (18 columns
 // each, "<DIR> " for a directory), then the free space and "Bytes free".

@@ -31,6 +31,7 @@ const std::map<int, const char*>& Messages() {
       {75, "Path/File access error"},
       {76, "Path not found"},
       {200, "Too many entries in table (at most 200)"},
+      {201, "Rarest result too rare for an exact table (die above d10000000)"},
   };
   return messages;
 }
