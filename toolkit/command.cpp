@@ -17,20 +17,20 @@ std::string command_line;
 // stands, so that the editor can report it.
 std::string HostPathOf(const std::string& dos_path) {
   hostfs::Target target = hostfs::FindTarget(dos_path);
-  return target.error == hostfs::kOk ? target.host_path : dos_path;
+  return target.error == kOk ? target.host_path : dos_path;
 }
 
 }  // namespace
 
 void RunCommand(std::string_view text) {
-  if (text.size() > kLongestCommand) RaiseError(5, kModule);
+  if (text.size() > kLongestCommand) RaiseError(kIllegalFunctionCall, kModule);
   Device& device = CurrentDevice();
   device.Suspend();
   CommandOutcome outcome = RunCommandLine(std::string(text), HostPathOf);
   device.Resume();
   PresentScreen();
-  if (outcome.start == CommandStart::NoMemory) RaiseError(7, kModule);
-  if (outcome.start == CommandStart::Failed) RaiseError(5, kModule);
+  if (outcome.start == CommandStart::NoMemory) RaiseError(kOutOfMemory, kModule);
+  if (outcome.start == CommandStart::Failed) RaiseError(kIllegalFunctionCall, kModule);
 }
 
 void SetCommandLine(int argc, char** argv) {

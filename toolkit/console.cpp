@@ -104,7 +104,7 @@ void ScreenChar(char ch) {
 OutputChannel& FileChannel(int number) {
   auto found = console.outputs.find(number);
   if (found != console.outputs.end()) return *found->second;
-  RaiseError(console.inputs.count(number) ? 54 : 52, kModule);
+  RaiseError(console.inputs.count(number) ? kBadFileMode : kBadFileNameOrNumber, kModule);
 }
 
 void WriteChars(int channel, std::string_view text) {
@@ -151,7 +151,7 @@ void End(int channel, Ending ending) {
 
 void CheckScreenPosition(int row, int column) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns)
-    RaiseError(5, kModule);
+    RaiseError(kIllegalFunctionCall, kModule);
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ void ResetViewport() {
 void MoveCursor(int row, int column) {
   const bool row_ok =
       (row >= console.top && row <= console.bottom) || row == kScreenRows;
-  if (!row_ok || column < 1 || column > kScreenColumns) RaiseError(5, kModule);
+  if (!row_ok || column < 1 || column > kScreenColumns) RaiseError(kIllegalFunctionCall, kModule);
   console.row = row;
   console.column = column;
 }
@@ -207,7 +207,7 @@ void SetColour(int foreground) { SetColour(foreground, console.background); }
 
 void SetColour(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
-    RaiseError(5, kModule);
+    RaiseError(kIllegalFunctionCall, kModule);
   console.foreground = foreground;
   console.background = background & 7;
 }

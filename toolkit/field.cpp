@@ -55,7 +55,7 @@ void Draw(Field& field) {
   SetColour(0, field.insert ? 12 : 10);
   // An empty field has no character to show: the console's rule for a
   // position below 1.
-  if (field.position < 1) RaiseError(5, kModule);
+  if (field.position < 1) RaiseError(kIllegalFunctionCall, kModule);
   Print(shown.substr(static_cast<std::size_t>(field.position - 1), 1));
 }
 
