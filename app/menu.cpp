@@ -10,10 +10,10 @@
 #include "app/view.h"
 #include "app/writers.h"
 #include "files/select.h"
+#include "platform/pc_keys.h"
 #include "toolkit/command.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
-#include "toolkit/keys.h"
 #include "toolkit/prompts.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/hostfs.h"
+#include "platform/pc_keys.h"
 #include "platform/terminal_keys.h"
 
 namespace {
@@ -225,7 +226,7 @@ void TerminalDevice::State::SetUpExtendedKeys() {
       code = next_free++;
       define_key(key.sequence, code);
     }
-    extended_keys[code] = std::string{'\0', static_cast<char>(key.scan)};
+    extended_keys[code] = *key.text;
   }
 }
 
@@ -453,7 +454,7 @@ std::string TerminalDevice::PollKey() {
 }
 
 std::string TerminalDevice::WaitKey() {
-  if (!state_->open) return "\r";
+  if (!state_->open) return keys::kEnter;
   return state_->ReadKey(-1);
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/pc_keys.h"
 #include "toolkit/console.h"
-#include "toolkit/keys.h"
 #include "toolkit/prompts.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"

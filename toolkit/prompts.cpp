@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/pc_keys.h"
 #include "toolkit/console.h"
-#include "toolkit/keys.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
 #include "toolkit/values.h"
