@@ -186,11 +186,10 @@ int WriteAll(const Replacement& replacement, std::string_view bytes);
 int CommitReplacement(Replacement& replacement);
 // Closes and removes the temporary file; the target is left as it was.
 void AbandonReplacement(Replacement& replacement);
-// For a process that a signal ends while files are being written: removes
-// the temporary files of the replacements not yet committed or abandoned,
-// so that none is left beside its target, which keeps its old contents.
-// Async-signal-safe.
-void RemovePendingReplacementsNow() noexcept;
+// A process that a signal ends while files are being written leaves no
+// temporary file beside its target, which keeps its old contents: the first
+// replacement registers an exit hook (platform/exit_hooks.h) that removes
+// the temporary files of the replacements not yet committed or abandoned.
 
 // ---- Fault injection for tests ----
 
