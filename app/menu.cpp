@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kHeading = 3;
-constexpr int kAvailable = 7;
-constexpr int kUnavailable = 8;
+constexpr int kHeading = kCyan;
+constexpr int kAvailable = kWhite;
+constexpr int kUnavailable = kDarkGrey;
 
 // An empty item, the key text at column 15, the action text at column 29.
 void MenuLine(std::string_view key, std::string_view action, int colour) {
@@ -33,7 +33,7 @@ void MenuLine(std::string_view key, std::string_view action, int colour) {
 void DrawMenu() {
   ClearViewport();
   StatusHeader();
-  ShowTitle("Main Menu", 5, 2);
+  ShowTitle("Main Menu", 5, kGreen);
   PrintLine();
   PrintLine();
   const int generated = TableGenerated == 1 ? kAvailable : kUnavailable;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kFieldColumn = 36;
 constexpr std::size_t kFieldBlanks = 21;
-constexpr std::size_t kRowWidth = 80;
+constexpr std::size_t kRowWidth = kScreenColumns;
 
 // The field holds the directory and 21 blanks from column 36. It stays on
 // row 22: a long directory moves it left, then loses blanks (and a directory
@@ -44,9 +44,9 @@ void ShowDeleteFailure(const RunTimeError& error) {
   BlankRow(22);
   BlankRow(23);
   MoveCursor(22, 1);
-  SetColour(4);
+  SetColour(kRed);
   Print(ErrorMessage(error.number()));
-  SetColour(7);
+  SetColour(kWhite);
   MoveCursor(23, 1);
   Print("Hit any key to continue", Ending::None);
   WaitChar();
