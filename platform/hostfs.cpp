@@ -620,6 +620,7 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
   }
   const std::size_t slash = target.host_path.rfind('/');
   const std::string directory = slash == 0 ? "/" : target.host_path.substr(0, slash);
+  // In place before the first temporary file exists, for a signal to find.
   AddExitHook(RemovePendingReplacementsNow);
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// Option number in and out; kChoicePgUp after PgUp, kChoicePgDn after PgDn.
+// Option number in and out; the page codes after PgUp and PgDn.
 extern float ChoiceCode;
 constexpr int kChoicePgUp = 98;
 constexpr int kChoicePgDn = 99;
