@@ -22,7 +22,8 @@ constexpr float kModifyStep = 0.0005f;
 // ranges would overlap or leave gaps, so the largest die is the power of ten
 // below that.
 constexpr float kLargestDie = 10000000;
-constexpr int kTooRare = 201;
+const int kTooRare = RegisterErrorMessage(
+    201, "Rarest result too rare for an exact table (die above d10000000)");
 
 using Extended = long double;
 
@@ -32,7 +33,7 @@ TextMemo modify_form(NumberForm);
 // Formulas run in extended precision and are rounded to a single where they
 // are stored; a result beyond the singles' range is an overflow.
 float Store(Extended value) {
-  if (std::fabs(value) > static_cast<Extended>(FLT_MAX)) RaiseError(6, kModule);
+  if (std::fabs(value) > static_cast<Extended>(FLT_MAX)) RaiseError(kOverflow, kModule);
   return static_cast<float>(value);
 }
 
@@ -60,7 +61,7 @@ void ChooseDie() {
   TableHeaderRecord& header = TableHeader;
   header.die = 10;
   for (;;) {
-    if (header.totalShares == 0) RaiseError(11, kModule);
+    if (header.totalShares == 0) RaiseError(kDivisionByZero, kModule);
     header.one = Store(X(header.die) / X(header.totalShares));
     // The unrounded product decides, not its single.
     if (X(header.one) * X(header.minShares) >= 1) return;

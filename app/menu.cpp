@@ -10,17 +10,17 @@
 #include "app/view.h"
 #include "app/writers.h"
 #include "files/select.h"
+#include "platform/pc_keys.h"
 #include "toolkit/command.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
-#include "toolkit/keys.h"
 #include "toolkit/prompts.h"
 
 namespace {
 
-constexpr int kHeading = 3;
-constexpr int kAvailable = 7;
-constexpr int kUnavailable = 8;
+constexpr int kHeading = kCyan;
+constexpr int kAvailable = kWhite;
+constexpr int kUnavailable = kDarkGrey;
 
 // An empty item, the key text at column 15, the action text at column 29.
 void MenuLine(std::string_view key, std::string_view action, int colour) {
@@ -33,7 +33,7 @@ void MenuLine(std::string_view key, std::string_view action, int colour) {
 void DrawMenu() {
   ClearViewport();
   StatusHeader();
-  ShowTitle("Main Menu", 5, 2);
+  ShowTitle("Main Menu", 5, kGreen);
   PrintLine();
   PrintLine();
   const int generated = TableGenerated == 1 ? kAvailable : kUnavailable;

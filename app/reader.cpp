@@ -11,8 +11,11 @@ namespace {
 
 constexpr const char* kModule = "READER";
 constexpr int kTableChannel = 1;
-// The table holds 200 entries; a longer file is refused, not cut short.
-constexpr int kTooManyEntries = 200;
+// The table holds 200 entries; a longer file is refused, not cut short. The
+// error is the application's own: the report learns its message here,
+// before any reading can raise it.
+const int kTooManyEntries =
+    RegisterErrorMessage(200, "Too many entries in table (at most 200)");
 
 }  // namespace
 
@@ -33,7 +36,7 @@ void ReadTableInput(std::string path) {
     if (open == 0) break;
     // No "}", or one before the "{", makes the length negative.
     const int length = Position(line, "}") - 1 - open;
-    if (length < 0) RaiseError(5, kModule);
+    if (length < 0) RaiseError(kIllegalFunctionCall, kModule);
     if (TableHeader.records >= kMaxEntries) RaiseError(kTooManyEntries, kModule);
     TableHeader.records += 1;
     TableEntry& entry =

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kLabelColour = 7;
-constexpr int kValueColour = 3;
+constexpr int kLabelColour = kWhite;
+constexpr int kValueColour = kCyan;
 
 void Label(std::string_view text) {
   SetColour(kLabelColour);
@@ -40,7 +40,7 @@ const std::string rule(kScreenColumns, '-');
 }  // namespace
 
 void StatusHeader() {
-  ShowTitle(title(ProgramVersion), 1, 2);
+  ShowTitle(title(ProgramVersion), 1, kGreen);
 
   // Row 2 is written over, not cleared: a shorter line leaves the end of a
   // longer earlier one standing.

@@ -39,9 +39,9 @@ int LastOfPage(int first, int records) {
 void DrawPage(int first, int last) {
   ClearViewport();
   StatusHeader();
-  ShowTitle(TableHeader.title.Trimmed(), 5, 2);
+  ShowTitle(TableHeader.title.Trimmed(), 5, kGreen);
   PrintLine();
-  SetColour(3);
+  SetColour(kCyan);
   Print(" d", Ending::None);
   Print(TableHeader.die, Ending::None);
   PrintTab(kScreen, kResultColumn);
@@ -49,7 +49,7 @@ void DrawPage(int first, int last) {
   Print(" ------", Ending::None);
   PrintTab(kScreen, kResultColumn);
   Print("------");
-  SetColour(7);
+  SetColour(kWhite);
   for (int entry = first; entry <= last; ++entry) {
     const TableEntry& row = EntryTable[static_cast<std::size_t>(entry)];
     Print(RangeText(row.low, row.high), Ending::None);

@@ -67,7 +67,7 @@ std::string Storable(std::string line) {
 
 // Missing file or directory: there simply are no descriptions yet.
 bool IsAbsent(const RunTimeError& error) {
-  return error.number() == 53 || error.number() == 76;
+  return error.number() == kFileNotFound || error.number() == kPathNotFound;
 }
 
 struct WorkingSet {

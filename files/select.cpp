@@ -25,8 +25,8 @@ constexpr const char* kDrives = "A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/Q/R/S/T/U/V/W/X
 void ChooseDrive(Selection& selection) {
   ResetViewport();
   ClearViewport();
-  ShowTitle(selection.title, 3, 2);
-  SetColour(7);
+  ShowTitle(selection.title, 3, kGreen);
+  SetColour(kWhite);
   MoveCursor(20, 1);
   Print("Select disk drive");
   const std::string& directory = selection.directory;
@@ -83,7 +83,7 @@ int ListEntries(Selection& selection, int last, std::string& options) {
   int shown = 0;
   for (int number = selection.first; number <= last; ++number) {
     if (!PollKey().empty()) {
-      SetColour(4);
+      SetColour(kRed);
       Print("-- Listing aborted --");
       break;
     }
@@ -93,9 +93,9 @@ int ListEntries(Selection& selection, int last, std::string& options) {
       if (entry.description == "NEW" || entry.description == "NO FILE")
         entry.description.clear();
     }
-    SetColour(2);
+    SetColour(kGreen);
     PrintFormatted(kScreen, "###  ", static_cast<float>(number), Ending::None);
-    SetColour(7);
+    SetColour(kWhite);
     PrintFormatted(kScreen, "\\             \\", entry.name, Ending::None);
     Print(ShownDescription(entry.description));
     ++shown;
@@ -105,14 +105,14 @@ int ListEntries(Selection& selection, int last, std::string& options) {
 }
 
 void ShowTotals(const Selection& selection) {
-  SetColour(7);
+  SetColour(kWhite);
   MoveCursor(22, 1);
   Print("Total files: ", Ending::None);
-  SetColour(3);
+  SetColour(kCyan);
   Print(static_cast<float>(selection.files.size()));
   MoveCursor(22, 60);
   Print(Left(selection.directory, 20));
-  SetColour(7);
+  SetColour(kWhite);
 }
 
 std::string AskNewName() {
@@ -133,23 +133,23 @@ std::string Browse(Selection& selection) {
     const int last = std::min(selection.first + kPageSize - 1, count);
 
     ClearViewport();
-    ShowTitle(selection.title, 1, 2);
-    SetColour(3);
+    ShowTitle(selection.title, 1, kGreen);
+    SetColour(kCyan);
     MoveCursor(3, 1);
     Print("Num  File           Description (if any)");
-    SetColour(7);
+    SetColour(kWhite);
     std::string options;
     const int shown = ListEntries(selection, last, options);
     ShowTotals(selection);
 
     options += "ENTER NEW FILENAME/OPTIONS/PAGE ON";
     ChoiceCode = count == 0 ? 1.0f : static_cast<float>(shown + 3);
-    ListFg = 2;
+    ListFg = kGreen;
     OptionList(options, 4, 2, 0);
-    SetColour(7);
+    SetColour(kWhite);
 
     const int choice = WholeNumber(ChoiceCode);
-    if (choice == 98) {
+    if (choice == kChoicePgUp) {
       selection.first =
           selection.first > kPageSize ? selection.first - kPageSize : LastPageStart(count);
       continue;
@@ -159,7 +159,7 @@ std::string Browse(Selection& selection) {
       answer = "?";
     else if (choice == shown + 1)
       answer = AskNewName();
-    else if (choice != shown + 3 && choice != 99)
+    else if (choice != shown + 3 && choice != kChoicePgDn)
       answer = TrimLeft(ModeWord);
     if (!answer.empty())
       return answer;
@@ -186,7 +186,7 @@ std::string AskAfterPrompt(int row, std::string_view prompt) {
 
 void BlankRow(int row) {
   MoveCursor(row, 1);
-  Print(std::string(80, ' '));
+  Print(std::string(kScreenColumns, ' '));
 }
 
 void ClearAnswerRows() {
@@ -197,8 +197,8 @@ void ClearAnswerRows() {
 
 void ScanDirectory(Selection& selection) {
   ClearViewport();
-  ShowTitle(selection.title, 3, 2);
-  SetColour(7);
+  ShowTitle(selection.title, 3, kGreen);
+  SetColour(kWhite);
   selection.files.clear();
   const std::string pattern = selection.directory + "*." + selection.extension;
   for (std::string name = FirstMatch(pattern); !name.empty(); name = NextMatch()) {
@@ -241,11 +241,11 @@ void ConfirmPath(std::string& path) {
   // A listed name is upper case; a typed one may still name a file that is
   // there, and that file is replaced as surely as a listed one.
   if (path == UpperCase(path) || FileExists(path)) {
-    SetColour(4);
+    SetColour(kRed);
     Print("Overwrite file " + path);
     ChoiceCode = 1;
   } else {
-    SetColour(2);
+    SetColour(kGreen);
     Print("Create file " + path);
     ChoiceCode = 2;
   }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kFieldColumn = 36;
 constexpr std::size_t kFieldBlanks = 21;
-constexpr std::size_t kRowWidth = 80;
+constexpr std::size_t kRowWidth = kScreenColumns;
 
 // The field holds the directory and 21 blanks from column 36. It stays on
 // row 22: a long directory moves it left, then loses blanks (and a directory
@@ -45,9 +45,9 @@ void ShowDeleteNotice(std::string_view message) {
   BlankRow(22);
   BlankRow(23);
   MoveCursor(22, 1);
-  SetColour(4);
+  SetColour(kRed);
   Print(message);
-  SetColour(7);
+  SetColour(kWhite);
   MoveCursor(23, 1);
   Print("Hit any key to continue", Ending::None);
   WaitChar();
@@ -62,7 +62,7 @@ bool LeavesTheDirectory(std::string_view answer) {
 
 // Asks in red, with "No! Don't!" current, saying how many files go.
 bool ConfirmDeletion(const std::string& path, int count) {
-  SetColour(4);
+  SetColour(kRed);
   if (path.find_first_of("*?") == std::string::npos)
     Print("Delete file " + path);
   else

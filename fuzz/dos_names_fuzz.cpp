@@ -18,8 +18,8 @@ namespace {
 
 void CheckParser(const std::string& text) {
   const hostfs::DosPath parsed = hostfs::ParseDosPath(text);
-  if (parsed.error != hostfs::kOk) {
-    FUZZ_CHECK(parsed.error == hostfs::kBadFileName, std::to_string(parsed.error));
+  if (parsed.error != kOk) {
+    FUZZ_CHECK(parsed.error == kBadFileName, std::to_string(parsed.error));
     return;
   }
   FUZZ_CHECK(!text.empty(), "an empty path parsed");
@@ -44,7 +44,7 @@ void CheckParser(const std::string& text) {
     joined += (i ? "\\" : "") + parsed.components[i];
   if (parsed.ends_in_separator && !parsed.components.empty()) joined += "\\";
   const hostfs::DosPath again = hostfs::ParseDosPath(joined);
-  FUZZ_CHECK(again.error == hostfs::kOk && again.drive == parsed.drive &&
+  FUZZ_CHECK(again.error == kOk && again.drive == parsed.drive &&
                  again.absolute == parsed.absolute && again.components == parsed.components &&
                  again.ends_in_separator == parsed.ends_in_separator,
              fuzz::Quoted(text) + " joined as " + fuzz::Quoted(joined));
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const hostfs::Search search = hostfs::FindMatches("T:\\N\\*.*", true);
-  FUZZ_CHECK(search.error == hostfs::kOk, std::to_string(search.error));
+  FUZZ_CHECK(search.error == kOk, std::to_string(search.error));
   FUZZ_CHECK(search.matches.size() == listed,
              std::to_string(search.matches.size()) + " matches for " + std::to_string(listed) +
                  " entries");
@@ -121,20 +121,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string path = "T:\\N\\" + spelling;
       if (match.directory) {
         const hostfs::Search inside = hostfs::FindMatches(path + "\\", true);
-        FUZZ_CHECK(inside.error == hostfs::kOk && inside.host_directory == match.host_path,
+        FUZZ_CHECK(inside.error == kOk && inside.host_directory == match.host_path,
                    path + " leads to " + fuzz::Quoted(inside.host_directory));
       } else {
         const hostfs::FoundFile found = hostfs::FindFile(path);
-        FUZZ_CHECK(found.error == hostfs::kOk && found.host_path == match.host_path,
+        FUZZ_CHECK(found.error == kOk && found.host_path == match.host_path,
                    path + " leads to " + fuzz::Quoted(found.host_path) + " instead of " +
                        fuzz::Quoted(match.host_path));
         const hostfs::Target target = hostfs::FindTarget(path);
-        FUZZ_CHECK(target.error == hostfs::kOk && target.exists && target.id == found.id,
+        FUZZ_CHECK(target.error == kOk && target.exists && target.id == found.id,
                    path + " as a target");
       }
     }
     const hostfs::DosDirectory back = hostfs::DosPathOf(match.host_path);
-    FUZZ_CHECK(back.error == hostfs::kOk && back.path == "T:\\N\\" + match.dos_name,
+    FUZZ_CHECK(back.error == kOk && back.path == "T:\\N\\" + match.dos_name,
                fuzz::Quoted(match.host_path) + " seen as " + fuzz::Quoted(back.path));
   }
   return 0;

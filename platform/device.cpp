@@ -1,5 +1,7 @@
 #include "platform/device.h"
 
+#include "platform/pc_keys.h"
+
 namespace {
 
 // Shows nothing and has no keys; a wait on it answers Enter at once, so that
@@ -8,7 +10,7 @@ class NullDevice final : public Device {
  public:
   void Present(const ScreenCells&) override {}
   std::string PollKey() override { return ""; }
-  std::string WaitKey() override { return "\r"; }
+  std::string WaitKey() override { return keys::kEnter; }
   bool WaitForKey(int) override { return false; }
 };
 

@@ -19,6 +19,26 @@ struct Cell {
 
 using ScreenCells = std::array<std::array<Cell, kScreenColumns>, kScreenRows>;
 
+// The PC colours: foregrounds 0 to 15, backgrounds 0 to 7. A foreground
+// plus kBlink blinks.
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kMagenta = 5;
+inline constexpr int kBrown = 6;
+inline constexpr int kWhite = 7;  // light grey
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kLightRed = 12;
+inline constexpr int kLightMagenta = 13;
+inline constexpr int kYellow = 14;
+inline constexpr int kBrightWhite = 15;
+inline constexpr int kBlink = 16;
+
 // A key is its PC key text: one character, or code 0 and the scan code.
 class Device {
  public:

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/exit_hooks.h"
+
 namespace hostfs {
 namespace {
 
@@ -98,6 +100,15 @@ void TrackTemporary(const std::string& path) {
 void UntrackTemporary(const std::string& path) {
   for (PendingTemporary& slot : pending_temporaries)
     if (slot.used && path == slot.path.data()) slot.used = 0;
+}
+
+// The exit hook, run from signal handlers: unlink is async-signal-safe.
+void RemovePendingReplacementsNow() noexcept {
+  for (PendingTemporary& slot : pending_temporaries) {
+    if (!slot.used) continue;
+    ::unlink(slot.path.data());
+    slot.used = 0;
+  }
 }
 
 // ---- Drives
@@ -620,6 +631,8 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
   }
   const std::size_t slash = target.host_path.rfind('/');
   const std::string directory = slash == 0 ? "/" : target.host_path.substr(0, slash);
+  // In place before the first temporary file exists, for a signal to find.
+  AddExitHook(RemovePendingReplacementsNow);
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = Join(directory, ".dicewright-" + std::to_string(::getpid()) +
@@ -687,14 +700,6 @@ void AbandonReplacement(Replacement& replacement) {
   }
   replacement.handle = -1;
   replacement.temporary.clear();
-}
-
-void RemovePendingReplacementsNow() noexcept {
-  for (PendingTemporary& slot : pending_temporaries) {
-    if (!slot.used) continue;
-    ::unlink(slot.path.data());
-    slot.used = 0;
-  }
 }
 
 // ---- Fault seam

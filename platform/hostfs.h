@@ -1,7 +1,8 @@
 // The DOS world on the Linux host: drive letters, "\"-separated paths and 8.3
 // names mapped onto the host's file system, and the few file operations the
-// disk services need. Failures come back as the run-time error numbers of the
-// console's table (0 is success); raising them is the caller's business.
+// disk services need. Failures come back as run-time error numbers
+// (platform/error_numbers.h; kOk is success); raising them is the caller's
+// business.
 #pragma once
 
 #include <cstddef>
@@ -10,22 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace hostfs {
+#include "platform/error_numbers.h"
 
-// The run-time error numbers this layer reports.
-inline constexpr int kOk = 0;
-inline constexpr int kOutOfMemory = 7;
-inline constexpr int kDeviceIoError = 57;
-inline constexpr int kFileNotFound = 53;
-inline constexpr int kDiskFull = 61;
-inline constexpr int kBadFileName = 64;
-inline constexpr int kTooManyFiles = 67;
-inline constexpr int kDeviceUnavailable = 68;
-inline constexpr int kPermissionDenied = 70;
-inline constexpr int kDiskNotReady = 71;
-inline constexpr int kDiskMediaError = 72;
-inline constexpr int kAccessError = 75;
-inline constexpr int kPathNotFound = 76;
+namespace hostfs {
 
 // ---- Names (pure; no host access) ----
 
@@ -200,11 +188,10 @@ int WriteAll(const Replacement& replacement, std::string_view bytes);
 int CommitReplacement(Replacement& replacement);
 // Closes and removes the temporary file; the target is left as it was.
 void AbandonReplacement(Replacement& replacement);
-// For a process that a signal ends while files are being written: removes
-// the temporary files of the replacements not yet committed or abandoned,
-// so that none is left beside its target, which keeps its old contents.
-// Async-signal-safe.
-void RemovePendingReplacementsNow() noexcept;
+// A process that a signal ends while files are being written leaves no
+// temporary file beside its target, which keeps its old contents: the first
+// replacement registers an exit hook (platform/exit_hooks.h) that removes
+// the temporary files of the replacements not yet committed or abandoned.
 
 // ---- Fault injection for tests ----
 

@@ -19,7 +19,8 @@
 #include <map>
 #include <utility>
 
-#include "platform/hostfs.h"
+#include "platform/exit_hooks.h"
+#include "platform/pc_keys.h"
 #include "platform/terminal_keys.h"
 
 namespace {
@@ -55,8 +56,8 @@ void RestoreTerminalNow() noexcept {
 }
 
 void OnEndingSignal(int signal_number) {
-  // A file being written keeps its old contents; its temporary goes too.
-  hostfs::RemovePendingReplacementsNow();
+  // What other modules must do before the process goes, then the terminal.
+  RunExitHooksNow();
   RestoreTerminalNow();
   // SA_RESETHAND has put the default action back: the process ends by the
   // same signal, which its parent sees as the usual 128 + signal.
@@ -225,7 +226,7 @@ void TerminalDevice::State::SetUpExtendedKeys() {
       code = next_free++;
       define_key(key.sequence, code);
     }
-    extended_keys[code] = std::string{'\0', static_cast<char>(key.scan)};
+    extended_keys[code] = *key.text;
   }
 }
 
@@ -283,7 +284,7 @@ void TerminalDevice::State::Redraw() {
 }
 
 void TerminalDevice::State::Interrupt() {
-  hostfs::RemovePendingReplacementsNow();
+  RunExitHooksNow();
   RestoreTerminalNow();
   signal(SIGINT, SIG_DFL);
   raise(SIGINT);
@@ -296,7 +297,7 @@ void TerminalDevice::State::HangUp() {
   pollfd descriptor{fileno(tty), POLLIN, 0};
   if (poll(&descriptor, 1, 0) == 1 &&
       (descriptor.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-    hostfs::RemovePendingReplacementsNow();
+    RunExitHooksNow();
     std::_Exit(128 + SIGHUP);
   }
 }
@@ -453,7 +454,7 @@ std::string TerminalDevice::PollKey() {
 }
 
 std::string TerminalDevice::WaitKey() {
-  if (!state_->open) return "\r";
+  if (!state_->open) return keys::kEnter;
   return state_->ReadKey(-1);
 }
 

@@ -4,47 +4,45 @@
 
 #include <array>
 
+#include "platform/pc_keys.h"
+
 namespace {
 
-std::string Scan(int code) {
-  return std::string{'\0', static_cast<char>(code)};
-}
+using namespace keys;
 
-// A curses key and its PC text: code 0 and the scan code, or, with scan 0,
-// the one character.
+// A curses key and its PC text.
 struct CursesKey {
   int key;
-  int scan;
-  char ch;
+  const std::string* text;
 };
 
 // The keypad's corner keys (A1 ...) and the shifted cursor keys give what the
 // PC's grey keys give.
 // clang-format off
 constexpr std::array<CursesKey, 39> kCursesKeys = {{
-    {KEY_ENTER, 0, '\r'},  {KEY_BACKSPACE, 0, '\b'}, {KEY_BTAB, 15, 0},
-    {KEY_F(1), 59, 0},     {KEY_F(2), 60, 0},        {KEY_F(3), 61, 0},
-    {KEY_F(4), 62, 0},     {KEY_F(5), 63, 0},        {KEY_F(6), 64, 0},
-    {KEY_F(7), 65, 0},     {KEY_F(8), 66, 0},        {KEY_F(9), 67, 0},
-    {KEY_F(10), 68, 0},    {KEY_F(11), 133, 0},      {KEY_F(12), 134, 0},
-    {KEY_HOME, 71, 0},     {KEY_A1, 71, 0},          {KEY_SHOME, 71, 0},
-    {KEY_UP, 72, 0},       {KEY_SR, 72, 0},          {KEY_PPAGE, 73, 0},
-    {KEY_A3, 73, 0},       {KEY_SPREVIOUS, 73, 0},   {KEY_LEFT, 75, 0},
-    {KEY_SLEFT, 75, 0},    {KEY_RIGHT, 77, 0},       {KEY_SRIGHT, 77, 0},
-    {KEY_END, 79, 0},      {KEY_C1, 79, 0},          {KEY_SEND, 79, 0},
-    {KEY_DOWN, 80, 0},     {KEY_SF, 80, 0},          {KEY_NPAGE, 81, 0},
-    {KEY_C3, 81, 0},       {KEY_SNEXT, 81, 0},       {KEY_IC, 82, 0},
-    {KEY_SIC, 82, 0},      {KEY_DC, 83, 0},         {KEY_SDC, 83, 0},
+    {KEY_ENTER, &kEnter},      {KEY_BACKSPACE, &kBackspace}, {KEY_BTAB, &kShiftTab},
+    {KEY_F(1), &kF1},          {KEY_F(2), &kF2},             {KEY_F(3), &kF3},
+    {KEY_F(4), &kF4},          {KEY_F(5), &kF5},             {KEY_F(6), &kF6},
+    {KEY_F(7), &kF7},          {KEY_F(8), &kF8},             {KEY_F(9), &kF9},
+    {KEY_F(10), &kF10},        {KEY_F(11), &kF11},           {KEY_F(12), &kF12},
+    {KEY_HOME, &kHome},        {KEY_A1, &kHome},             {KEY_SHOME, &kHome},
+    {KEY_UP, &kUp},            {KEY_SR, &kUp},               {KEY_PPAGE, &kPgUp},
+    {KEY_A3, &kPgUp},          {KEY_SPREVIOUS, &kPgUp},      {KEY_LEFT, &kLeft},
+    {KEY_SLEFT, &kLeft},       {KEY_RIGHT, &kRight},         {KEY_SRIGHT, &kRight},
+    {KEY_END, &kEnd},          {KEY_C1, &kEnd},              {KEY_SEND, &kEnd},
+    {KEY_DOWN, &kDown},        {KEY_SF, &kDown},             {KEY_NPAGE, &kPgDn},
+    {KEY_C3, &kPgDn},          {KEY_SNEXT, &kPgDn},          {KEY_IC, &kIns},
+    {KEY_SIC, &kIns},          {KEY_DC, &kDel},              {KEY_SDC, &kDel},
 }};
 // clang-format on
 
 constexpr std::array<ExtendedKey, 6> kExtendedKeys = {{
-    {"kLFT5", "\033[1;5D", 115},  // Ctrl-Left
-    {"kRIT5", "\033[1;5C", 116},  // Ctrl-Right
-    {"kEND5", "\033[1;5F", 117},  // Ctrl-End
-    {"kNXT5", "\033[6;5~", 118},  // Ctrl-PgDn
-    {"kHOM5", "\033[1;5H", 119},  // Ctrl-Home
-    {"kPRV5", "\033[5;5~", 132},  // Ctrl-PgUp
+    {"kLFT5", "\033[1;5D", &kCtrlLeft},
+    {"kRIT5", "\033[1;5C", &kCtrlRight},
+    {"kEND5", "\033[1;5F", &kCtrlEnd},
+    {"kNXT5", "\033[6;5~", &kCtrlPgDn},
+    {"kHOM5", "\033[1;5H", &kCtrlHome},
+    {"kPRV5", "\033[5;5~", &kCtrlPgUp},
 }};
 
 // Code page 437: the pictures of the control codes, ASCII, then the upper
@@ -108,17 +106,15 @@ static_assert(kCp437[127] == 0x2302 && kCp437[255] == 0x00A0,
 
 std::string PcKeyText(int curses_key) {
   for (const CursesKey& entry : kCursesKeys) {
-    if (entry.key == curses_key) {
-      return entry.scan ? Scan(entry.scan) : std::string(1, entry.ch);
-    }
+    if (entry.key == curses_key) return *entry.text;
   }
   return "";
 }
 
 std::string PcCharText(char32_t typed) {
-  if (typed == U'\n' || typed == U'\r') return "\r";
-  if (typed == 127) return "\b";
-  if (typed == 0) return Scan(3);  // Ctrl-@ has no character on the PC
+  if (typed == U'\n' || typed == U'\r') return kEnter;
+  if (typed == 127) return kBackspace;
+  if (typed == 0) return kCtrlAt;
   if (typed < 127) return std::string(1, static_cast<char>(typed));
   int code = UnicodeToCp437(typed);
   return code < 0 ? "" : std::string(1, static_cast<char>(code));

@@ -20,9 +20,9 @@ std::string PcCharText(char32_t typed);
 // Keys that terminfo knows only by extended names. A terminal entry without
 // the name gets the common xterm sequence defined in its place.
 struct ExtendedKey {
-  const char* name;      // terminfo extended capability, e.g. "kLFT5"
-  const char* sequence;  // what xterm sends for it
-  int scan;              // the PC scan code that follows code 0
+  const char* name;         // terminfo extended capability, e.g. "kLFT5"
+  const char* sequence;     // what xterm sends for it
+  const std::string* text;  // its PC key text (platform/pc_keys.h)
 };
 std::span<const ExtendedKey> ExtendedKeys();
 

@@ -245,4 +245,16 @@ TEST(ErrorReport, NamesTheMessageTheModuleAndAnAddress) {
   EXPECT_EQ(ErrorMessage(99), "Unprintable error");
 }
 
+// A higher layer's own error numbers reach the report through registration;
+// the toolkit's list knows nothing of them.
+TEST(ErrorReport, ARegisteredNumberIsReportedWithItsMessage) {
+  EXPECT_EQ(ErrorMessage(201), "Unprintable error");
+  EXPECT_EQ(RegisterErrorMessage(201, "Table on fire"), 201);
+  EXPECT_EQ(ErrorMessage(201), "Table on fire");
+  const std::string report = ErrorReportText(RunTimeError(201, "READER"));
+  EXPECT_EQ(report.rfind("\r\nTable on fire in module READER at address ", 0), 0u);
+  EXPECT_EQ(ErrorMessage(202), "Unprintable error");
+  EXPECT_EQ(ErrorMessage(75), "Path/File access error");
+}
+
 }  // namespace

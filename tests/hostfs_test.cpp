@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/exit_hooks.h"
+
 namespace fs = std::filesystem;
 using hostfs::EntryKind;
 using hostfs::HostEntry;
@@ -489,9 +491,10 @@ TEST_F(HostTree, InjectedFaultsLeaveTheOldFileAndNoTemporary) {
   }
 }
 
-// What a signal handler does for files being written when the process is
-// ended: their temporaries go, their targets keep the old contents, and a
-// replacement committed before is not touched.
+// What a signal handler does, through the exit hook that the replacements
+// register, for files being written when the process is ended: their
+// temporaries go, their targets keep the old contents, and a replacement
+// committed before is not touched.
 TEST_F(HostTree, PendingTemporariesAreRemovedForAnEndingProcess) {
   File("old.txt", "old");
   hostfs::Replacement committed, pending_old, pending_new;
@@ -503,7 +506,7 @@ TEST_F(HostTree, PendingTemporariesAreRemovedForAnEndingProcess) {
   ASSERT_EQ(hostfs::WriteAll(pending_old, "half"), 0);
   EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 4);
 
-  hostfs::RemovePendingReplacementsNow();
+  RunExitHooksNow();
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(root)) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());

@@ -86,12 +86,12 @@ TEST(ExtendedKeysTest, CtrlArrowsHaveTheirXtermSequences) {
   std::string right;
   for (const ExtendedKey& key : ExtendedKeys()) {
     if (std::string(key.name) == "kLFT5")
-      left = key.sequence + (" " + std::to_string(key.scan));
+      left = key.sequence + (" " + Printable(*key.text));
     if (std::string(key.name) == "kRIT5")
-      right = key.sequence + (" " + std::to_string(key.scan));
+      right = key.sequence + (" " + Printable(*key.text));
   }
-  EXPECT_EQ(left, "\033[1;5D 115");
-  EXPECT_EQ(right, "\033[1;5C 116");
+  EXPECT_EQ(left, "\033[1;5D 0 115 ");
+  EXPECT_EQ(right, "\033[1;5C 0 116 ");
 }
 
 struct PictureCase {

@@ -19,7 +19,7 @@ std::string command_line;
 // stands, so that the editor can report it.
 std::string HostPathOf(const std::string& dos_path) {
   hostfs::Target target = hostfs::FindTarget(dos_path);
-  return target.error == hostfs::kOk ? target.host_path : dos_path;
+  return target.error == kOk ? target.host_path : dos_path;
 }
 
 // Stays until a key, so that the redraw that follows does not wipe it.
@@ -28,7 +28,7 @@ void ShowCommandFailure(std::string notice) {
   for (char& c : notice) {
     if (static_cast<unsigned char>(c) < ' ') c = '?';
   }
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
   ClearViewport();
   Print(notice);
   PrintLine();
@@ -43,7 +43,7 @@ void ShowCommandFailure(std::string notice) {
 void RunCommand(std::string_view text) {
   const CommandPlan plan = PlanCommand(std::string(text), HostPathOf);
   if (plan.dos_processor && text.size() > kLongestDosCommand)
-    RaiseError(5, kModule);
+    RaiseError(kIllegalFunctionCall, kModule);
   Device& device = CurrentDevice();
   device.Suspend();
   const CommandOutcome outcome = RunPlannedCommand(plan);

@@ -20,9 +20,9 @@ struct Console {
   int row = 1;
   int column = 1;  // 81: pending wrap, the next character goes to a new row
   int top = 1;
-  int bottom = 24;
-  int foreground = 7;
-  int background = 0;
+  int bottom = kScreenRows - 1;  // row 25 lies outside until ResetViewport
+  int foreground = kWhite;
+  int background = kBlack;
   std::map<int, OutputChannel*> outputs;
   std::set<int> inputs;
   std::chrono::steady_clock::time_point last_present;
@@ -32,7 +32,7 @@ Console console;
 
 std::uint8_t CurrentAttr() {
   int attr = (console.background & 7) << 4 | (console.foreground & 15);
-  if (console.foreground >= 16) attr |= 0x80;
+  if (console.foreground >= kBlink) attr |= 0x80;
   return static_cast<std::uint8_t>(attr);
 }
 
@@ -47,7 +47,7 @@ void ScrollViewport() {
 }
 
 void ScreenLineEnd() {
-  const bool below_viewport = console.row == 25 && console.bottom < 25;
+  const bool below_viewport = console.row == kScreenRows && console.bottom < kScreenRows;
   if (console.row == console.bottom || below_viewport) {
     ScrollViewport();
     console.row = console.bottom;
@@ -104,7 +104,7 @@ void ScreenChar(char ch) {
 OutputChannel& FileChannel(int number) {
   auto found = console.outputs.find(number);
   if (found != console.outputs.end()) return *found->second;
-  RaiseError(console.inputs.count(number) ? 54 : 52, kModule);
+  RaiseError(console.inputs.count(number) ? kBadFileMode : kBadFileNameOrNumber, kModule);
 }
 
 void WriteChars(int channel, std::string_view text) {
@@ -135,7 +135,7 @@ void ZoneAdvance(int channel) {
   const int column = OutputColumn(channel);
   const int blanks = 14 - (column - 1) % 14;
   if (channel == kScreen) {
-    const int room = 81 - column;
+    const int room = kScreenColumns + 1 - column;
     if (blanks + 14 > room && column != 1) {
       ScreenLineEnd();
       return;
@@ -151,7 +151,7 @@ void End(int channel, Ending ending) {
 
 void CheckScreenPosition(int row, int column) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns)
-    RaiseError(5, kModule);
+    RaiseError(kIllegalFunctionCall, kModule);
 }
 
 }  // namespace
@@ -171,13 +171,13 @@ void MarkInputChannel(int number, bool open) {
 }
 
 void ResetConsole() {
-  console.foreground = 7;
-  console.background = 0;
+  console.foreground = kWhite;
+  console.background = kBlack;
   for (int row = 1; row <= kScreenRows; ++row) FillRow(row);
   console.row = 1;
   console.column = 1;
   console.top = 1;
-  console.bottom = 24;
+  console.bottom = kScreenRows - 1;
   console.outputs.clear();
   console.inputs.clear();
 }
@@ -198,7 +198,7 @@ void ResetViewport() {
 void MoveCursor(int row, int column) {
   const bool row_ok =
       (row >= console.top && row <= console.bottom) || row == kScreenRows;
-  if (!row_ok || column < 1 || column > kScreenColumns) RaiseError(5, kModule);
+  if (!row_ok || column < 1 || column > kScreenColumns) RaiseError(kIllegalFunctionCall, kModule);
   console.row = row;
   console.column = column;
 }
@@ -206,8 +206,9 @@ void MoveCursor(int row, int column) {
 void SetColour(int foreground) { SetColour(foreground, console.background); }
 
 void SetColour(int foreground, int background) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
-    RaiseError(5, kModule);
+  if (foreground < 0 || foreground > kBlink + kBrightWhite || background < 0 ||
+      background > kBrightWhite)
+    RaiseError(kIllegalFunctionCall, kModule);
   console.foreground = foreground;
   console.background = background & 7;
 }
@@ -216,7 +217,7 @@ int CursorRow() {
   if (console.column <= kScreenColumns) return console.row;
   // The next character goes to the next row, or to the bottom row after a
   // scroll.
-  const bool scrolls = console.row == console.bottom || console.row == 25;
+  const bool scrolls = console.row == console.bottom || console.row == kScreenRows;
   return scrolls ? console.bottom : console.row + 1;
 }
 
@@ -233,7 +234,7 @@ void Beep() { CurrentDevice().Beep(); }
 
 void Print(int channel, std::string_view item, Ending ending) {
   if (channel == kScreen) {
-    const int room = 81 - console.column;
+    const int room = kScreenColumns + 1 - console.column;
     const int length = static_cast<int>(item.size());
     if ((length > room || length >= 256) && console.column != 1)
       ScreenLineEnd();

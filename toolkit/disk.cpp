@@ -11,12 +11,6 @@
 namespace {
 
 constexpr const char* kModule = "DISK";
-constexpr int kIllegalFunctionCall = 5;
-constexpr int kOutOfStringSpace = 14;
-constexpr int kBadChannel = 52;
-constexpr int kBadFileMode = 54;
-constexpr int kAlreadyOpen = 55;
-constexpr int kPastEnd = 62;
 constexpr int kLastChannel = 255;
 constexpr std::size_t kChunk = 16384;
 constexpr std::size_t kLongestLine = 32767;  // the string limit
@@ -25,7 +19,7 @@ constexpr char kCtrlZ = 26;
 [[noreturn]] void Fail(int number) { RaiseError(number, kModule); }
 
 void Check(int number) {
-  if (number != hostfs::kOk) Fail(number);
+  if (number != kOk) Fail(number);
 }
 
 bool Known(const hostfs::FileId& id) { return id.inode != 0; }
@@ -61,7 +55,7 @@ class InputFile {
   }
 
   std::string ReadLine() {
-    if (!Available()) Fail(kPastEnd);
+    if (!Available()) Fail(kInputPastEnd);
     std::string line;
     while (Available()) {
       const char c = buffer_[next_++];
@@ -125,7 +119,7 @@ class OutputFile final : public OutputChannel {
   void Flush() {
     const int error = hostfs::WriteAll(replacement_, pending_);
     pending_.clear();
-    if (error == hostfs::kOk) return;
+    if (error == kOk) return;
     hostfs::AbandonReplacement(replacement_);
     failed_ = true;
     AttachOutputChannel(number_, nullptr);
@@ -143,15 +137,15 @@ std::map<int, std::unique_ptr<InputFile>> inputs;
 std::map<int, std::unique_ptr<OutputFile>> outputs;
 
 void CheckNumber(int channel) {
-  if (channel < 1 || channel > kLastChannel) Fail(kBadChannel);
+  if (channel < 1 || channel > kLastChannel) Fail(kBadFileNameOrNumber);
 }
 
 // Pre: the number is valid. A channel whose output failed is free again.
 void CheckFree(int channel) {
-  if (inputs.count(channel)) Fail(kAlreadyOpen);
+  if (inputs.count(channel)) Fail(kFileAlreadyOpen);
   const auto output = outputs.find(channel);
   if (output == outputs.end()) return;
-  if (!output->second->failed()) Fail(kAlreadyOpen);
+  if (!output->second->failed()) Fail(kFileAlreadyOpen);
   outputs.erase(output);
 }
 
@@ -168,7 +162,7 @@ InputFile& Input(int channel) {
   const auto input = inputs.find(channel);
   if (input != inputs.end()) return *input->second;
   const auto output = outputs.find(channel);
-  Fail(output != outputs.end() && !output->second->failed() ? kBadFileMode : kBadChannel);
+  Fail(output != outputs.end() && !output->second->failed() ? kBadFileMode : kBadFileNameOrNumber);
 }
 
 // The state of FirstMatch and NextMatch: the names found, and whether the
@@ -183,9 +177,9 @@ MatchState search;
 // Failures that only mean "nothing to search here": the search then finds
 // nothing. Device faults go on to the caller.
 bool NothingToSearch(int error) {
-  return error == hostfs::kFileNotFound || error == hostfs::kBadFileName ||
-         error == hostfs::kDeviceUnavailable || error == hostfs::kAccessError ||
-         error == hostfs::kPathNotFound;
+  return error == kFileNotFound || error == kBadFileName ||
+         error == kDeviceUnavailable || error == kAccessError ||
+         error == kPathNotFound;
 }
 
 std::string ListingEntry(const hostfs::Match& match) {
@@ -216,7 +210,7 @@ void OpenForOutput(std::string_view path, int channel) {
   const hostfs::Target target = hostfs::FindTarget(path);
   Check(target.error);
   if (OpenOnAChannel(target.exists ? target.id : hostfs::FileId{}, target.host_path))
-    Fail(kAlreadyOpen);
+    Fail(kFileAlreadyOpen);
   hostfs::Replacement replacement;
   Check(hostfs::BeginReplacement(target, replacement));
   auto& output = outputs[channel];
@@ -263,7 +257,7 @@ std::string CurrentDirectory() {
 std::string FirstMatch(std::string_view pattern) {
   search = MatchState{};
   const hostfs::Search found = hostfs::FindMatches(pattern, false);
-  if (found.error != hostfs::kOk && !NothingToSearch(found.error)) Fail(found.error);
+  if (found.error != kOk && !NothingToSearch(found.error)) Fail(found.error);
   for (const hostfs::Match& match : found.matches) search.names.push_back(match.dos_name);
   search.running = true;
   return NextMatch();
@@ -279,17 +273,17 @@ std::string NextMatch() {
 int CountMatching(std::string_view pattern) {
   const hostfs::Search found = hostfs::FindMatches(pattern, false);
   Check(found.error);
-  if (found.matches.empty()) Fail(hostfs::kFileNotFound);
+  if (found.matches.empty()) Fail(kFileNotFound);
   return static_cast<int>(found.matches.size());
 }
 
 void DeleteMatching(std::string_view pattern) {
   const hostfs::Search found = hostfs::FindMatches(pattern, false);
   Check(found.error);
-  if (found.matches.empty()) Fail(hostfs::kFileNotFound);
+  if (found.matches.empty()) Fail(kFileNotFound);
   // Nothing is deleted while any of the files is open on a channel.
   for (const hostfs::Match& match : found.matches)
-    if (OpenOnAChannel(match.id, match.host_path)) Fail(kAlreadyOpen);
+    if (OpenOnAChannel(match.id, match.host_path)) Fail(kFileAlreadyOpen);
   for (const hostfs::Match& match : found.matches) Check(hostfs::RemoveFile(match.host_path));
 }
 
@@ -297,13 +291,13 @@ bool FileExists(std::string_view path) { return hostfs::FindTarget(path).exists;
 
 void ListDirectory(std::string_view pattern) {
   const char drive = hostfs::DriveOf(pattern);
-  if (drive == 0) Fail(hostfs::kBadFileName);
+  if (drive == 0) Fail(kBadFileName);
   const hostfs::DosDirectory directory = hostfs::CurrentDirectory(drive);
   Check(directory.error);
   Print(directory.path);
   const hostfs::Search found = hostfs::FindMatches(pattern, true);
   Check(found.error);
-  if (found.matches.empty()) Fail(hostfs::kFileNotFound);
+  if (found.matches.empty()) Fail(kFileNotFound);
   for (std::size_t i = 0; i < found.matches.size(); ++i) {
     Print(ListingEntry(found.matches[i]), Ending::None);
     if (i % 4 == 3) PrintLine();

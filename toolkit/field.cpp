@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/pc_keys.h"
 #include "toolkit/console.h"
-#include "toolkit/keys.h"
 #include "toolkit/prompts.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
@@ -43,19 +43,19 @@ struct Field {
 
 void Draw(Field& field) {
   MoveCursor(field.row, field.column);
-  SetColour(0, 7);
+  SetColour(kBlack, kWhite);
   const bool secret = ModeWord == "SECRET";
   const std::string shown = secret ? Masked(field.text) : field.text;
   const std::string_view on_screen =
       std::string_view(shown).substr(0, static_cast<std::size_t>(field.visible));
   Print(on_screen, secret ? Ending::Line : Ending::None);
-  SetColour(3, 0);
+  SetColour(kCyan, kBlack);
   PrintLine();
   MoveCursor(field.row, field.column + std::max(field.position, 1) - 1);
-  SetColour(0, field.insert ? 12 : 10);
+  SetColour(kBlack, field.insert ? kLightRed : kLightGreen);
   // An empty field has no character to show: the console's rule for a
   // position below 1.
-  if (field.position < 1) RaiseError(5, kModule);
+  if (field.position < 1) RaiseError(kIllegalFunctionCall, kModule);
   Print(shown.substr(static_cast<std::size_t>(field.position - 1), 1));
 }
 
@@ -137,6 +137,6 @@ std::string EditField(std::string& text, int& row, int& column) {
       Type(field, key[0]);
     }
   }
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
   return TrimRight(text);
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/pc_keys.h"
 #include "toolkit/console.h"
-#include "toolkit/keys.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
 #include "toolkit/values.h"
@@ -100,11 +100,11 @@ void DrawBar(const std::vector<std::string>& list, int current, bool radio) {
       Print(" " + (k == current ? kMarkOn : kMarkOff) + " ", Ending::None);
     } else {
       if (k == current)
-        SetColour(0, 7);
+        SetColour(kBlack, kWhite);
       else
-        SetColour(7, 0);
+        SetColour(kWhite, kBlack);
       Print(option, Ending::None);
-      SetColour(7, 0);
+      SetColour(kWhite, kBlack);
       Print(" ", Ending::None);
     }
   }
@@ -168,7 +168,7 @@ int RunList(std::vector<std::string>& list, int top, int left, int radio) {
       continue;
     }
     if (key == kPgUp || key == kPgDn) {
-      ChoiceCode = key == kPgUp ? 98 : 99;
+      ChoiceCode = key == kPgUp ? kChoicePgUp : kChoicePgDn;
       return current;
     }
     const char* ending = key == kEnter      ? ""
@@ -204,10 +204,10 @@ void ShowTitle(std::string_view text, int row, int colour) {
   // A text of 80 characters or more would be centred left of column 1; it
   // starts in column 1 instead and the rest wraps onto the next row.
   const int length = static_cast<int>(text.size());
-  MoveCursor(row, std::max(1, 40 - length / 2));
+  MoveCursor(row, std::max(1, kScreenColumns / 2 - length / 2));
   SetColour(colour);
   Print(text);
-  SetColour(7);
+  SetColour(kWhite);
 }
 
 std::string KeyChoice(std::string_view allowed) {
@@ -254,7 +254,7 @@ void OptionBar(std::string_view options) {
       }
       if (key == kEnter) break;
       if (key == kPgUp || key == kPgDn) {
-        ChoiceCode = key == kPgUp ? 98 : 99;
+        ChoiceCode = key == kPgUp ? kChoicePgUp : kChoicePgDn;
         ModeWord = list[current - 1];
         return;
       }
@@ -270,7 +270,7 @@ void OptionBar(std::string_view options) {
 }
 
 void OptionList(std::string_view options, int top, int left, int radio) {
-  if (ListFg == 0) ListFg = 7;
+  if (ListFg == 0) ListFg = kWhite;
   std::vector<std::string> list = SplitOptions(options);
   int current = 0;
   if (ModeWord == "RANDOM") {

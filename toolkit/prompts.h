@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
-// Option number in and out; 98 after PgUp, 99 after PgDn.
+// Option number in and out; the page codes after PgUp and PgDn.
 extern float ChoiceCode;
+constexpr int kChoicePgUp = 98;
+constexpr int kChoicePgDn = 99;
 // Mode word in ("RADIO", "RANDOM", "SECRET", "FILEONLY"), result text out.
 extern std::string ModeWord;
 // The key that ended KeyChoice or OptionList ("", "ESC", "TAB", ...).
@@ -19,7 +21,7 @@ extern float ListBg;
 void ResetSharedWords();
 
 // The text centred on the row in the colour; the cursor ends at the start
-// of the next row, the foreground back at 7.
+// of the next row, the foreground back at kWhite.
 void ShowTitle(std::string_view text, int row, int colour);
 
 // Waits for one of the allowed keys (upper-cased) and returns it; Q ends the

@@ -5,34 +5,9 @@
 
 namespace {
 
-const std::map<int, const char*>& Messages() {
-  static const std::map<int, const char*> messages = {
-      {5, "Illegal function call"},
-      {6, "Overflow"},
-      {7, "Out of memory"},
-      {11, "Division by zero"},
-      {14, "Out of string space"},
-      {24, "Device timeout"},
-      {25, "Device fault"},
-      {27, "Out of paper"},
-      {52, "Bad file name or number"},
-      {53, "File not found"},
-      {54, "Bad file mode"},
-      {55, "File already open"},
-      {57, "Device I/O error"},
-      {61, "Disk full"},
-      {62, "Input past end of file"},
-      {64, "Bad file name"},
-      {67, "Too many files"},
-      {68, "Device unavailable"},
-      {70, "Permission denied"},
-      {71, "Disk not ready"},
-      {72, "Disk-media error"},
-      {75, "Path/File access error"},
-      {76, "Path not found"},
-      {200, "Too many entries in table (at most 200)"},
-      {201, "Rarest result too rare for an exact table (die above d10000000)"},
-  };
+// The messages of the application's own error numbers.
+std::map<int, const char*>& RegisteredMessages() {
+  static std::map<int, const char*> messages;
   return messages;
 }
 
@@ -58,9 +33,16 @@ void RaiseError(int number, const char* module) {
   throw RunTimeError(number, module);
 }
 
+int RegisterErrorMessage(int number, const char* message) {
+  RegisteredMessages()[number] = message;
+  return number;
+}
+
 std::string ErrorMessage(int number) {
-  auto found = Messages().find(number);
-  return found == Messages().end() ? "Unprintable error" : found->second;
+  for (const ErrorText& text : kErrorTexts)
+    if (text.number == number) return text.message;
+  const auto found = RegisteredMessages().find(number);
+  return found == RegisteredMessages().end() ? "Unprintable error" : found->second;
 }
 
 std::string ErrorReportText(const RunTimeError& error) {

@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "platform/error_numbers.h"
+
 // A numbered run-time error and the module in which it arose.
 class RunTimeError : public std::exception {
  public:
@@ -23,6 +25,11 @@ class RunTimeError : public std::exception {
 
 // The message of an error number; "Unprintable error" for one without.
 std::string ErrorMessage(int number);
+
+// Gives the report the message of an error number of the application's own.
+// Pre: not a number of the list in platform/error_numbers.h. Returns the
+// number, so that the application names its error where it registers it.
+int RegisterErrorMessage(int number, const char* message);
 
 // The report's text: CR LF, the message, " in module ", the name,
 // " at address ", four hex digits, ":", four hex digits, CR LF.

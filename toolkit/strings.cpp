@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kModule = "STRINGS";
 
 std::size_t Count(int n) {
-  if (n < 0) RaiseError(5, kModule);
+  if (n < 0) RaiseError(kIllegalFunctionCall, kModule);
   return static_cast<std::size_t>(n);
 }
 
@@ -20,7 +20,7 @@ char ChangeCase(char c, char from, char to) {
 }
 
 std::string_view Rest(std::string_view text, int start) {
-  if (start < 1) RaiseError(5, kModule);
+  if (start < 1) RaiseError(kIllegalFunctionCall, kModule);
   const auto from = static_cast<std::size_t>(start - 1);
   return from >= text.size() ? std::string_view() : text.substr(from);
 }
@@ -50,7 +50,7 @@ void ReplaceInPlace(std::string& text, int start, int length,
                     std::string_view source) {
   const std::size_t count = Count(length);
   if (start < 1 || static_cast<std::size_t>(start) > text.size()) {
-    RaiseError(5, kModule);
+    RaiseError(kIllegalFunctionCall, kModule);
   }
   const auto from = static_cast<std::size_t>(start - 1);
   std::size_t written = count;
@@ -90,18 +90,18 @@ std::string TrimRight(std::string_view text) {
 
 std::string Copies(int n, std::string_view text) {
   const std::size_t count = Count(n);
-  if (text.empty() || n > kMaxStringLength) RaiseError(5, kModule);
+  if (text.empty() || n > kMaxStringLength) RaiseError(kIllegalFunctionCall, kModule);
   return std::string(count, text[0]);
 }
 
 std::string CharOf(int code) {
-  if (code < 0 || code > 255) RaiseError(5, kModule);
+  if (code < 0 || code > 255) RaiseError(kIllegalFunctionCall, kModule);
   return std::string(1, static_cast<char>(static_cast<unsigned char>(code)));
 }
 
 std::string Concat(std::string_view a, std::string_view b) {
   if (a.size() + b.size() > static_cast<std::size_t>(kMaxStringLength)) {
-    RaiseError(5, kModule);
+    RaiseError(kIllegalFunctionCall, kModule);
   }
   std::string result(a);
   result += b;

@@ -20,7 +20,7 @@ struct Decimal {
 };
 
 Decimal ExactDecimal(float x) {
-  if (!std::isfinite(x)) RaiseError(6, kModule);
+  if (!std::isfinite(x)) RaiseError(kOverflow, kModule);
   char buffer[200];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, std::fabs(double{x}),
@@ -114,7 +114,7 @@ NumberField FindNumberField(std::string_view text) {
            (text[i] == '.' && i + 1 < text.size() && text[i + 1] == '#'))) {
     ++i;
   }
-  if (i == text.size()) RaiseError(5, kModule);
+  if (i == text.size()) RaiseError(kIllegalFunctionCall, kModule);
   field.start = i;
   for (; i < text.size(); ++i) {
     if (text[i] == '#') {
@@ -176,12 +176,12 @@ float HexValue(std::string_view digits) {
   if (first == std::string_view::npos) return 0;
   digits.remove_prefix(first);
   // 33 hexadecimal digits are at least 2 to the 128, beyond every single.
-  if (digits.size() > 32) RaiseError(6, kModule);
+  if (digits.size() > 32) RaiseError(kOverflow, kModule);
   float value = 0;
   const auto result = std::from_chars(digits.data(),
                                       digits.data() + digits.size(), value,
                                       std::chars_format::hex);
-  if (result.ec != std::errc{}) RaiseError(6, kModule);
+  if (result.ec != std::errc{}) RaiseError(kOverflow, kModule);
   return value;
 }
 
@@ -216,7 +216,7 @@ float DecimalValue(const std::string& digits, long exponent) {
     // Too large, or too small for even the least single: the magnitude
     // lies below 10 to the order and at or above a tenth of that.
     const long order = static_cast<long>(digits.size()) + exponent;
-    if (order > 0) RaiseError(6, kModule);
+    if (order > 0) RaiseError(kOverflow, kModule);
     return 0;
   }
   return value;
@@ -248,7 +248,7 @@ std::string FormatText(std::string_view template_text, std::string_view text) {
   const std::size_t close = open == std::string_view::npos
                                 ? open
                                 : template_text.find('\\', open + 1);
-  if (close == std::string_view::npos) RaiseError(5, kModule);
+  if (close == std::string_view::npos) RaiseError(kIllegalFunctionCall, kModule);
   const std::size_t width = close - open + 1;
   std::string field(text.substr(0, width));
   field.resize(width, ' ');
@@ -321,7 +321,7 @@ int WholeNumber(long double x) {
   const long double rounded = std::nearbyint(x);
   if (!(rounded >= static_cast<long double>(std::numeric_limits<int>::min()) &&
         rounded <= static_cast<long double>(std::numeric_limits<int>::max()))) {
-    RaiseError(6, kModule);
+    RaiseError(kOverflow, kModule);
   }
   return static_cast<int>(rounded);
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc_keys.h"
 #include "platform/script_device.h"
-#include "toolkit/keys.h"
 
 
 class ScreenTest : public ::testing::Test {

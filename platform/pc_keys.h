@@ -1,5 +1,6 @@
-// The PC key texts of the keys the system acts on: one character, or code 0
-// and the keyboard's scan code.
+// The PC key texts: one character, or code 0 and the keyboard's scan code.
+// The one table of them: the terminal maps its keys onto these texts, and
+// the toolkit and the tests compare keys with them.
 #pragma once
 
 #include <string>
@@ -7,7 +8,7 @@
 namespace keys {
 
 inline std::string Scan(int code) {
-  return std::string(1, '\0') + static_cast<char>(code);
+  return std::string{'\0', static_cast<char>(code)};
 }
 
 inline const std::string kBackspace = "\b";
@@ -16,8 +17,18 @@ inline const std::string kEnter = "\r";
 inline const std::string kCtrlQ = "\x11";
 inline const std::string kCtrlY = "\x19";
 inline const std::string kEsc = "\x1b";
+// Ctrl-@ types code 0, which on the PC starts a scan code instead.
+inline const std::string kCtrlAt = Scan(3);
 inline const std::string kShiftTab = Scan(15);
 inline const std::string kF1 = Scan(59);
+inline const std::string kF2 = Scan(60);
+inline const std::string kF3 = Scan(61);
+inline const std::string kF4 = Scan(62);
+inline const std::string kF5 = Scan(63);
+inline const std::string kF6 = Scan(64);
+inline const std::string kF7 = Scan(65);
+inline const std::string kF8 = Scan(66);
+inline const std::string kF9 = Scan(67);
 inline const std::string kF10 = Scan(68);
 inline const std::string kHome = Scan(71);
 inline const std::string kUp = Scan(72);
@@ -31,5 +42,11 @@ inline const std::string kIns = Scan(82);
 inline const std::string kDel = Scan(83);
 inline const std::string kCtrlLeft = Scan(115);
 inline const std::string kCtrlRight = Scan(116);
+inline const std::string kCtrlEnd = Scan(117);
+inline const std::string kCtrlPgDn = Scan(118);
+inline const std::string kCtrlHome = Scan(119);
+inline const std::string kCtrlPgUp = Scan(132);
+inline const std::string kF11 = Scan(133);
+inline const std::string kF12 = Scan(134);
 
 }  // namespace keys
