@@ -27,12 +27,12 @@ struct Fault {
   int countdown = 0;
   int error = 0;
 };
-std::array<Fault, 5> faults;
-std::array<int, 5> counts;
+std::array<Fault, 5> g_faults;
+std::array<int, 5> g_counts;
 
 bool Faulted(Operation operation) {
-  ++counts[static_cast<std::size_t>(operation)];
-  Fault& fault = faults[static_cast<std::size_t>(operation)];
+  ++g_counts[static_cast<std::size_t>(operation)];
+  Fault& fault = g_faults[static_cast<std::size_t>(operation)];
   if (fault.countdown == 0 || --fault.countdown > 0) return false;
   errno = fault.error;
   return true;
@@ -83,10 +83,12 @@ struct PendingTemporary {
   std::array<char, 4096> path{};
   volatile sig_atomic_t used = 0;
 };
-std::array<PendingTemporary, 8> pending_temporaries;
+std::array<PendingTemporary, 8> g_pending_temporaries;
+// Numbers the temporary files of this process.
+unsigned g_temporary_serial = 0;
 
 void TrackTemporary(const std::string& path) {
-  for (PendingTemporary& slot : pending_temporaries) {
+  for (PendingTemporary& slot : g_pending_temporaries) {
     if (slot.used || path.size() >= slot.path.size()) continue;
     std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
     std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -96,14 +98,14 @@ void TrackTemporary(const std::string& path) {
 }
 
 void UntrackTemporary(const std::string& path) {
-  for (PendingTemporary& slot : pending_temporaries)
+  for (PendingTemporary& slot : g_pending_temporaries)
     if (slot.used && path == slot.path.data()) slot.used = 0;
 }
 
 // ---- Drives
 
-std::array<std::string, 26> drive_roots;
-bool drives_loaded = false;
+std::array<std::string, 26> g_drive_roots;
+bool g_drives_loaded = false;
 
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -119,7 +121,7 @@ std::string CanonicalRoot(const std::string& path) {
 }
 
 void EnsureDrives() {
-  if (!drives_loaded) ReloadDrives();
+  if (!g_drives_loaded) ReloadDrives();
 }
 
 std::string WorkingDirectory() {
@@ -140,7 +142,7 @@ char DriveHolding(const std::string& host_path) {
   char best = 0;
   std::size_t best_length = 0;
   for (int i = 0; i < 26; ++i) {
-    const std::string& root = drive_roots[static_cast<std::size_t>(i)];
+    const std::string& root = g_drive_roots[static_cast<std::size_t>(i)];
     if (root.empty() || !IsBelow(host_path, root)) continue;
     if (best == 0 || root.size() > best_length) {
       best = static_cast<char>('A' + i);
@@ -351,8 +353,8 @@ bool IsCreatableName(std::string_view name) {
 // ---- Drives
 
 void ReloadDrives() {
-  drive_roots.fill("");
-  drive_roots['C' - 'A'] = "/";
+  g_drive_roots.fill("");
+  g_drive_roots['C' - 'A'] = "/";
   const char* setting = std::getenv("DICEWRIGHT_DRIVES");
   std::string_view rest = setting ? setting : "";
   while (!rest.empty()) {
@@ -362,17 +364,17 @@ void ReloadDrives() {
     if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
     const char letter = UpperCase(entry.substr(0, 1))[0];
     if (letter < 'A' || letter > 'Z' || letter == 'C') continue;
-    drive_roots[static_cast<std::size_t>(letter - 'A')] =
+    g_drive_roots[static_cast<std::size_t>(letter - 'A')] =
         CanonicalRoot(std::string(entry.substr(2)));
   }
-  drives_loaded = true;
+  g_drives_loaded = true;
 }
 
 std::string DriveRoot(char letter) {
   EnsureDrives();
   const char upper = UpperCase(std::string(1, letter))[0];
   if (upper < 'A' || upper > 'Z') return "";
-  return drive_roots[static_cast<std::size_t>(upper - 'A')];
+  return g_drive_roots[static_cast<std::size_t>(upper - 'A')];
 }
 
 char CurrentDrive() {
@@ -609,10 +611,10 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
   }
   const std::size_t slash = target.host_path.rfind('/');
   const std::string directory = slash == 0 ? "/" : target.host_path.substr(0, slash);
-  static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = Join(directory, ".dicewright-" + std::to_string(::getpid()) +
-                                                 "-" + std::to_string(++serial) + ".tmp");
+    const std::string name =
+        Join(directory, ".dicewright-" + std::to_string(::getpid()) + "-" +
+                            std::to_string(++g_temporary_serial) + ".tmp");
     // A signal that ends the process arrives only once the new file is
     // tracked, so that its handler finds the file to remove.
     sigset_t ending;
@@ -676,7 +678,7 @@ void AbandonReplacement(Replacement& replacement) {
 }
 
 void RemovePendingReplacementsNow() noexcept {
-  for (PendingTemporary& slot : pending_temporaries) {
+  for (PendingTemporary& slot : g_pending_temporaries) {
     if (!slot.used) continue;
     ::unlink(slot.path.data());
     slot.used = 0;
@@ -686,16 +688,16 @@ void RemovePendingReplacementsNow() noexcept {
 // ---- Fault seam
 
 void InjectFault(Operation operation, int nth, int error) {
-  faults[static_cast<std::size_t>(operation)] = {nth, error};
+  g_faults[static_cast<std::size_t>(operation)] = {nth, error};
 }
 
 void ClearFaults() {
-  faults.fill({});
-  counts.fill(0);
+  g_faults.fill({});
+  g_counts.fill(0);
 }
 
 int OperationCount(Operation operation) {
-  return counts[static_cast<std::size_t>(operation)];
+  return g_counts[static_cast<std::size_t>(operation)];
 }
 
 }  // namespace hostfs
