@@ -121,6 +121,8 @@ PassResult RunPass(float& modify) {
   return PassResult::GoOn;
 }
 
+void ResetGeneration() { g_modify_form.Clear(); }
+
 void GenerateRanges() {
   float modify = StartGeneration();
   PassResult result = PassResult::GoOn;

@@ -39,6 +39,12 @@ const std::string kRule(kScreenColumns, '-');
 
 }  // namespace
 
+void ResetStatusHeader() {
+  g_title.Clear();
+  g_records_form.Clear();
+  g_shares_form.Clear();
+}
+
 void StatusHeader() {
   ShowTitle(g_title(ProgramVersion), 1, 2);
 

@@ -21,14 +21,16 @@
 namespace hostfs {
 namespace {
 
-// ---- Fault seam: every read, write, rename, close and remove passes here.
+// ---- Fault seam: every open, read, write, rename, close and remove of a
+// file, and every opening of a directory, passes here.
 
 struct Fault {
   int countdown = 0;
   int error = 0;
 };
-std::array<Fault, 5> g_faults;
-std::array<int, 5> g_counts;
+constexpr std::size_t kOperations = static_cast<std::size_t>(Operation::OpenDirectory) + 1;
+std::array<Fault, kOperations> g_faults;
+std::array<int, kOperations> g_counts;
 
 bool Faulted(Operation operation) {
   ++g_counts[static_cast<std::size_t>(operation)];
@@ -36,6 +38,22 @@ bool Faulted(Operation operation) {
   if (fault.countdown == 0 || --fault.countdown > 0) return false;
   errno = fault.error;
   return true;
+}
+
+int HostOpen(const std::string& path, int flags, mode_t mode = 0) {
+  if (Faulted(Operation::Open)) return -1;
+  return ::open(path.c_str(), flags, mode);
+}
+
+// Counts as the open for writing that the replacement makes possible.
+int HostWritable(const std::string& path) {
+  if (Faulted(Operation::Open)) return -1;
+  return ::access(path.c_str(), W_OK);
+}
+
+DIR* HostOpenDirectory(const std::string& path) {
+  if (Faulted(Operation::OpenDirectory)) return nullptr;
+  return ::opendir(path.c_str());
 }
 
 ssize_t HostRead(int fd, char* buffer, std::size_t size) {
@@ -196,7 +214,7 @@ Table ReadTable(const std::string& directory, bool drive_root) {
   struct CloseDir {
     void operator()(DIR* dir) const { ::closedir(dir); }
   };
-  std::unique_ptr<DIR, CloseDir> dir(::opendir(directory.c_str()));
+  std::unique_ptr<DIR, CloseDir> dir(HostOpenDirectory(directory));
   if (!dir) {
     table.error = (drive_root && errno == ENOENT) ? kDiskNotReady
                                                   : ErrorForErrno(errno, true);
@@ -578,7 +596,7 @@ int RemoveFile(const std::string& host_path) {
 
 Opened OpenForReading(const std::string& host_path) {
   Opened opened;
-  opened.handle = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  opened.handle = HostOpen(host_path, O_RDONLY | O_CLOEXEC);
   if (opened.handle < 0) opened.error = ErrorForErrno(errno, false);
   return opened;
 }
@@ -606,7 +624,7 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
       return ErrorForErrno(errno, false);
     // A read-only file may not be replaced, although its directory would let
     // a rename through.
-    if (::access(target.host_path.c_str(), W_OK) != 0) return ErrorForErrno(errno, false);
+    if (HostWritable(target.host_path) != 0) return ErrorForErrno(errno, false);
     replacement.mode = static_cast<unsigned>(info.st_mode & 07777);
   }
   const std::size_t slash = target.host_path.rfind('/');
@@ -622,8 +640,8 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
     sigemptyset(&ending);
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal_number);
     sigprocmask(SIG_BLOCK, &ending, &previous);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          target.exists ? 0600 : 0666);
+    const int fd = HostOpen(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            target.exists ? 0600 : 0666);
     const int open_error = errno;
     if (fd >= 0) TrackTemporary(name);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
@@ -698,6 +716,13 @@ void ClearFaults() {
 
 int OperationCount(Operation operation) {
   return g_counts[static_cast<std::size_t>(operation)];
+}
+
+// ---- The state at program start
+
+void Reset() {
+  ClearFaults();
+  g_drives_loaded = false;
 }
 
 }  // namespace hostfs

@@ -41,6 +41,8 @@ void SetCommandLine(int argc, char** argv) {
   }
 }
 
+void ResetCommandLine() { g_command_line.clear(); }
+
 std::string CommandTail() {
   std::size_t start = g_command_line.find_first_not_of(' ');
   if (start == std::string::npos) return "";

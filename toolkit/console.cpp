@@ -29,6 +29,7 @@ struct Console {
 };
 
 Console g_console;
+std::string g_closing_text;
 
 std::uint8_t CurrentAttr() {
   int attr = (g_console.background & 7) << 4 | (g_console.foreground & 15);
@@ -180,6 +181,8 @@ void ResetConsole() {
   g_console.bottom = 24;
   g_console.outputs.clear();
   g_console.inputs.clear();
+  g_console.last_present = {};
+  g_closing_text.clear();
 }
 
 void ClearViewport() {
@@ -322,10 +325,6 @@ int ForegroundColour() { return g_console.foreground; }
 int BackgroundColour() { return g_console.background; }
 int ViewportTop() { return g_console.top; }
 int ViewportBottom() { return g_console.bottom; }
-
-namespace {
-std::string g_closing_text;
-}  // namespace
 
 void SetClosingText(std::string text) { g_closing_text = std::move(text); }
 

@@ -254,6 +254,11 @@ void CloseAllChannels() {
   g_inputs.clear();
 }
 
+void ResetDisk() {
+  CloseAllChannels();
+  g_search = MatchState{};
+}
+
 std::string CurrentDirectory() {
   const hostfs::DosDirectory directory = hostfs::CurrentDirectory(0);
   Check(directory.error);
