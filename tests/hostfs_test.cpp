@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -229,7 +228,6 @@ class HostTree : public ::testing::Test {
       ::unsetenv("DICEWRIGHT_DRIVES");
     hostfs::ReloadDrives();
     std::error_code ignored;
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(root, ignored);
   }
 
@@ -505,24 +503,50 @@ TEST_F(HostTree, FaultOnTheNthCallOnly) {
   EXPECT_EQ(hostfs::CloseFile(opened.handle), 0);
 }
 
+// A refusal of the host, whoever runs the tests: each step meets EACCES or
+// EPERM through the fault seam, and an existing file keeps its contents.
 TEST_F(HostTree, PermissionFailures) {
   File("ro/table.txt", "old");
   File("victim.txt");
+  const struct {
+    const char* what;
+    hostfs::Operation operation;
+    int (*step)(const std::string& tree);
+  } cases[] = {
+      {"a file in a directory that may not be written", hostfs::Operation::Open,
+       [](const std::string&) {
+         hostfs::Replacement replacement;
+         return hostfs::BeginReplacement(hostfs::FindTarget("T:\\RO\\NEW.TXT"), replacement);
+       }},
+      {"a file that may not be written", hostfs::Operation::Open,
+       [](const std::string&) {
+         hostfs::Replacement replacement;
+         return hostfs::BeginReplacement(hostfs::FindTarget("T:\\RO\\TABLE.TXT"), replacement);
+       }},
+      {"a file that may not be read", hostfs::Operation::Open,
+       [](const std::string& tree) {
+         return hostfs::OpenForReading(tree + "/ro/table.txt").error;
+       }},
+      {"a file that may not be deleted", hostfs::Operation::Remove,
+       [](const std::string& tree) { return hostfs::RemoveFile(tree + "/ro/table.txt"); }},
+      {"a directory that may not be read", hostfs::Operation::OpenDirectory,
+       [](const std::string&) { return hostfs::FindFile("T:\\RO\\TABLE.TXT").error; }},
+  };
+  for (const auto& c : cases) {
+    for (const int error : {EACCES, EPERM}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", errno " << error);
+      hostfs::InjectFault(c.operation, 1, error);
+      EXPECT_EQ(c.step(root), 75);
+      EXPECT_EQ(Slurp(Host("ro/table.txt")), "old");
+      EXPECT_EQ(std::distance(fs::directory_iterator(Host("ro")), fs::directory_iterator()), 1);
+      hostfs::ClearFaults();
+    }
+  }
   hostfs::InjectFault(hostfs::Operation::Remove, 1, EACCES);
   EXPECT_EQ(hostfs::RemoveFile(Host("victim.txt")), 75);
   hostfs::InjectFault(hostfs::Operation::Remove, 1, EROFS);
   EXPECT_EQ(hostfs::RemoveFile(Host("victim.txt")), 70);
   EXPECT_EQ(hostfs::RemoveFile(Host("victim.txt")), 0);
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
-  fs::permissions(Host("ro"), fs::perms::owner_read | fs::perms::owner_exec);
-  hostfs::Replacement replacement;
-  EXPECT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\RO\\TABLE.TXT"), replacement), 75);
-  EXPECT_EQ(hostfs::RemoveFile(Host("ro/table.txt")), 75);
-  fs::permissions(Host("ro"), fs::perms::owner_all);
-  fs::permissions(Host("ro/table.txt"), fs::perms::owner_read);
-  EXPECT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\RO\\TABLE.TXT"), replacement), 75);
-  fs::permissions(root, fs::perms::none);
-  EXPECT_EQ(hostfs::FindFile("T:\\RO\\TABLE.TXT").error, 75);
 }
 
 TEST_F(HostTree, FreeSpaceFromTheFileSystem) {
