@@ -235,13 +235,13 @@ TEST_F(ConsoleTest, WaitCharGivesCodeZeroAloneForATwoCharacterKey) {
   EXPECT_EQ(PollKey(), keys::kF10);
 }
 
+// The address is the module's name hashed into the segment and the error
+// number times 16 as the offset, the same on every run.
 TEST(ErrorReport, NamesTheMessageTheModuleAndAnAddress) {
-  const std::string report = ErrorReportText(RunTimeError(53, "READER"));
-  EXPECT_EQ(report.substr(0, 2), "\r\n");
-  EXPECT_NE(report.find("File not found in module READER at address "),
-            std::string::npos);
-  const std::string address = report.substr(report.size() - 11, 9);
-  EXPECT_EQ(address[4], ':');
+  EXPECT_EQ(ErrorReportText(RunTimeError(53, "READER")),
+            "\r\nFile not found in module READER at address 88DF:0350\r\n");
+  EXPECT_EQ(ErrorReportText(RunTimeError(62, "DISK")),
+            "\r\nInput past end of file in module DISK at address 98B9:03E0\r\n");
   EXPECT_EQ(ErrorMessage(99), "Unprintable error");
 }
 
