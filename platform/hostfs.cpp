@@ -45,7 +45,7 @@ int HostOpen(const std::string& path, int flags, mode_t mode = 0) {
   return ::open(path.c_str(), flags, mode);
 }
 
-// Counts as the open for writing that the replacement makes possible.
+// The check that a file may be written stands for opening it to write.
 int HostWritable(const std::string& path) {
   if (Faulted(Operation::Open)) return -1;
   return ::access(path.c_str(), W_OK);
