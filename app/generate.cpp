@@ -28,7 +28,7 @@ const int kTooRare = RegisterErrorMessage(
 using Extended = long double;
 
 // MODIFY stays the same for pass after pass.
-TextMemo modify_form(NumberForm);
+TextMemo g_modify_form(NumberForm);
 
 // Formulas run in extended precision and are rounded to a single where they
 // are stored; a result beyond the singles' range is an overflow.
@@ -113,7 +113,7 @@ PassResult RunPass(float& modify) {
   Print("BIAS", Ending::None);
   Print(header.bias, Ending::Zone);
   Print("MODIFY", Ending::None);
-  Print(modify_form(modify));
+  Print(g_modify_form(modify));
 
   // Case counts here: q goes on, s stops like S.
   const std::string key = PollKey();
@@ -129,6 +129,8 @@ PassResult RunPass(float& modify) {
   }
   return PassResult::GoOn;
 }
+
+void ResetGeneration() { g_modify_form.Clear(); }
 
 void GenerateRanges() {
   float modify = StartGeneration();

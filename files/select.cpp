@@ -13,6 +13,8 @@
 
 std::string LastDirectory;
 
+void ResetSelector() { LastDirectory.clear(); }
+
 namespace {
 
 constexpr int kPageSize = 14;

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/model.h"
 #include "app/reader.h"
 #include "fuzz/fuzz_support.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
+#include "toolkit/values.h"
 
 namespace {
 

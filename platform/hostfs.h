@@ -195,7 +195,10 @@ void AbandonReplacement(Replacement& replacement);
 
 // ---- Fault injection for tests ----
 
-enum class Operation { Read, Write, Rename, Close, Remove };
+// Open is every open of a file: for reading, of a replacement's temporary
+// file, and the check that a file to be replaced may be written.
+// OpenDirectory is the opening of a directory to read its entries.
+enum class Operation { Read, Write, Rename, Close, Remove, Open, OpenDirectory };
 // The nth call of the operation from now on (1: the next) fails with the
 // given errno. A failed close still releases its handle, as on Linux.
 void InjectFault(Operation operation, int nth, int error);
@@ -204,5 +207,11 @@ void ClearFaults();
 // The calls of the operation since the last ClearFaults, failed ones
 // included: a test counts them in a clean run, then walks a fault over each.
 int OperationCount(Operation operation);
+
+// ---- The state at program start ----
+
+// No fault armed, every count 0, the drives read again from the environment
+// at their next use. Replacements in progress stay with their owners.
+void Reset();
 
 }  // namespace hostfs

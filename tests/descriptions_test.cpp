@@ -2,7 +2,6 @@
 #include "files/descriptions.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -249,14 +248,22 @@ TEST_F(DescriptionStore, ReadingFailureLeavesTheFileUntouched) {
   EXPECT_EQ(ReadFile("descript.ion"), content + "NEW.TXT " + Pad40("added") + "\r\n");
 }
 
+// A file the host refuses to open for reading is not rewritten from nothing.
 TEST_F(DescriptionStore, UnreadableFileIsNotReplaced) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root reads every file";
   WriteFile("descript.ion", "A.TXT one\r\n");
-  fs::permissions(root_ / "descript.ion", fs::perms::owner_write);
-  EXPECT_THROW(WriteDescription("T:\\", "B.TXT", "two", "N"), RunTimeError);
-  fs::permissions(root_ / "descript.ion", fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(ReadFile("descript.ion"), "A.TXT one\r\n");
+  for (const int refusal : {EACCES, EPERM}) {
+    SCOPED_TRACE(refusal);
+    hostfs::InjectFault(hostfs::Operation::Open, 1, refusal);
+    try {
+      WriteDescription("T:\\", "B.TXT", "two", "N");
+      ADD_FAILURE() << "no error";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.number(), 75);
+    }
+    hostfs::ClearFaults();
+    EXPECT_EQ(ReadFile("descript.ion"), "A.TXT one\r\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"descript.ion"});
+  }
 }
 
 struct WriteFault {

@@ -20,19 +20,18 @@ TEST_F(ErrorReportTest, StartsAtTheCursorWithALineEndAndAsksForAKey) {
   ShowErrorReport(RunTimeError(53, "READER"), true);
 
   EXPECT_EQ(Row(10, 5, 15), "half a line");
-  EXPECT_EQ(ReportLine(11).rfind("File not found in module READER at address ", 0), 0u)
-      << ReportLine(11);
+  EXPECT_EQ(ReportLine(11), "File not found in module READER at address 88DF:0350");
   EXPECT_EQ(ReportLine(12), "");
   EXPECT_EQ(ReportLine(13), "Hit any key to return to system");
   EXPECT_EQ(CursorRow(), 14);
   EXPECT_EQ(device.KeysLeft(), 0u) << "the key answers the question";
-  EXPECT_EQ(ClosingText(), ErrorReportText(RunTimeError(53, "READER")))
+  EXPECT_EQ(ClosingText(), "\r\nFile not found in module READER at address 88DF:0350\r\n")
       << "the report is written again once the terminal is restored";
 }
 
 TEST_F(ErrorReportTest, WithoutAUserAtTheTerminalNoKeyIsAwaited) {
   ShowErrorReport(RunTimeError(62, "READER"), false);
-  EXPECT_EQ(ReportLine(2).rfind("Input past end of file in module READER", 0), 0u);
+  EXPECT_EQ(ReportLine(2), "Input past end of file in module READER at address 88DF:03E0");
   EXPECT_EQ(ReportLine(4), "");
 }
 

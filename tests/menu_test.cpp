@@ -13,6 +13,7 @@
 
 #include "app/model.h"
 #include "files/select.h"
+#include "platform/hostfs.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/screen_fixture.h"
 #include "toolkit/command.h"
@@ -59,12 +60,6 @@ int ColourAt(const ScreenCells& cells, int row, int column) {
 
 bool IsMainMenu(const ScreenCells& cells) {
   return RowOf(cells, 5) == std::string(35, ' ') + "Main Menu";
-}
-
-// A menu row: the key text at column 15, the action text at column 29.
-std::string MenuRow(const std::string& key, const std::string& action) {
-  return std::string(14, ' ') + key + std::string(14 - key.size(), ' ') +
-         action;
 }
 
 class MenuTest : public ScreenTest {
@@ -165,23 +160,24 @@ TEST_P(MenuByState, RowsAndColours) {
   EXPECT_EQ(RowOf(menu, 6), "");
   EXPECT_EQ(RowOf(menu, 7), "");
 
+  // The key at column 15, the action at column 29.
   struct Line {
     int row;
-    std::string key, action;
+    std::string text;
     int colour;
   };
   const std::vector<Line> lines = {
-      {8, "Press", "Action", 3},
-      {9, "1", "Read in a .TIN file", 7},
-      {10, "2", "Edit a .TIN file", 7},
-      {11, "4", "Write .TXT file", GetParam().write_colour},
-      {12, "5", "View generated table", GetParam().write_colour},
-      {13, "6", "Write .HTM output", GetParam().write_colour},
-      {14, "ENTER", "Generate", GetParam().generate_colour},
-      {16, "Q", "Quit", 7}};
+      {8, "              Press         Action", 3},
+      {9, "              1             Read in a .TIN file", 7},
+      {10, "              2             Edit a .TIN file", 7},
+      {11, "              4             Write .TXT file", GetParam().write_colour},
+      {12, "              5             View generated table", GetParam().write_colour},
+      {13, "              6             Write .HTM output", GetParam().write_colour},
+      {14, "              ENTER         Generate", GetParam().generate_colour},
+      {16, "              Q             Quit", 7}};
   for (const Line& line : lines) {
     SCOPED_TRACE("row " + std::to_string(line.row));
-    EXPECT_EQ(RowOf(menu, line.row), MenuRow(line.key, line.action));
+    EXPECT_EQ(RowOf(menu, line.row), line.text);
     EXPECT_EQ(ColourAt(menu, line.row, 15), line.colour);
     EXPECT_EQ(ColourAt(menu, line.row, 29), line.colour);
   }
@@ -293,13 +289,16 @@ TEST_F(MenuTest, EditAbandonedRunsNoCommand) {
 TEST_F(MenuTest, EditOpensTheChosenFileInNotepad) {
   fs::create_directory(work / "edit");
   std::ofstream(work / "edit" / "table.tin") << "Title\r\n";
+  ScopedEnvironment env;
+  env.Set("DICEWRIGHT_DRIVES", "T=" + work.string());
+  hostfs::ReloadDrives();
   fs::current_path(work / "edit");
   // The listing finds no key waiting (a key would stop it), then offers
   // 1/ENTER NEW FILENAME/OPTIONS/PAGE ON with PAGE ON current; three times
   // Up reaches the file.
   RunMenu({"2", keys::kEnter, "", keys::kUp, keys::kUp, keys::kUp,
            keys::kEnter, "Q"});
-  EXPECT_EQ(Noted(), "/C|NOTEPAD " + CurrentDirectory() + "\\TABLE.TIN|");
+  EXPECT_EQ(Noted(), "/C|NOTEPAD T:\\EDIT\\TABLE.TIN|");
   EXPECT_TRUE(IsMainMenu(recorder.waits.back()));
 }
 

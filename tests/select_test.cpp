@@ -3,8 +3,8 @@
 #include "files/select.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,9 +71,6 @@ class Selector : public ScreenTest {
   }
   void TearDown() override {
     fs::current_path(previous_directory_);
-    fs::permissions(root_, fs::perms::owner_all);
-    if (fs::exists(root_ / "locked"))
-      fs::permissions(root_ / "locked", fs::perms::owner_all);
     CloseAllChannels();
     unsetenv("DICEWRIGHT_DRIVES");
     hostfs::ReloadDrives();
@@ -680,10 +677,8 @@ TEST_F(Selector, DeletingAnOpenFileDoesNotEndTheProgram) {
 }
 
 TEST_F(Selector, RefusedDeletionDoesNotEndTheProgram) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root may delete anything";
   Touch("locked/a.tin");
-  fs::permissions(root_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  hostfs::InjectFault(hostfs::Operation::Remove, 1, EACCES);
   Keys({keys::kEnter, "", keys::kUp, keys::kEnter, "D", keys::kEnter, "1", keys::kEnter,
         keys::kRight, keys::kEnter, " ", "", keys::kUp, keys::kEnter, keys::kEnter});
   EXPECT_EQ(Select("N", "T:\\LOCKED"), "");

@@ -133,8 +133,8 @@ class OutputFile final : public OutputChannel {
   bool failed_ = false;
 };
 
-std::map<int, std::unique_ptr<InputFile>> inputs;
-std::map<int, std::unique_ptr<OutputFile>> outputs;
+std::map<int, std::unique_ptr<InputFile>> g_inputs;
+std::map<int, std::unique_ptr<OutputFile>> g_outputs;
 
 void CheckNumber(int channel) {
   if (channel < 1 || channel > kLastChannel) Fail(kBadFileNameOrNumber);
@@ -142,39 +142,39 @@ void CheckNumber(int channel) {
 
 // Pre: the number is valid. A channel whose output failed is free again.
 void CheckFree(int channel) {
-  if (inputs.count(channel)) Fail(kFileAlreadyOpen);
-  const auto output = outputs.find(channel);
-  if (output == outputs.end()) return;
+  if (g_inputs.count(channel)) Fail(kFileAlreadyOpen);
+  const auto output = g_outputs.find(channel);
+  if (output == g_outputs.end()) return;
   if (!output->second->failed()) Fail(kFileAlreadyOpen);
-  outputs.erase(output);
+  g_outputs.erase(output);
 }
 
 bool OpenOnAChannel(const hostfs::FileId& id, const std::string& host_path) {
-  for (const auto& [number, input] : inputs)
+  for (const auto& [number, input] : g_inputs)
     if (Known(id) && input->id() == id) return true;
-  for (const auto& [number, output] : outputs)
+  for (const auto& [number, output] : g_outputs)
     if (output->Holds(id, host_path)) return true;
   return false;
 }
 
 InputFile& Input(int channel) {
   CheckNumber(channel);
-  const auto input = inputs.find(channel);
-  if (input != inputs.end()) return *input->second;
-  const auto output = outputs.find(channel);
-  Fail(output != outputs.end() && !output->second->failed() ? kBadFileMode : kBadFileNameOrNumber);
+  const auto input = g_inputs.find(channel);
+  if (input != g_inputs.end()) return *input->second;
+  const auto output = g_outputs.find(channel);
+  Fail(output != g_outputs.end() && !output->second->failed() ? kBadFileMode : kBadFileNameOrNumber);
 }
 
 // The state of FirstMatch and NextMatch: the names found, and whether the
-// search still runs (a NextMatch after "" is an error).
+// g_search still runs (a NextMatch after "" is an error).
 struct MatchState {
   std::vector<std::string> names;
   std::size_t next = 0;
   bool running = false;
 };
-MatchState search;
+MatchState g_search;
 
-// Failures that only mean "nothing to search here": the search then finds
+// Failures that only mean "nothing to g_search here": the g_search then finds
 // nothing. Device faults go on to the caller.
 bool NothingToSearch(int error) {
   return error == kFileNotFound || error == kBadFileName ||
@@ -200,7 +200,7 @@ void OpenForInput(std::string_view path, int channel) {
   Check(found.error);
   const hostfs::Opened opened = hostfs::OpenForReading(found.host_path);
   Check(opened.error);
-  inputs[channel] = std::make_unique<InputFile>(opened.handle, found.id);
+  g_inputs[channel] = std::make_unique<InputFile>(opened.handle, found.id);
   MarkInputChannel(channel, true);
 }
 
@@ -213,7 +213,7 @@ void OpenForOutput(std::string_view path, int channel) {
     Fail(kFileAlreadyOpen);
   hostfs::Replacement replacement;
   Check(hostfs::BeginReplacement(target, replacement));
-  auto& output = outputs[channel];
+  auto& output = g_outputs[channel];
   output = std::make_unique<OutputFile>(channel, replacement, target);
   AttachOutputChannel(channel, output.get());
 }
@@ -224,28 +224,33 @@ bool AtEnd(int channel) { return !Input(channel).Available(); }
 
 void CloseChannel(int channel) {
   CheckNumber(channel);
-  if (const auto input = inputs.find(channel); input != inputs.end()) {
+  if (const auto input = g_inputs.find(channel); input != g_inputs.end()) {
     const std::unique_ptr<InputFile> file = std::move(input->second);
-    inputs.erase(input);
+    g_inputs.erase(input);
     MarkInputChannel(channel, false);
     Check(file->Close());
     return;
   }
-  const auto output = outputs.find(channel);
-  if (output == outputs.end()) return;
+  const auto output = g_outputs.find(channel);
+  if (output == g_outputs.end()) return;
   const std::unique_ptr<OutputFile> file = std::move(output->second);
-  outputs.erase(output);
+  g_outputs.erase(output);
   if (file->failed()) return;
   AttachOutputChannel(channel, nullptr);
   file->Commit();
 }
 
 void CloseAllChannels() {
-  for (const auto& [number, output] : outputs)
+  for (const auto& [number, output] : g_outputs)
     if (!output->failed()) AttachOutputChannel(number, nullptr);
-  outputs.clear();
-  for (const auto& [number, input] : inputs) MarkInputChannel(number, false);
-  inputs.clear();
+  g_outputs.clear();
+  for (const auto& [number, input] : g_inputs) MarkInputChannel(number, false);
+  g_inputs.clear();
+}
+
+void ResetDisk() {
+  CloseAllChannels();
+  g_search = MatchState{};
 }
 
 std::string CurrentDirectory() {
@@ -255,18 +260,18 @@ std::string CurrentDirectory() {
 }
 
 std::string FirstMatch(std::string_view pattern) {
-  search = MatchState{};
+  g_search = MatchState{};
   const hostfs::Search found = hostfs::FindMatches(pattern, false);
   if (found.error != kOk && !NothingToSearch(found.error)) Fail(found.error);
-  for (const hostfs::Match& match : found.matches) search.names.push_back(match.dos_name);
-  search.running = true;
+  for (const hostfs::Match& match : found.matches) g_search.names.push_back(match.dos_name);
+  g_search.running = true;
   return NextMatch();
 }
 
 std::string NextMatch() {
-  if (!search.running) Fail(kIllegalFunctionCall);
-  if (search.next < search.names.size()) return search.names[search.next++];
-  search.running = false;
+  if (!g_search.running) Fail(kIllegalFunctionCall);
+  if (g_search.next < g_search.names.size()) return g_search.names[g_search.next++];
+  g_search.running = false;
   return "";
 }
 

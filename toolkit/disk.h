@@ -31,6 +31,9 @@ void CloseChannel(int channel);
 // For program end: output channels still open are abandoned (the old files
 // stay as they were), input channels are closed.
 void CloseAllChannels();
+// Back to the state at program start: every channel closed as
+// CloseAllChannels does, no directory search running.
+void ResetDisk();
 
 // The current drive and directory: C:\TABLES, or C:\ at the root.
 std::string CurrentDirectory();
