@@ -52,10 +52,11 @@ bool IsNameCharacter(char c) {
 }
 
 // A host name that a line can carry: nothing that would end, hide or cut
-// the line, and no double quote, which would end the quoted name.
+// the line, no double quote, which would end the quoted name, and nothing
+// that a DOS path reads as a separator or a drive.
 bool Carriable(std::string_view name) {
   return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 32 || c == '"';
+    return static_cast<unsigned char>(c) < 32 || c == '"' || c == '\\' || c == ':';
   });
 }
 
@@ -73,13 +74,32 @@ struct Described {
   std::string written;
 };
 
+// A name of the 8.3 form, whatever its case: "readme.txt" beside a
+// README.TXT, which has taken the plain DOS name.
+bool ReadsAsDosName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  const auto dos = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 128 && c != '.' && IsNameCharacter(c);
+    });
+  };
+  return !base.empty() && base.size() <= 8 && extension.size() <= 3 &&
+         (dot == std::string_view::npos || !extension.empty()) && dos(base) && dos(extension);
+}
+
 Described Describe(const Location& where) {
   const FileNames names = NamesOf(where.path);
   if (!ByHostName(names))
     return {"", where.name, where.name};
   // Quoted when it holds a blank, as the file managers that keep long names
-  // in DESCRIPT.ION write it. Lines under the old alias are still found.
-  const bool quoted = names.host_name.find(' ') != std::string::npos;
+  // in DESCRIPT.ION write it, and when the bare name would be read as the
+  // DOS name of the file beside it. Lines under the old alias are still
+  // found.
+  const bool quoted =
+      names.host_name.find(' ') != std::string::npos || ReadsAsDosName(names.host_name);
   return {names.host_name, names.dos_name,
           quoted ? '"' + names.host_name + '"' : names.host_name};
 }
@@ -179,13 +199,10 @@ std::optional<Quoted> QuotedName(std::string_view text) {
 
 // Where the name ends in a line under the DOS name: letters compared without
 // regard to case, and the name ends there ("A.TXT.BAK old copy" is another
-// file's line).
+// file's line). A name in quotes is a host name.
 std::optional<std::size_t> AfterDosName(std::string_view text, std::string_view name) {
-  if (name.empty())
+  if (name.empty() || QuotedName(text))
     return std::nullopt;
-  if (const auto quoted = QuotedName(text))
-    return UpperCase(quoted->name) == UpperCase(name) ? std::optional(quoted->end)
-                                                      : std::nullopt;
   if (text.size() < name.size() || UpperCase(text.substr(0, name.size())) != UpperCase(name) ||
       (text.size() > name.size() && IsNameCharacter(text[name.size()])))
     return std::nullopt;

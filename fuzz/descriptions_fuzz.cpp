@@ -46,24 +46,33 @@ struct Rule {
 Rule RuleFor(const std::string& name, const FileNames& names) {
   bool carriable = !names.host_name.empty();
   for (char c : names.host_name)
-    if (static_cast<unsigned char>(c) < 32 || c == '"') carriable = false;
+    if (static_cast<unsigned char>(c) < 32 || c == '"' || c == '\\' || c == ':')
+      carriable = false;
   if (Uppered(names.host_name) == names.dos_name || !carriable) return {"", name, name};
-  const bool blank = names.host_name.find(' ') != std::string::npos;
-  return {names.host_name, names.dos_name,
-          blank ? "\"" + names.host_name + "\"" : names.host_name};
+  // Quoted when it holds a blank or has the 8.3 form, so that it is never
+  // read as a DOS name.
+  const std::string& host = names.host_name;
+  const std::size_t dot = host.find('.');
+  const std::size_t extension = dot == std::string::npos ? 0 : host.size() - dot - 1;
+  bool dos_form = dot != 0 && std::min(dot, host.size()) <= 8 && extension <= 3 &&
+                  (dot == std::string::npos || extension > 0);
+  for (std::size_t i = 0; i < host.size(); ++i)
+    if (i != dot && (static_cast<unsigned char>(host[i]) >= 128 || host[i] == '.' ||
+                     !NameCharacter(host[i])))
+      dos_form = false;
+  const bool quoted = host.find(' ') != std::string::npos || dos_form;
+  return {host, names.dos_name, quoted ? "\"" + host + "\"" : host};
 }
 
 // Where the name ends in the line's text, or npos when the line is not the
 // file's.
+// A name in double quotes is a host name.
 std::size_t NameEnd(const std::string& text, const std::string& name, bool host) {
   if (name.empty()) return std::string::npos;
   if (!text.empty() && text[0] == '"') {
     const std::size_t close = text.find('"', 1);
-    if (close != std::string::npos) {
-      const std::string quoted = text.substr(1, close - 1);
-      return (host ? quoted == name : Uppered(quoted) == Uppered(name)) ? close + 1
-                                                                        : std::string::npos;
-    }
+    if (close != std::string::npos)
+      return host && text.substr(1, close - 1) == name ? close + 1 : std::string::npos;
   }
   if (text.size() < name.size()) return std::string::npos;
   const std::string start = text.substr(0, name.size());

@@ -128,8 +128,8 @@ TEST_F(DescriptionStore, ReadTable) {
        "DRAGONS.TXT", ""},
       {"Ctrl-Z ends a description", "DRAGONS.TXT gold\x1a and more\r\n", "T:\\",
        "DRAGONS.TXT", "gold"},
-      {"a name in double quotes", "\"dragons.txt\" quoted\r\n", "T:\\", "DRAGONS.TXT",
-       "quoted"},
+      {"a name in double quotes is a host name", "\"DRAGONS.TXT\" quoted\r\n", "T:\\",
+       "DRAGONS.TXT", ""},
       {"a missing directory", stored, "T:\\NOWHERE\\", "DRAGONS.TXT", ""},
       {"a drive that does not exist", stored, "J:\\", "DRAGONS.TXT", ""},
   };
@@ -510,8 +510,6 @@ TEST_F(DescriptionStore, LongNameLinesAreWrittenUnderTheHostName) {
        "\"My table.txt\" " + text + "\r\nMYTABL~1.TXT old\r\n"},
       {"a name without blanks goes without quotes", {"averylongname.txt"}, "AVERYL~1.TXT", "",
        "averylongname.txt " + text + "\r\n"},
-      {"names differing in case only", {"A.TXT", "a.txt"}, "A~1.TXT", "A.TXT upper\r\n",
-       "A.TXT upper\r\na.txt " + text + "\r\n"},
       {"a name a line cannot carry stays under its alias", {"say \"hi\".txt"}, "SAY_HI~1.TXT",
        "", "SAY_HI~1.TXT " + text + "\r\n"},
   };
@@ -527,6 +525,20 @@ TEST_F(DescriptionStore, LongNameLinesAreWrittenUnderTheHostName) {
     EXPECT_EQ(ReadFile("descript.ion"), c.after);
     EXPECT_EQ(ReadDescription("T:\\", c.dos_name), text);
   }
+}
+
+// Two names that differ only in case: the later one has an alias, and its
+// line carries its host name in quotes, which the other's DOS name does not
+// take for its own.
+TEST_F(DescriptionStore, NamesThatDifferInCaseKeepTheirOwnLines) {
+  WriteFile("A.TXT", "");
+  WriteFile("a.txt", "");
+  WriteDescription("T:\\", "A~1.TXT", "lower", "N");
+  WriteDescription("T:\\", "A.TXT", "upper", "N");
+  EXPECT_EQ(ReadFile("descript.ion"),
+            "\"a.txt\" " + Pad40("lower") + "\r\nA.TXT " + Pad40("upper") + "\r\n");
+  EXPECT_EQ(ReadDescription("T:\\", "A~1.TXT"), Pad40("lower"));
+  EXPECT_EQ(ReadDescription("T:\\", "A.TXT"), Pad40("upper"));
 }
 
 struct TableCase {
