@@ -291,7 +291,7 @@ bool IsAbsent(const RunTimeError& error) {
 void ShowRefusal() {
   for (const int row : {kNoticeRow, kNoticeRow + 1}) {
     MoveCursor(row, 1);
-    Print(std::string(80, ' '));
+    Print(std::string(kScreenColumns, ' '));
   }
   MoveCursor(kNoticeRow, 1);
   SetColour(4);
