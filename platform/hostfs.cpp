@@ -448,11 +448,12 @@ FoundFile FindFile(std::string_view dos_path) {
     return found;
   }
   found.host_path = Join(place.stack.back(), table.entries[index].name);
+  found.dos_name = table.dos_names[index];
   found.id = IdOf(found.host_path);
   return found;
 }
 
-Target FindTarget(std::string_view dos_path) {
+Target FindTarget(std::string_view dos_path, Links links) {
   Target target;
   DosPath parsed;
   const Place place = DirectoryOfFile(dos_path, parsed);
@@ -486,6 +487,22 @@ Target FindTarget(std::string_view dos_path) {
     return target;
   }
   const std::string path = Join(place.stack.back(), table.entries[index].name);
+  if (links == Links::Refuse) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+      target.error = ErrorForErrno(errno, false);
+      return target;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      target.error = kAccessError;
+      return target;
+    }
+    target.host_path = path;
+    target.exists = true;
+    target.id = {static_cast<std::uint64_t>(info.st_dev),
+                 static_cast<std::uint64_t>(info.st_ino)};
+    return target;
+  }
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
                                                    &std::free);
   target.host_path = real ? std::string(real.get()) : path;
@@ -620,6 +637,61 @@ Opened OpenForReading(const std::string& host_path) {
   Opened opened;
   opened.handle = HostOpen(host_path, O_RDONLY | O_CLOEXEC);
   if (opened.handle < 0) opened.error = ErrorForErrno(errno, false);
+  return opened;
+}
+
+Opened OpenEntryForReading(std::string_view dos_path) {
+  Opened opened;
+  DosPath parsed;
+  const Place place = DirectoryOfFile(dos_path, parsed);
+  if (place.error != kOk) {
+    opened.error = place.error;
+    return opened;
+  }
+  const std::string& name = parsed.components.back();
+  if (name == "." || name == "..") {
+    opened.refused = true;
+    return opened;
+  }
+  const Table table = ReadTable(place.stack.back(), place.stack.size() == 1);
+  const std::size_t index = table.error ? kNotFound : Lookup(table, name);
+  if (table.error != kOk || index == kNotFound) {
+    opened.error = table.error ? table.error : kFileNotFound;
+    return opened;
+  }
+  const std::string path = Join(place.stack.back(), table.entries[index].name);
+  // Looked at before it is opened, because opening a device can act on it
+  // (a tape rewinds); a pipe opened without O_NONBLOCK would wait for a
+  // writer.
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) {
+    opened.error = ErrorForErrno(errno, false);
+    return opened;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    opened.refused = true;
+    return opened;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    // ELOOP: a link was put there since the entry was looked at.
+    if (errno == ELOOP)
+      opened.refused = true;
+    else
+      opened.error = ErrorForErrno(errno, false);
+    return opened;
+  }
+  if (::fstat(fd, &info) != 0) {
+    opened.error = ErrorForErrno(errno, false);
+    ::close(fd);
+    return opened;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    opened.refused = true;
+    return opened;
+  }
+  opened.handle = fd;
   return opened;
 }
 

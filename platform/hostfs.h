@@ -93,22 +93,27 @@ struct FileId {
 
 // An existing regular file found from a DOS path.
 struct FoundFile {
-  std::string host_path;
+  std::string host_path;  // its last part is the host name: "My table.txt"
+  std::string dos_name;   // as a listing shows it: MYTABL~1.TXT
   FileId id;
   int error = kOk;  // 53, 76, 64, 68, 71, 75 (a directory or device) ...
 };
 FoundFile FindFile(std::string_view dos_path);
 
-// A file to be written: an existing regular file found by its DOS name (a
-// symbolic link is followed to the file it names), or the host path under
-// which a new one is created. A directory or other non-file is error 75.
+// A file to be written: an existing regular file found by its DOS name, or
+// the host path under which a new one is created. A directory or other
+// non-file is error 75. A symbolic link is followed to the file it names, or,
+// with Links::Refuse, is itself error 75: the target is then the directory
+// entry, so that a replacement renames over the entry and never changes a
+// file elsewhere, even one that a link put there meanwhile points to.
+enum class Links { Follow, Refuse };
 struct Target {
   std::string host_path;
   bool exists = false;
   FileId id;
   int error = kOk;
 };
-Target FindTarget(std::string_view dos_path);
+Target FindTarget(std::string_view dos_path, Links links = Links::Follow);
 
 // One entry of a directory search.
 struct Match {
@@ -158,8 +163,14 @@ int RemoveFile(const std::string& host_path);
 struct Opened {
   int handle = -1;
   int error = kOk;
+  bool refused = false;  // see OpenEntryForReading
 };
 Opened OpenForReading(const std::string& host_path);
+// Opens an existing file found by its DOS name only when the directory entry
+// is a regular file itself: a symbolic link is never followed. A link, a
+// directory, a device or a pipe under the name is refused, without an error
+// and unopened, whatever it points to.
+Opened OpenEntryForReading(std::string_view dos_path);
 
 // count 0 without an error is the end of the file.
 struct ReadResult {

@@ -299,6 +299,7 @@ TEST_F(HostTree, EveryListedNameOpensTheFileItStandsFor) {
     const hostfs::FoundFile found = hostfs::FindFile("T:\\" + match.dos_name);
     ASSERT_EQ(found.error, 0) << match.dos_name;
     EXPECT_EQ(found.host_path, match.host_path);
+    EXPECT_EQ(found.dos_name, match.dos_name);
     // The content is the host name, so this shows the right file was reached.
     EXPECT_EQ(Slurp(found.host_path), fs::path(match.host_path).filename().string());
     // Lower case reaches it just as well.
@@ -445,6 +446,67 @@ TEST_F(HostTree, TargetsForWriting) {
     EXPECT_EQ(target.host_path, Host(c.host)) << c.dos;
     EXPECT_EQ(target.exists, c.exists) << c.dos;
   }
+}
+
+// For a file that must never be reached through a link: the entry itself
+// is opened only when it is a regular file, and anything else is refused
+// unopened.
+TEST_F(HostTree, EntriesAreOpenedOnlyWhenTheyAreRegularFilesThemselves) {
+  File("data.tin", "data");
+  Dir("dir.tin");
+  ASSERT_EQ(::mkfifo(Host("pipe.tin").c_str(), 0600), 0);
+  fs::create_symlink(Host("data.tin"), Host("link.tin"));
+  fs::create_symlink(Host("nowhere"), Host("broken.tin"));
+  fs::create_directory_symlink(Host("dir.tin"), Host("dirlink.tin"));
+  const struct {
+    std::string dos;
+    bool refused;
+    int error;
+  } cases[] = {
+      {"T:\\DATA.TIN", false, 0},     {"t:/data.tin", false, 0},
+      {"T:\\LINK.TIN", true, 0},      {"T:\\BROKEN.TIN", true, 0},
+      {"T:\\DIRLINK.TIN", true, 0},   {"T:\\DIR.TIN", true, 0},
+      {"T:\\PIPE.TIN", true, 0},      {"T:\\NONE.TIN", false, 53},
+      {"T:\\NOPE\\X.TIN", false, 76},
+  };
+  for (const auto& c : cases) {
+    const hostfs::Opened opened = hostfs::OpenEntryForReading(c.dos);
+    EXPECT_EQ(opened.refused, c.refused) << c.dos;
+    EXPECT_EQ(opened.error, c.error) << c.dos;
+    EXPECT_EQ(opened.handle >= 0, !c.refused && c.error == 0) << c.dos;
+    if (opened.handle < 0) continue;
+    char buffer[8];
+    EXPECT_EQ(hostfs::ReadSome(opened.handle, buffer, sizeof buffer).count, 4u);
+    EXPECT_EQ(hostfs::CloseFile(opened.handle), 0);
+  }
+}
+
+// A target that refuses links is the directory entry itself, so that a
+// replacement never changes the file a link names, even a link put there
+// after the target was found.
+TEST_F(HostTree, TargetsThatRefuseLinks) {
+  File("plain.txt", "plain");
+  File("real/inner.tin", "inner");
+  fs::create_symlink(Host("real/inner.tin"), Host("link.tin"));
+  EXPECT_EQ(hostfs::FindTarget("T:\\LINK.TIN", hostfs::Links::Refuse).error, 75);
+  const hostfs::Target fresh = hostfs::FindTarget("T:\\NEW.TXT", hostfs::Links::Refuse);
+  EXPECT_EQ(fresh.error, 0);
+  EXPECT_EQ(fresh.host_path, Host("new.txt"));
+  EXPECT_FALSE(fresh.exists);
+
+  const hostfs::Target target = hostfs::FindTarget("T:\\PLAIN.TXT", hostfs::Links::Refuse);
+  ASSERT_EQ(target.error, 0);
+  EXPECT_EQ(target.host_path, Host("plain.txt"));
+  EXPECT_TRUE(target.exists);
+  hostfs::Replacement replacement;
+  ASSERT_EQ(hostfs::BeginReplacement(target, replacement), 0);
+  fs::remove(Host("plain.txt"));
+  fs::create_symlink(Host("real/inner.tin"), Host("plain.txt"));
+  ASSERT_EQ(hostfs::WriteAll(replacement, "new"), 0);
+  ASSERT_EQ(hostfs::CommitReplacement(replacement), 0);
+  EXPECT_EQ(Slurp(Host("real/inner.tin")), "inner");
+  EXPECT_EQ(fs::symlink_status(Host("plain.txt")).type(), fs::file_type::regular);
+  EXPECT_EQ(Slurp(Host("plain.txt")), "new");
 }
 
 TEST_F(HostTree, ReplacementKeepsOldFileUntilCommitAndItsPermissions) {

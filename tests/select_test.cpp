@@ -739,4 +739,26 @@ TEST_F(Selector, LongAndControlDescriptionsKeepTheLayout) {
   EXPECT_EQ(ShotTrimmed(1, 6), " ENTER NEW FILENAME");
 }
 
+// A file with a long host name is described under that name, which stays
+// with it whatever alias the listing shows.
+TEST_F(Selector, LongNamesShowTheDescriptionsOfTheirHostNames) {
+  Touch("My table.tin");
+  Touch("b.tin");
+  Touch("descript.ion", "\"My table.tin\" Treasure\r\nB.TIN Bee\r\nMYTABL~1.TIN old alias\r\n");
+  Keys({keys::kEnter, "", "", keys::kUp, keys::kEnter, keys::kEnter});
+  EXPECT_EQ(Select(), "");
+  EXPECT_EQ(ShotTrimmed(1, 4), "  1  B.TIN          Bee");
+  EXPECT_EQ(ShotTrimmed(1, 5), "  2  MYTABL~1.TIN   Treasure");
+}
+
+// A DESCRIPT.ION that is a link is not read: it could show any file.
+TEST_F(Selector, NoDescriptionsThroughALinkedDescriptionFile) {
+  Touch("b.tin");
+  Touch("elsewhere/notes", "B.TIN Bee\r\n");
+  fs::create_symlink(root_ / "elsewhere" / "notes", root_ / "descript.ion");
+  Keys({keys::kEnter, "", keys::kUp, keys::kEnter, keys::kEnter});
+  EXPECT_EQ(Select(), "");
+  EXPECT_EQ(ShotTrimmed(1, 4), "  1  B.TIN");
+}
+
 }  // namespace

@@ -314,3 +314,48 @@ void ListDirectory(std::string_view pattern) {
   Print(WholeNumberForm(space.bytes), Ending::None);
   Print("Bytes free");
 }
+
+WholeFile ReadWholeFile(std::string_view path) {
+  const hostfs::Opened opened = hostfs::OpenEntryForReading(path);
+  WholeFile file;
+  if (opened.refused) {
+    file.refused = true;
+    return file;
+  }
+  Check(opened.error);
+  std::string chunk(kChunk, '\0');
+  for (;;) {
+    const hostfs::ReadResult read = hostfs::ReadSome(opened.handle, chunk.data(), kChunk);
+    if (read.error != kOk) {
+      hostfs::CloseFile(opened.handle);
+      Fail(read.error);
+    }
+    if (read.count == 0) break;
+    file.bytes.append(chunk, 0, read.count);
+  }
+  Check(hostfs::CloseFile(opened.handle));
+  return file;
+}
+
+void ReplaceWholeFile(std::string_view path, std::string_view bytes) {
+  const hostfs::Target target = hostfs::FindTarget(path, hostfs::Links::Refuse);
+  Check(target.error);
+  if (OpenOnAChannel(target.exists ? target.id : hostfs::FileId{}, target.host_path))
+    Fail(kFileAlreadyOpen);
+  hostfs::Replacement replacement;
+  Check(hostfs::BeginReplacement(target, replacement));
+  if (const int error = hostfs::WriteAll(replacement, bytes); error != kOk) {
+    hostfs::AbandonReplacement(replacement);
+    Fail(error);
+  }
+  Check(hostfs::CommitReplacement(replacement));
+}
+
+FileNames NamesOf(std::string_view path) {
+  const hostfs::FoundFile found = hostfs::FindFile(path);
+  if (found.error == kOk)
+    return {found.dos_name, found.host_path.substr(found.host_path.rfind('/') + 1)};
+  const std::size_t split = path.find_last_of("\\/:");
+  const std::string name(path.substr(split == std::string_view::npos ? 0 : split + 1));
+  return {hostfs::IsShortName(name) ? hostfs::UpperCase(name) : "", name};
+}

@@ -58,6 +58,34 @@ bool FileExists(std::string_view path);
 // Nothing matching is error 53, after the first line.
 void ListDirectory(std::string_view pattern);
 
+// Whole files, for a store that rewrites a file other programs keep lines in
+// (DESCRIPT.ION): bytes as they are, without the line rules. A name that
+// holds a symbolic link, a directory, a device or a pipe is refused: it is
+// neither read nor replaced, so that the store never changes a file outside
+// its directory.
+struct WholeFile {
+  std::string bytes;
+  bool refused = false;
+};
+// A missing file is error 53, a missing directory 76.
+WholeFile ReadWholeFile(std::string_view path);
+// Creates the file or replaces it with the bytes. As for an output channel,
+// the old file is replaced only once the new one is complete. A refused name
+// is error 75; a link put there meanwhile is replaced, never written
+// through.
+void ReplaceWholeFile(std::string_view path, std::string_view bytes);
+
+// The two names of the file a path names: its DOS name as the directory
+// search gives it, and the name the host keeps it under (MYTABL~1.TXT and
+// "My table.txt"). For a path that names no file, the name as it stands is
+// the host name, and its upper case the DOS name when it is a valid 8.3 name
+// ("" otherwise: an alias is made only for a file that exists).
+struct FileNames {
+  std::string dos_name;
+  std::string host_name;
+};
+FileNames NamesOf(std::string_view path);
+
 // Error traps. Off needs nothing: the error reaches main's report. A handler
 // is a try/catch in the routine that sets it. Resume-next abandons the
 // failing operation and goes on with the next: run each step through this.
