@@ -1,0 +1,221 @@
+#include "toolkit/text.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+// "É" (C3 89), "剣" (E5 89 A3, two columns), "’" (E2 80 99).
+const std::string kE = "\xC3\x89";
+const std::string kSword = "\xE5\x89\xA3";
+const std::string kApostrophe = "\xE2\x80\x99";
+
+struct MeasureCase {
+  const char* what;
+  std::string text;
+  std::size_t characters;
+  int width;
+};
+
+std::ostream& operator<<(std::ostream& out, const MeasureCase& c) { return out << c.what; }
+
+class MeasureTest : public testing::TestWithParam<MeasureCase> {};
+
+TEST_P(MeasureTest, CountsCharactersAndColumns) {
+  EXPECT_EQ(CharacterCount(GetParam().text), GetParam().characters);
+  EXPECT_EQ(TextWidth(GetParam().text), GetParam().width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MeasureTest,
+    testing::Values(
+        MeasureCase{"empty", "", 0, 0}, MeasureCase{"ASCII", "Gold {5}", 8, 8},
+        MeasureCase{"accented letters", kE + "p\xC3\xA9" "e", 4, 4},
+        MeasureCase{"typographic apostrophe", "Dragon" + kApostrophe + "s", 8, 8},
+        MeasureCase{"wide character", kSword, 1, 2},
+        MeasureCase{"wide and narrow", "a" + kSword + kSword + "b", 4, 6},
+        MeasureCase{"emoji", "\xF0\x9F\x98\x80", 1, 2},
+        // No composed form: the mark is a character of one column.
+        MeasureCase{"combining mark left alone", "q\xCC\x83", 2, 2},
+        MeasureCase{"control codes", "\x01\x1F\x7F", 3, 3},
+        MeasureCase{"stray bytes", "\x82\xFF", 2, 2},
+        MeasureCase{"a lead byte cut short", "a\xE5\x89", 3, 3}));
+
+struct FitCase {
+  std::string text;
+  int columns;
+  std::string fitted;  // FitToWidth
+};
+
+std::ostream& operator<<(std::ostream& out, const FitCase& c) {
+  return out << testing::PrintToString(c.text) << " in " << c.columns << " columns";
+}
+
+class FitTest : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FitTest, CutsAtAWholeCharacterAndPads) {
+  const std::string fitted = FitToWidth(GetParam().text, GetParam().columns);
+  EXPECT_EQ(fitted, GetParam().fitted);
+  EXPECT_EQ(TextWidth(fitted), GetParam().columns);
+}
+
+std::string Times(int n, const std::string& text) {
+  std::string all;
+  for (int i = 0; i < n; ++i) all += text;
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FitTest,
+    testing::Values(
+        FitCase{"abc", 5, "abc  "}, FitCase{"abcdef", 3, "abc"}, FitCase{"", 2, "  "},
+        FitCase{"abc", 0, ""},
+        // 40 "É" fit a 65-column field whole; 40 "剣" are cut after 32, and
+        // the column that half a character would take is a blank.
+        FitCase{Times(40, kE), 65, Times(40, kE) + std::string(25, ' ')},
+        FitCase{Times(40, kSword), 65, Times(32, kSword) + " "},
+        FitCase{Times(40, kSword), 64, Times(32, kSword)},
+        FitCase{"a" + kSword, 2, "a "},
+        FitCase{"\x82\x82\x82", 2, "\x82\x82"}));
+
+TEST(CutTest, CharactersSizeNeverSplitsACharacter) {
+  const std::string text = kE + kSword + "x";
+  EXPECT_EQ(CharactersSize(text, 0), 0u);
+  EXPECT_EQ(CharactersSize(text, 1), 2u);
+  EXPECT_EQ(CharactersSize(text, 2), 5u);
+  EXPECT_EQ(CharactersSize(text, 9), 6u);
+  EXPECT_EQ(FitWidth(text, 2), 2u);
+  EXPECT_EQ(FitWidth(text, 3), 5u);
+}
+
+struct DetectCase {
+  const char* what;
+  std::string bytes;
+  Encoding encoding;
+};
+
+std::ostream& operator<<(std::ostream& out, const DetectCase& c) { return out << c.what; }
+
+class DetectTest : public testing::TestWithParam<DetectCase> {};
+
+TEST_P(DetectTest, ChoosesTheEncoding) {
+  EXPECT_EQ(DetectEncoding(GetParam().bytes), GetParam().encoding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DetectTest,
+    testing::Values(DetectCase{"pure ASCII", "Treasure\r\nGold {5}\r\n", Encoding::kCp437},
+                    DetectCase{"empty", "", Encoding::kCp437},
+                    DetectCase{"valid UTF-8", "\xC3\x89p\xC3\xA9" "e {1}", Encoding::kUtf8},
+                    DetectCase{"code page 437 letters", "K\x94nige {1}", Encoding::kCp437},
+                    DetectCase{"UTF-8 with one stray byte", kSword + " \x94", Encoding::kCp437},
+                    DetectCase{"overlong form", "\xC0\xAF", Encoding::kCp437},
+                    DetectCase{"surrogate", "\xED\xA0\x80", Encoding::kCp437},
+                    DetectCase{"cut short at the end", "ok \xE5\x89", Encoding::kCp437},
+                    DetectCase{"byte-order mark", "\xEF\xBB\xBFTitle", Encoding::kUtf8}));
+
+TEST(ByteOrderMarkTest, OnlyALeadingMarkIsDropped) {
+  EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBFTitle"), "Title");
+  EXPECT_EQ(WithoutByteOrderMark("Title"), "Title");
+  EXPECT_EQ(WithoutByteOrderMark("a\xEF\xBB\xBF"), "a\xEF\xBB\xBF");
+}
+
+// Every byte of code page 437 decodes to one character and encodes back to
+// itself, so a code page 437 table gives its bytes exactly.
+TEST(Cp437Test, EveryByteComesBackAsItself) {
+  std::string all;
+  for (int code = 1; code < 256; ++code) all += static_cast<char>(code);
+  const std::string text = DecodeText(all, Encoding::kCp437);
+  EXPECT_EQ(CharacterCount(text), 255u);
+  EXPECT_EQ(TextWidth(text), 255);
+  EXPECT_EQ(EncodeText(text, Encoding::kCp437), all);
+  // Composition changes none of its characters.
+  EXPECT_EQ(DecodeText(text, Encoding::kUtf8), text);
+}
+
+struct PictureCase {
+  int code;
+  char32_t unicode;
+};
+
+TEST(Cp437Test, UpperHalfAndPictures) {
+  const PictureCase letters[] = {
+      {'A', U'A'},        {127, 127},         {128, U'\u00C7'}, {130, U'\u00E9'},
+      {148, U'\u00F6'},   {155, U'\u00A2'},   {179, U'\u2502'}, {201, U'\u2554'},
+      {224, U'\u03B1'},   {225, U'\u00DF'},   {254, U'\u25A0'}, {255, U'\u00A0'}};
+  for (const PictureCase& c : letters)
+    EXPECT_EQ(static_cast<unsigned>(Cp437ToUnicode(static_cast<std::uint8_t>(c.code))),
+              static_cast<unsigned>(c.unicode))
+        << "code " << c.code;
+  const PictureCase pictures[] = {{0, U' '},        {1, U'\u263A'},   {7, U'\u2022'},
+                                  {13, U'\u266A'},  {27, U'\u2190'},  {31, U'\u25BC'},
+                                  {127, U'\u2302'}, {128, U'\u00C7'}, {'~', U'~'}};
+  for (const PictureCase& c : pictures)
+    EXPECT_EQ(static_cast<unsigned>(Cp437Picture(static_cast<std::uint8_t>(c.code))),
+              static_cast<unsigned>(c.unicode))
+        << "code " << c.code;
+  EXPECT_EQ(UnicodeToCp437(U'\u2665'), -1);  // a picture is no byte of the text
+  EXPECT_EQ(UnicodeToCp437(U'\u20AC'), -1);
+}
+
+struct CodeCase {
+  const char* what;
+  std::string bytes;
+  Encoding encoding;
+  std::string text;
+};
+
+std::ostream& operator<<(std::ostream& out, const CodeCase& c) { return out << c.what; }
+
+class DecodeTest : public testing::TestWithParam<CodeCase> {};
+
+TEST_P(DecodeTest, GivesProgramText) {
+  EXPECT_EQ(DecodeText(GetParam().bytes, GetParam().encoding), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecodeTest,
+    testing::Values(
+        CodeCase{"code page 437 letters", "K\x94nige \x90p\x82" "e", Encoding::kCp437,
+                 "K\xC3\xB6nige \xC3\x89p\xC3\xA9" "e"},
+        CodeCase{"code page 437 keeps control codes", "a\tb\x01", Encoding::kCp437, "a\tb\x01"},
+        CodeCase{"UTF-8 as it is", "Dragon" + kApostrophe + "s " + kSword, Encoding::kUtf8,
+                 "Dragon" + kApostrophe + "s " + kSword},
+        CodeCase{"UTF-8 composed", "E\xCC\x81p\x65\xCC\x81" "e", Encoding::kUtf8,
+                 kE + "p\xC3\xA9" "e"},
+        CodeCase{"a mark with no composed form stays", "q\xCC\x83", Encoding::kUtf8,
+                 "q\xCC\x83"},
+        CodeCase{"a stray byte in UTF-8 is code page 437", "\xC3\xA9\x94", Encoding::kUtf8,
+                 "\xC3\xA9\xC3\xB6"}));
+
+class EncodeTest : public testing::TestWithParam<CodeCase> {};
+
+TEST_P(EncodeTest, GivesFileBytes) {
+  EXPECT_EQ(EncodeText(GetParam().text, GetParam().encoding), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EncodeTest,
+    testing::Values(
+        CodeCase{"code page 437 letters", "K\x94nige", Encoding::kCp437, "K\xC3\xB6nige"},
+        CodeCase{"what code page 437 lacks", "?? ?", Encoding::kCp437,
+                 kSword + kApostrophe + " \xE2\x82\xAC"},
+        CodeCase{"a stray byte keeps its byte", "a\x94", Encoding::kCp437, "a\x94"},
+        CodeCase{"UTF-8 as it is", kSword + kE, Encoding::kUtf8, kSword + kE},
+        CodeCase{"a stray byte becomes its character", "a\xC3\xB6", Encoding::kUtf8,
+                 "a\x94"}));
+
+TEST(CharacterTest, StrayBytesAreCharactersOfTheirOwn) {
+  const std::string text = "\x94" + kE;
+  EXPECT_TRUE(IsStrayByte(text, 0));
+  EXPECT_FALSE(IsStrayByte(text, 1));
+  EXPECT_EQ(static_cast<unsigned>(CharacterAt(text, 0).code), 0xF6u);
+  EXPECT_EQ(CharacterAt(text, 0).size, 1u);
+  EXPECT_EQ(static_cast<unsigned>(CharacterAt(text, 1).code), 0xC9u);
+  EXPECT_EQ(CharacterAt(text, 1).size, 2u);
+  EXPECT_EQ(Utf8Of(U'\u5263'), kSword);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Text: the characters of the program's strings, their widths on a
+// terminal, and the two encodings of the files the program reads and writes.
+//
+// Inside the program every text is UTF-8, and a character is one code point.
+// A byte that starts no valid UTF-8 sequence (a host name or a command line
+// taken as it stands) is a character of its own: it shows as its code page
+// 437 character and keeps its byte in a code page 437 file.
+//
+// Files are code page 437 or UTF-8, chosen per file when it is read
+// (DetectEncoding) and kept for the files written from it. Decoding and
+// encoding code page 437 is a bijection of its 256 bytes and their Unicode
+// characters, so a code page 437 text comes back byte for byte.
+//
+// Widths are those of a terminal: a wide character (CJK, most emoji) takes
+// two columns, every other character one. A combining mark that composition
+// left on its own, and any other character a terminal shows with no width
+// (a joiner, a variation selector), is a character of one column here, so
+// that it is never lost and every column count stays whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class Encoding { kCp437, kUtf8 };
+
+// The encoding of a file's text: UTF-8 when its bytes are valid UTF-8 and
+// hold at least one character outside ASCII; code page 437 otherwise, so an
+// ASCII or DOS file reads as it always has.
+Encoding DetectEncoding(std::string_view bytes);
+
+// The bytes without a leading UTF-8 byte-order mark.
+std::string_view WithoutByteOrderMark(std::string_view bytes);
+
+// A file's bytes as program text. Code page 437: byte for byte, below 128 as
+// the same code, 128 to 255 as their Unicode characters. UTF-8: composed
+// (NFC), so that "e" and a combining acute are one "é". A byte that is not
+// valid UTF-8 is taken as code page 437.
+std::string DecodeText(std::string_view bytes, Encoding encoding);
+
+// Program text as a file's bytes. Code page 437: each character as its byte;
+// one that code page 437 lacks as "?". UTF-8: the text, with any stray byte
+// as the UTF-8 of its code page 437 character, so the file is valid UTF-8.
+std::string EncodeText(std::string_view text, Encoding encoding);
+
+// The code page 437 byte's character: below 128 the same code, above as the
+// code page's letters, lines and signs.
+char32_t Cp437ToUnicode(std::uint8_t byte) noexcept;
+// The byte that code page 437 has for the character, or -1.
+int UnicodeToCp437(char32_t code) noexcept;
+// The picture the console shows for a code page 437 code: the symbols of
+// codes 1 to 31 and 127, a blank for code 0, else Cp437ToUnicode.
+char32_t Cp437Picture(std::uint8_t code) noexcept;
+
+// One character of a text: its code point and its bytes. A stray byte
+// (size 1 and a byte above 127) gives its code page 437 character.
+struct Character {
+  char32_t code;
+  std::size_t size;
+};
+// The character that starts at byte `at`. Pre: at < text.size().
+Character CharacterAt(std::string_view text, std::size_t at);
+// True when the character at `at` is a stray byte.
+bool IsStrayByte(std::string_view text, std::size_t at);
+
+// The code point's UTF-8.
+std::string Utf8Of(char32_t code);
+
+std::size_t CharacterCount(std::string_view text);
+// The bytes of the first n characters: all of them when the text has fewer.
+std::size_t CharactersSize(std::string_view text, std::size_t n);
+
+// Columns on a terminal: 2 for a wide character, else 1.
+int CharacterWidth(char32_t code);
+int TextWidth(std::string_view text);
+// The bytes of the longest start of the text that is at most `columns`
+// wide: a wide character that would reach past them is left out whole.
+std::size_t FitWidth(std::string_view text, int columns);
+// The text cut to `columns` (FitWidth) and filled with blanks to exactly
+// that width. Pre: columns >= 0.
+std::string FitToWidth(std::string_view text, int columns);
