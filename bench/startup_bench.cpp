@@ -115,8 +115,9 @@ void StartToMainMenu(benchmark::State& state) {
   state.counters["ms"] = program_median * 1e3;
   state.counters["minimal_ms"] = minimal_median * 1e3;
   state.counters["ratio"] = program_median / minimal_median;
-  state.counters["frame_bytes"] = static_cast<double>(frame_bytes);
-  state.counters["minimal_bytes"] = static_cast<double>(minimal_bytes);
+  state.counters["first_frame_bytes"] = static_cast<double>(frame_bytes);
+  state.counters["minimal_first_frame_bytes"] =
+      static_cast<double>(minimal_bytes);
 }
 
 BENCHMARK(StartToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -92,10 +92,17 @@ std::string FrameWriter::Frame(const ScreenCells& cells) {
   std::string out;
   if (must_clear_) Clear(out, true);
   for (int row = 0; row < kScreenRows; ++row) {
+    const auto& line = cells[row];
+    const int blank_from = static_cast<int>(
+        std::find_if(line.rbegin(), line.rend(),
+                     [](Cell cell) { return !(cell == kBlank); })
+            .base() -
+        line.begin());
     for (int column = 0; column < kScreenColumns; ++column) {
-      const Cell cell = cells[row][column];
+      const Cell cell = line[column];
       if (!shown_unknown_ && cell == shown_[row][column]) continue;
-      if (ClearsRest(cells, row, column)) {
+      if (!Writable(row, column)) continue;
+      if (column >= blank_from && ClearsRest(column)) {
         MoveTo(out, row, column);
         SetAttribute(out, kBlank.attr);
         out += terminal_.clear_to_line_end;
@@ -144,8 +151,22 @@ void FrameWriter::Clear(std::string& out, bool frame_follows) {
     const int first = frame_follows && row < kScreenRows ? kScreenColumns : 0;
     if (first >= columns_) continue;
     MoveTo(out, row, first);
-    for (int column = first; column < columns_; ++column) Put(out, kBlank);
+    for (int column = first; column < columns_; ++column) {
+      if (Writable(row, column)) Put(out, kBlank);
+    }
   }
+}
+
+// The last cell of a terminal that wraps at once would scroll the screen:
+// it is written with the wrap turned off, or not at all.
+bool FrameWriter::Writable(int row, int column) const {
+  return !LastCellWraps(row, column) ||
+         (!terminal_.wrap_off.empty() && !terminal_.wrap_on.empty());
+}
+
+bool FrameWriter::LastCellWraps(int row, int column) const {
+  return row == rows_ - 1 && column == columns_ - 1 && terminal_.wraps &&
+         !terminal_.wraps_late;
 }
 
 void FrameWriter::MoveTo(std::string& out, int row, int column) {
@@ -203,18 +224,11 @@ void FrameWriter::SetAttribute(std::string& out, int attr) {
   attr_ = attr;
 }
 
-// Pre: the cursor is at the cell's place.
+// Pre: the cursor is at the cell's place, which is Writable.
 void FrameWriter::Put(std::string& out, Cell cell) {
   const int row = cursor_row_;
   const int column = cursor_column_;
-  // The last cell of a terminal that wraps at once would scroll the screen:
-  // it is written with the wrap turned off, or left out.
-  const bool last = row == rows_ - 1 && column == columns_ - 1 &&
-                    terminal_.wraps && !terminal_.wraps_late;
-  if (last && (terminal_.wrap_off.empty() || terminal_.wrap_on.empty())) {
-    cursor_row_ = -1;
-    return;
-  }
+  const bool last = LastCellWraps(row, column);
   if (last) out += terminal_.wrap_off;
   SetAttribute(out, cell.attr);
   AppendShownCharacter(out, cell.ch, terminal_.utf8);
@@ -224,18 +238,13 @@ void FrameWriter::Put(std::string& out, Cell cell) {
   if (++cursor_column_ >= columns_) cursor_row_ = -1;
 }
 
-// True when the rest of the row is blank and one clear to its end, in the
-// blank's colours, is shorter than writing it.
-bool FrameWriter::ClearsRest(const ScreenCells& cells, int row,
-                             int column) const {
+// Pre: the rest of the row from `column` on is blank. True when one clear to
+// its end, in the blank's colours, is shorter than writing it.
+bool FrameWriter::ClearsRest(int column) const {
   if (terminal_.clear_to_line_end.empty()) return false;
   if (!terminal_.erases_in_colour && terminal_.foregrounds != 0) return false;
-  if (static_cast<std::size_t>(kScreenColumns - column) <=
-      terminal_.clear_to_line_end.size()) {
-    return false;
-  }
-  return std::all_of(cells[row].begin() + column, cells[row].end(),
-                     [](Cell cell) { return cell == kBlank; });
+  return static_cast<std::size_t>(kScreenColumns - column) >
+         terminal_.clear_to_line_end.size();
 }
 
 void FrameWriter::EndFrame(std::string& out) {

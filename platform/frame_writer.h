@@ -5,7 +5,6 @@
 // to it (a bell, the restore at the end) finds it as curses would leave it.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -56,8 +55,10 @@ class FrameWriter {
   void MoveTo(std::string& out, int row, int column);
   bool SkipTo(std::string& out, int column, const ScreenCells& cells);
   void SetAttribute(std::string& out, int attr);
+  bool Writable(int row, int column) const;
+  bool LastCellWraps(int row, int column) const;
   void Put(std::string& out, Cell cell);
-  bool ClearsRest(const ScreenCells& cells, int row, int column) const;
+  bool ClearsRest(int column) const;
   void EndFrame(std::string& out);
 
   TerminalCapabilities terminal_;
