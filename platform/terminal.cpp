@@ -402,12 +402,19 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
   state->InstallSignalHandlers();
   use_extended_names(TRUE);
   state->screen = newterm(type, tty, tty);
-  if (state->screen == nullptr) {
+  auto give_up = [&](const char* why) {
     state->RemoveSignalHandlers();
     std::setlocale(LC_CTYPE, state->previous_locale.c_str());
     std::fclose(tty);
-    error = std::string("unknown terminal type \"") + type + "\"";
+    error = std::string(why) + " \"" + type + "\"";
     return nullptr;
+  };
+  if (state->screen == nullptr) return give_up("unknown terminal type");
+  // Every frame places its text with the cursor (TERM=dumb cannot).
+  if (TerminfoString("cup").empty()) {
+    endwin();
+    delscreen(state->screen);
+    return give_up("no cursor addressing on terminal type");
   }
   state->open = true;
   g_device_open = true;
