@@ -15,7 +15,8 @@ int main() {
   mvaddstr(0, 31, "Dicewright v 8.4");
   mvaddstr(4, 35, "Main Menu");
   attrset(A_NORMAL);
-  mvaddstr(1, 0, "Rcds:  0 Shares:  0 Bias:   0.0000 One:    0.0000 Die: d   0");
+  mvaddstr(1, 0,
+           "Rcds:  0 Shares:  0 Bias:   0.0000 One:    0.0000 Die: d   0");
   mvhline(2, 0, '-', 80);
   mvaddstr(7, 14, "Press         Action");
   mvaddstr(8, 14, "1             Read in a .TIN file");

@@ -27,7 +27,8 @@ struct Start {
 
 // Reads the terminal until both texts have arrived (or `timeout` passes);
 // false when the program ended or fell silent first.
-bool ReadUntil(int master, std::string& seen, std::chrono::milliseconds timeout) {
+bool ReadUntil(int master, std::string& seen,
+               std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   char buffer[4096];
   while (seen.find("Main Menu") == std::string::npos ||
@@ -71,9 +72,9 @@ Start RunToMenu(const char* program) {
   }
   std::string seen;
   start.ok = ReadUntil(master, seen, std::chrono::seconds(5));
-  start.seconds = std::chrono::duration<double>(
-                      std::chrono::steady_clock::now() - begin)
-                      .count();
+  start.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
+          .count();
   start.bytes = seen.size();
   if (write(master, "Q", 1) != 1) start.ok = false;
   Drain(master);

@@ -44,6 +44,8 @@ std::string WithParameters(const std::string& capability, int first,
   return text == nullptr ? "" : text;
 }
 
+// The picture of a code page 437 byte in UTF-8, or in the locale's own
+// character set, "?" where that has none.
 void AppendShownCharacter(std::string& out, std::uint8_t code, bool utf8) {
   const char32_t ch = Cp437ToUnicode(code);
   if (ch < 0x80) {
@@ -213,12 +215,12 @@ void FrameWriter::SetAttribute(std::string& out, int attr) {
   if (want.reverse && !have.reverse) out += terminal_.reverse;
   if (foregrounds > 0) {
     if (!colours_set || want.foreground != have.foreground) {
-      out += WithParameters(terminal_.foreground,
-                            TerminalColour(want.foreground));
+      out +=
+          WithParameters(terminal_.foreground, TerminalColour(want.foreground));
     }
     if (!colours_set || want.background != have.background) {
-      out += WithParameters(terminal_.background,
-                            TerminalColour(want.background));
+      out +=
+          WithParameters(terminal_.background, TerminalColour(want.background));
     }
   }
   attr_ = attr;

@@ -13,12 +13,12 @@
 // What the terminal can do, from its terminfo entry (strings without their
 // padding marks, "" where the entry lacks one) and from the locale.
 struct TerminalCapabilities {
-  std::string clear_screen;       // clear: blank screen, cursor home
-  std::string cursor_address;     // cup: row and column, parameters 1 and 2
-  std::string normal;             // sgr0: every attribute off
-  std::string default_colours;    // op
-  std::string foreground;         // setaf: parameter 1, the terminal's colour
-  std::string background;         // setab
+  std::string clear_screen;     // clear: blank screen, cursor home
+  std::string cursor_address;   // cup: row and column, parameters 1 and 2
+  std::string normal;           // sgr0: every attribute off
+  std::string default_colours;  // op
+  std::string foreground;       // setaf: parameter 1, the terminal's colour
+  std::string background;       // setab
   std::string bold;
   std::string blink;
   std::string reverse;
@@ -72,4 +72,5 @@ class FrameWriter {
   int cursor_column_ = -1;
 };
 
+// Appends a character of Unicode's first 65,536 in UTF-8.
 void AppendUtf8(std::string& out, char32_t ch);

@@ -146,7 +146,8 @@ struct TerminalDevice::State {
   SCREEN* screen = nullptr;
   bool open = false;
   ScreenCells cells{};  // the model as last presented
-  std::optional<FrameWriter> writer;  // once the terminal's entry is read
+  // Made once the terminal's entry is read.
+  std::optional<FrameWriter> writer;
   bool too_small = false;
   std::string pending;  // a key that WaitForKey left waiting
   std::map<int, std::string> extended_keys;

@@ -87,12 +87,11 @@ TEST(FrameWriter, FirstFrameClearsAndWritesOnlyWhatIsNotBlank) {
   Text(cells, 0, 31, "Dicewright", 0x02);
   Text(cells, 1, 0, "Rcds:", 0x07);
   Text(cells, 4, 35, "Main Menu", 0x02);
-  EXPECT_EQ(Readable(writer.Frame(cells)),
-            R"(\e[37m\e[40m\e[H\e[2J)"
-            R"(\e[1;32H\e[32mDicewright)"
-            R"(\e[2;1H\e[37mRcds:)"
-            R"(\e[5;36H\e[32mMain Menu)"
-            R"(\e(B\e[m\e[39;49m)");
+  EXPECT_EQ(Readable(writer.Frame(cells)), R"(\e[37m\e[40m\e[H\e[2J)"
+                                           R"(\e[1;32H\e[32mDicewright)"
+                                           R"(\e[2;1H\e[37mRcds:)"
+                                           R"(\e[5;36H\e[32mMain Menu)"
+                                           R"(\e(B\e[m\e[39;49m)");
   EXPECT_EQ(writer.Frame(cells), "") << "nothing changed";
 }
 
