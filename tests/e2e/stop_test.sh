@@ -8,12 +8,12 @@ DW_SESSION=jobs
 dw_tmux new-session -d -x 80 -y 25 -s "$DW_SESSION" \
   "cd $(printf '%q' "$DW_WORK") && env HISTFILE= PS1='ready>' bash --norc --noprofile -i"
 dw_wait 'ready>'
-dw_text "$(printf '%q' "$DW_BIN")"
+# A foreground job that records its process id, then becomes the program.
+dw_text "sh -c 'echo \$\$ >\"\$1\"; exec \"\$0\"' $(printf '%q %q' "$DW_BIN" "$DW_CONTROL/pid")"
 dw_keys Enter
 dw_wait "Q             Quit"
-program=$(pgrep -P "$(dw_tmux display-message -p -t "$DW_SESSION" '#{pane_pid}')")
 
-kill -TSTP "$program"
+kill -TSTP "$(dw_pid)"
 dw_wait "Stopped"
 dw_wait_gone "Main Menu"
 
