@@ -17,9 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/exit_hooks.h"
+#include "platform/frame_writer.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal_keys.h"
 
@@ -33,6 +35,11 @@ termios g_shell_mode{};
 std::array<char, 512> g_restore{};
 std::size_t g_restore_length = 0;
 bool g_device_open = false;
+// What a stop needs to take the terminal again when the program continues.
+termios g_program_mode{};
+std::array<char, 512> g_take_back{};
+std::size_t g_take_back_length = 0;
+volatile sig_atomic_t g_continued = 0;
 
 // Signals that end the process and signals of a crash; all restore the
 // terminal first.
@@ -42,16 +49,20 @@ constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
 // A stack overflow still gets the terminal back.
 std::array<char, 64 * 1024> g_signal_stack;
 
-void RestoreTerminalNow() noexcept {
-  if (!g_armed) return;
-  g_armed = 0;
+void WriteNow(const char* text, std::size_t length) noexcept {
   std::size_t done = 0;
-  while (done < g_restore_length) {
-    ssize_t written =
-        write(g_tty_fd, g_restore.data() + done, g_restore_length - done);
+  while (done < length) {
+    ssize_t written = write(g_tty_fd, text + done, length - done);
+    if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;
     done += static_cast<std::size_t>(written);
   }
+}
+
+void RestoreTerminalNow() noexcept {
+  if (!g_armed) return;
+  g_armed = 0;
+  WriteNow(g_restore.data(), g_restore_length);
   tcsetattr(g_tty_fd, TCSANOW, &g_shell_mode);
 }
 
@@ -62,6 +73,34 @@ void OnEndingSignal(int signal_number) {
   // SA_RESETHAND has put the default action back: the process ends by the
   // same signal, which its parent sees as the usual 128 + signal.
   raise(signal_number);
+}
+
+// A stop (kill -TSTP; Ctrl-Z is a key in raw mode) gives the terminal back
+// as it was. On continuing, the program takes it again, and the next wait
+// for a key, which the signal has interrupted, draws the screen anew.
+void OnStopSignal(int) {
+  const int saved_errno = errno;
+  const bool taken = g_armed != 0;
+  RestoreTerminalNow();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+  raise(SIGTSTP);
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  if (taken) {
+    tcsetattr(g_tty_fd, TCSANOW, &g_program_mode);
+    WriteNow(g_take_back.data(), g_take_back_length);
+    g_armed = 1;
+    g_continued = 1;
+  }
+  errno = saved_errno;
 }
 
 // A terminfo string without its padding marks ("$<5>"), which only the
@@ -85,19 +124,6 @@ std::string TerminfoString(const char* name) {
   return text;
 }
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return std::strcmp(codeset, "UTF-8") == 0;
@@ -107,14 +133,6 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
-
-// The colour pair of a PC foreground and background. Pair 0 is fixed as
-// white on black, which is 7 on 0; 0 on 0 takes the number 7 in its place.
-short PairNumber(int foreground, int background, int foregrounds) {
-  int pair = background * foregrounds + foreground;
-  if (pair == 7) return 0;
-  return static_cast<short>(pair == 0 ? 7 : pair);
 }
 
 std::string Notice(int rows, int columns) {
@@ -128,26 +146,25 @@ struct TerminalDevice::State {
   FILE* tty = nullptr;
   SCREEN* screen = nullptr;
   bool open = false;
-  // 0 without colour, 8 with bright foregrounds in bold, 16 with colours
-  // 8 to 15 of their own.
-  int foregrounds = 0;
   ScreenCells cells{};  // the model as last presented
-  bool full_redraw = true;
+  // Made once the terminal's entry is read.
+  std::optional<FrameWriter> writer;
   bool too_small = false;
   std::string pending;  // a key that WaitForKey left waiting
   std::map<int, std::string> extended_keys;
-  std::array<struct sigaction, kEndSignals.size() + kCrashSignals.size()>
+  // The end signals, the stop signal, the crash signals.
+  std::array<struct sigaction, kEndSignals.size() + 1 + kCrashSignals.size()>
       previous_actions{};
   std::string previous_locale;
 
   void InstallSignalHandlers();
   void RemoveSignalHandlers();
   void PrepareRestore();
-  void SetUpColours();
+  TerminalCapabilities Capabilities() const;
   void SetUpExtendedKeys();
-  void CheckSize();
-  void Redraw();
-  void DrawCell(int row, int column, Cell cell);
+  void Forget();
+  void Show(const std::string& bytes);
+  void Redraw(std::string before = "");
   std::string ReadKey(int milliseconds);
   std::string Decode(int result, wint_t ch);
   [[noreturn]] void Interrupt();
@@ -173,6 +190,13 @@ void TerminalDevice::State::InstallSignalHandlers() {
       sigaction(signal_number, &action, nullptr);
     }
   }
+  // Not restarted: the wait for a key returns, to draw the screen anew.
+  struct sigaction stop {};
+  stop.sa_handler = OnStopSignal;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction& previous = previous_actions[slot++];
+  sigaction(SIGTSTP, nullptr, &previous);
+  if (previous.sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
   for (int signal_number : kCrashSignals) {
     sigaction(signal_number, &action, &previous_actions[slot++]);
   }
@@ -183,29 +207,51 @@ void TerminalDevice::State::RemoveSignalHandlers() {
   for (int signal_number : kEndSignals) {
     sigaction(signal_number, &previous_actions[slot++], nullptr);
   }
+  sigaction(SIGTSTP, &previous_actions[slot++], nullptr);
   for (int signal_number : kCrashSignals) {
     sigaction(signal_number, &previous_actions[slot++], nullptr);
   }
 }
 
 // Attributes off, cursor shown, keypad off, normal screen: what endwin sends.
+// Taken back: the program's screen, keypad on, cursor hidden, and the modes
+// of now.
 void TerminalDevice::State::PrepareRestore() {
   std::string text = TerminfoString("sgr0") + TerminfoString("cnorm") +
                      TerminfoString("rmkx") + TerminfoString("rmcup");
   g_restore_length = std::min(text.size(), g_restore.size());
   std::memcpy(g_restore.data(), text.data(), g_restore_length);
+  text = TerminfoString("smcup") + TerminfoString("smkx") +
+         TerminfoString("civis");
+  g_take_back_length = std::min(text.size(), g_take_back.size());
+  std::memcpy(g_take_back.data(), text.data(), g_take_back_length);
+  tcgetattr(g_tty_fd, &g_program_mode);
 }
 
-void TerminalDevice::State::SetUpColours() {
-  if (!has_colors() || start_color() == ERR) return;
-  foregrounds = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
-  for (int background = 0; background < 8; ++background) {
-    for (int foreground = 0; foreground < foregrounds; ++foreground) {
-      short pair = PairNumber(foreground, background, foregrounds);
-      if (pair == 0) continue;  // fixed as white on black
-      init_pair(pair, TerminalColour(foreground), TerminalColour(background));
-    }
+TerminalCapabilities TerminalDevice::State::Capabilities() const {
+  TerminalCapabilities terminal;
+  terminal.clear_screen = TerminfoString("clear");
+  terminal.cursor_address = TerminfoString("cup");
+  terminal.normal = TerminfoString("sgr0");
+  terminal.default_colours = TerminfoString("op");
+  terminal.foreground = TerminfoString("setaf");
+  terminal.background = TerminfoString("setab");
+  terminal.bold = TerminfoString("bold");
+  terminal.blink = TerminfoString("blink");
+  terminal.reverse = TerminfoString("rev");
+  terminal.clear_to_line_end = TerminfoString("el");
+  terminal.wrap_off = TerminfoString("rmam");
+  terminal.wrap_on = TerminfoString("smam");
+  terminal.erases_in_colour = tigetflag("bce") > 0;
+  terminal.wraps = tigetflag("am") > 0;
+  terminal.wraps_late = tigetflag("xenl") > 0;
+  const int colours = tigetnum("colors");
+  if (colours >= 8 && !terminal.foreground.empty() &&
+      !terminal.background.empty()) {
+    terminal.foregrounds = colours >= 16 ? 16 : 8;
   }
+  terminal.utf8 = LocaleIsUtf8();
+  return terminal;
 }
 
 // Ctrl-Left and its kin have no fixed curses code: they come from the
@@ -230,57 +276,34 @@ void TerminalDevice::State::SetUpExtendedKeys() {
   }
 }
 
-void TerminalDevice::State::CheckSize() {
+// A new size, and nothing known of what the terminal shows. Curses' own
+// copy of the screen is left untouched, so that its key reads never draw it.
+void TerminalDevice::State::Forget() {
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
   too_small = rows < kScreenRows || columns < kScreenColumns;
+  writer->Forget(rows, columns);
+  untouchwin(stdscr);
 }
 
-void TerminalDevice::State::DrawCell(int row, int column, Cell cell) {
-  int foreground = cell.attr & 0x0F;
-  int background = (cell.attr >> 4) & 0x07;
-  attr_t attributes = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
-  short pair = 0;
-  if (foregrounds == 0) {
-    if (background != 0) attributes |= A_REVERSE;
-    if (foreground & 8) attributes |= A_BOLD;
-  } else {
-    if (foregrounds == 8 && (foreground & 8)) {
-      attributes |= A_BOLD;
-      foreground &= 7;
-    }
-    pair = PairNumber(foreground, background, foregrounds);
-  }
-  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-  cchar_t shown;
-  setcchar(&shown, text, attributes, pair, nullptr);
-  // The bottom-right cell of an exactly 80 x 25 terminal reports an error
-  // for the cursor it cannot move on; the cell is drawn all the same.
-  mvwadd_wch(stdscr, row, column, &shown);
+void TerminalDevice::State::Show(const std::string& bytes) {
+  WriteNow(bytes.data(), bytes.size());
 }
 
-// Everything again: after a resize, a command, or when the terminal has
-// grown large enough.
-void TerminalDevice::State::Redraw() {
-  CheckSize();
-  werase(stdscr);
+// Everything again, after `before`: after a resize, a command, a stop, or
+// when the terminal has grown large enough.
+void TerminalDevice::State::Redraw(std::string before) {
+  Forget();
   if (too_small) {
     int rows = 0;
     int columns = 0;
     getmaxyx(stdscr, rows, columns);
-    mvwaddnstr(stdscr, 0, 0, Notice(rows, columns).c_str(), columns);
-    full_redraw = true;
+    before += writer->Message(Notice(rows, columns).substr(0, columns));
   } else {
-    for (int row = 0; row < kScreenRows; ++row) {
-      for (int column = 0; column < kScreenColumns; ++column) {
-        DrawCell(row, column, cells[row][column]);
-      }
-    }
-    full_redraw = false;
+    before += writer->Frame(cells);
   }
-  clearok(curscr, TRUE);
-  wrefresh(stdscr);
+  Show(before);
 }
 
 void TerminalDevice::State::Interrupt() {
@@ -324,6 +347,10 @@ std::string TerminalDevice::State::ReadKey(int milliseconds) {
       std::chrono::steady_clock::now() +
       std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);
   for (;;) {
+    if (g_continued) {
+      g_continued = 0;
+      Redraw();
+    }
     wtimeout(stdscr, milliseconds < 0 ? -1 : MillisecondsUntil(deadline));
     wint_t ch = 0;
     int result = wget_wch(stdscr, &ch);
@@ -377,12 +404,19 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
   state->InstallSignalHandlers();
   use_extended_names(TRUE);
   state->screen = newterm(type, tty, tty);
-  if (state->screen == nullptr) {
+  auto give_up = [&](const char* why) {
     state->RemoveSignalHandlers();
     std::setlocale(LC_CTYPE, state->previous_locale.c_str());
     std::fclose(tty);
-    error = std::string("unknown terminal type \"") + type + "\"";
+    error = std::string(why) + " \"" + type + "\"";
     return nullptr;
+  };
+  if (state->screen == nullptr) return give_up("unknown terminal type");
+  // Every frame places its text with the cursor (TERM=dumb cannot).
+  if (TerminfoString("cup").empty()) {
+    endwin();
+    delscreen(state->screen);
+    return give_up("no cursor addressing on terminal type");
   }
   state->open = true;
   g_device_open = true;
@@ -395,11 +429,13 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
   leaveok(stdscr, TRUE);
   curs_set(0);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
-  state->SetUpColours();
   state->SetUpExtendedKeys();
   state->PrepareRestore();
+  state->writer.emplace(state->Capabilities());
   g_armed = 1;
-  state->Redraw();
+  // The first frame clears the screen as it draws; only a notice is due now.
+  state->Forget();
+  if (state->too_small) state->Redraw();
   return std::unique_ptr<TerminalDevice>(new TerminalDevice(std::move(state)));
 }
 
@@ -431,21 +467,8 @@ void TerminalDevice::Close(const std::string& text_after) {
 void TerminalDevice::Present(const ScreenCells& cells) {
   State& state = *state_;
   if (!state.open) return;
-  if (state.too_small) {
-    state.cells = cells;
-    return;
-  }
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenColumns; ++column) {
-      const Cell& cell = cells[row][column];
-      if (state.full_redraw || !(cell == state.cells[row][column])) {
-        state.DrawCell(row, column, cell);
-      }
-    }
-  }
   state.cells = cells;
-  state.full_redraw = false;
-  wrefresh(stdscr);
+  if (!state.too_small) state.Show(state.writer->Frame(cells));
 }
 
 std::string TerminalDevice::PollKey() {
@@ -482,7 +505,9 @@ void TerminalDevice::Resume() {
   reset_prog_mode();
   curs_set(0);
   g_armed = 1;
-  state.Redraw();
+  // Curses would switch to the program's screen at its next refresh, which
+  // the frames never ask for.
+  state.Redraw(TerminfoString("smcup"));
 }
 
 void TerminalDevice::DiscardKeys() {

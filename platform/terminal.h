@@ -1,10 +1,12 @@
-// The real console: the screen model shown on the controlling terminal
-// through ncursesw, and the terminal's keys turned into PC key texts.
+// The real console: the screen model shown on the controlling terminal,
+// each frame written in one piece from the terminal's terminfo entry, and
+// the terminal's keys, read through ncursesw, turned into PC key texts.
 //
 // The terminal is restored on every way out: Close (or the destructor),
 // and SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals, which restore
 // it and then end the process by the same signal. Ctrl-C arrives as a byte
-// in raw mode and ends the program as SIGINT does.
+// in raw mode and ends the program as SIGINT does. SIGTSTP restores it until
+// the program continues, which then shows its screen again.
 #pragma once
 
 #include <memory>
