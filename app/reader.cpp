@@ -1,10 +1,10 @@
 #include "app/reader.h"
 
 #include "app/model.h"
+#include "app/table_lines.h"
 #include "files/select.h"
 #include "toolkit/disk.h"
 #include "toolkit/run_error.h"
-#include "toolkit/strings.h"
 #include "toolkit/values.h"
 
 namespace {
@@ -31,18 +31,15 @@ void ReadTableInput(std::string path) {
   // right after its title fails here; the first line without "{" ends the
   // table and nothing after it is read.
   for (;;) {
-    const std::string line = ReadLine(kTableChannel);
-    const int open = Position(line, "{");
-    if (open == 0) break;
-    // No "}", or one before the "{", makes the length negative.
-    const int length = Position(line, "}") - 1 - open;
-    if (length < 0) RaiseError(kIllegalFunctionCall, kModule);
+    const TableLine line = ParseTableLine(ReadLine(kTableChannel));
+    if (line.kind == LineKind::kEndOfTable) break;
+    if (line.kind == LineKind::kBracesOutOfOrder) RaiseError(kIllegalFunctionCall, kModule);
     if (TableHeader.records >= kMaxEntries) RaiseError(kTooManyEntries, kModule);
     TableHeader.records += 1;
     TableEntry& entry =
         EntryTable[static_cast<std::size_t>(WholeNumber(TableHeader.records))];
-    entry.result = Left(line, open - 1);
-    entry.shares = NumberValue(Mid(line, open + 1, length));
+    entry.result = line.result;
+    entry.shares = line.shares;
     if (AtEnd(kTableChannel)) break;
   }
   CloseChannel(kTableChannel);

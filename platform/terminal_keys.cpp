@@ -122,6 +122,8 @@ std::string PcCharText(char32_t typed) {
 
 std::span<const ExtendedKey> ExtendedKeys() { return kExtendedKeys; }
 
+namespace terminal_glyphs {
+
 char32_t Cp437ToUnicode(std::uint8_t code) noexcept { return kCp437[code]; }
 
 int UnicodeToCp437(char32_t ch) noexcept {
@@ -131,6 +133,8 @@ int UnicodeToCp437(char32_t ch) noexcept {
   }
   return -1;
 }
+
+}  // namespace terminal_glyphs
 
 short TerminalColour(int pc_colour) noexcept {
   int low = ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2);

@@ -26,12 +26,18 @@ struct ExtendedKey {
 };
 std::span<const ExtendedKey> ExtendedKeys();
 
+// The terminal's own code page 437 table, apart from the text one of the
+// toolkit (toolkit/text.h), whose codes below 128 are no pictures.
+namespace terminal_glyphs {
 // The picture of a code page 437 byte; code 0 shows as a blank.
 char32_t Cp437ToUnicode(std::uint8_t code) noexcept;
 // The code page 437 byte at or above 128 that shows the character, or -1.
 // Pictures of control codes are never read back, so that typing one of them
 // cannot produce a control key.
 int UnicodeToCp437(char32_t ch) noexcept;
+}  // namespace terminal_glyphs
+using terminal_glyphs::Cp437ToUnicode;
+using terminal_glyphs::UnicodeToCp437;
 
 // The terminal's number of a PC colour (0 to 15). The PC orders its colour
 // bits blue, green, red; the terminal red, green, blue. Brightness (8) stays.
