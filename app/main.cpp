@@ -1,8 +1,11 @@
 // Dicewright: weighted result lists into random-result tables for one die.
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "app/cli.h"
 #include "app/menu.h"
 #include "app/model.h"
 #include "platform/terminal.h"
@@ -15,14 +18,23 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageStart =
     "Usage: dicewright [TABLE.TIN]\n"
-    "       dicewright --help | --version\n"
+    "       dicewright --help | --version\n";
+constexpr const char* kUsageRest =
     "\n"
     "Turns a list of results with weights (\"Copper coins {70}\") into a\n"
     "random-result table for one die, shows it, and writes it as .TXT or .HTM.\n"
     "A table-input file named on the command line is loaded at start.\n"
     "Needs a terminal of at least 80 columns and 25 rows.\n"
+    "\n"
+    "Subcommands, for scripts and other tools; none needs a terminal (a table\n"
+    "file named like one is reached as ./export, ./roll or ./check):\n"
+    "  export   the generated table on standard output or in a file, as txt or\n"
+    "           htm (the bytes of Write to .TXT and .HTM), html, md, csv or json\n"
+    "  roll     rolls on the table and prints each value and its result\n"
+    "  check    reports every problem of a table as FILE:LINE: message\n"
+    "\"dicewright SUBCOMMAND --help\" tells more.\n"
     "\n"
     "Environment:\n"
     "  DICEWRIGHT_DRIVES  more drives besides C: (the root /), as\n"
@@ -33,8 +45,11 @@ constexpr const char* kUsage =
     "  ESCDELAY           milliseconds to wait after Esc (default 25)\n"
     "\n"
     "Exit status:\n"
-    "  0    normal end (Q), --help, --version\n"
-    "  1    no terminal to draw on\n"
+    "  0    normal end (Q), --help, --version; a subcommand that did its work\n"
+    "  1    no terminal to draw on; a table that a subcommand cannot read,\n"
+    "       generate or write out\n"
+    "  2    a subcommand's command line is wrong (an unknown option, a missing\n"
+    "       argument)\n"
     "  255  a run-time error ended the program\n";
 
 bool IsOption(int argc, char** argv, const char* option) {
@@ -44,8 +59,14 @@ bool IsOption(int argc, char** argv, const char* option) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A first argument that is exactly a subcommand's name; a table file of
+  // that name is reached as ./roll.
+  if (argc >= 2 && IsSubcommand(argv[1]))
+    return RunSubcommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
   if (IsOption(argc, argv, "--help") || IsOption(argc, argv, "-h")) {
-    std::fputs(kUsage, stdout);
+    std::fputs(kUsageStart, stdout);
+    std::fputs(kSubcommandUsage, stdout);
+    std::fputs(kUsageRest, stdout);
     return 0;
   }
   if (IsOption(argc, argv, "--version")) {

@@ -794,6 +794,33 @@ void AbandonReplacement(Replacement& replacement) {
   replacement.temporary.clear();
 }
 
+Target HostTarget(const std::string& host_path) {
+  Target target;
+  if (host_path.empty() || host_path.back() == '/') {
+    target.error = kBadFileName;
+    return target;
+  }
+  // The replacement's temporary file goes into the directory before the
+  // last "/".
+  target.host_path = host_path.find('/') == std::string::npos ? "./" + host_path : host_path;
+  struct stat info;
+  if (::stat(target.host_path.c_str(), &info) != 0) {
+    // A missing directory on the way shows when the temporary file is made.
+    if (errno != ENOENT) target.error = ErrorForErrno(errno, true);
+    return target;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    target.error = kAccessError;
+    return target;
+  }
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.host_path.c_str(), nullptr),
+                                                   &std::free);
+  if (real) target.host_path = real.get();
+  target.exists = true;
+  target.id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return target;
+}
+
 // ---- Fault seam
 
 void InjectFault(Operation operation, int nth, int error) {

@@ -114,6 +114,11 @@ struct Target {
   int error = kOk;
 };
 Target FindTarget(std::string_view dos_path, Links links = Links::Follow);
+// A file to be written, named by a host path as it stands (a path from the
+// command line: relative to the working directory, no drive, no 8.3 names).
+// An existing regular file is found through links; a directory or another
+// non-file is error 75; a name that is not there is a new file.
+Target HostTarget(const std::string& host_path);
 
 // One entry of a directory search.
 struct Match {

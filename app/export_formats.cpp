@@ -1,0 +1,298 @@
+#include "app/export_formats.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/table_files.h"
+#include "toolkit/console.h"
+#include "toolkit/text.h"
+
+namespace {
+
+// The writers' channel, here plugged into a string instead of a file.
+constexpr int kExportChannel = 1;
+
+class StringChannel final : public OutputChannel {
+ public:
+  void WriteBytes(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+std::string WrittenBy(void (*write)(int channel)) {
+  StringChannel channel;
+  AttachOutputChannel(kExportChannel, &channel);
+  try {
+    write(kExportChannel);
+  } catch (...) {
+    AttachOutputChannel(kExportChannel, nullptr);
+    throw;
+  }
+  AttachOutputChannel(kExportChannel, nullptr);
+  return std::move(channel.text);
+}
+
+bool IsControl(char32_t code) { return code < 0x20 || code == 0x7F; }
+
+// A control character as the picture Unicode has for it (U+2400 on), so that
+// a page or a Markdown table shows it instead of breaking on it.
+std::string ControlPicture(char32_t code) {
+  return Utf8Of(code == 0x7F ? 0x2421 : 0x2400 + code);
+}
+
+// Calls out(code, bytes) for each character of the text.
+template <class Out>
+void ForEachCharacter(std::string_view text, Out&& out) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Character ch = CharacterAt(text, at);
+    out(ch.code, text.substr(at, ch.size));
+    at += ch.size;
+  }
+}
+
+std::string Number(long long value) { return std::to_string(value); }
+
+std::string DieName(int die) { return "d" + Number(die); }
+
+// Markdown drops the blanks and tabs at the ends of a cell or a heading;
+// written as character references they stay.
+std::string MarkdownWithEnds(std::string_view text, std::string (*escape)(std::string_view)) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    std::string blanks;
+    for (const char c : text) blanks += c == '\t' ? "&#9;" : "&#32;";
+    return blanks;
+  }
+  const std::size_t last = text.find_last_not_of(" \t");
+  std::string markdown;
+  for (const char c : text.substr(0, first)) markdown += c == '\t' ? "&#9;" : "&#32;";
+  markdown += escape(text.substr(first, last - first + 1));
+  for (const char c : text.substr(last + 1)) markdown += c == '\t' ? "&#9;" : "&#32;";
+  return markdown;
+}
+
+// A heading also ends at a closing run of "#".
+std::string MarkdownHeadingText(std::string_view text) {
+  std::string markdown;
+  for (const char c : MarkdownText(text)) {
+    if (c == '#') markdown += '\\';
+    markdown += c;
+  }
+  return markdown;
+}
+
+}  // namespace
+
+std::string TextFileBytes() { return WrittenBy(WriteTextFile); }
+
+std::string HtmlFileBytes() { return WrittenBy(WriteHtmlFile); }
+
+std::string RangeLabel(const DieRange& range) {
+  if (range.low == range.high) return Number(range.low);
+  return Number(range.low) + "-" + Number(range.high);
+}
+
+std::string ChanceText(int width, int die) {
+  // Millionths of a percent, rounded half up, in whole numbers throughout so
+  // that every machine writes the same digits.
+  constexpr std::int64_t kMillionths = 1000000;
+  const std::int64_t scaled =
+      (static_cast<std::int64_t>(width) * 100 * kMillionths * 2 + die) / (2 * std::int64_t{die});
+  std::string text = std::to_string(scaled / kMillionths);
+  std::string fraction = std::to_string(scaled % kMillionths);
+  fraction.insert(0, 6 - fraction.size(), '0');
+  fraction.erase(fraction.find_last_not_of('0') + 1);
+  if (!fraction.empty()) text += "." + fraction;
+  return text;
+}
+
+std::string ShareText(float shares) {
+  char text[32];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, shares);
+  return std::string(text, end.ptr);
+}
+
+std::string HtmlEscaped(std::string_view text) {
+  std::string html;
+  ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
+    switch (code) {
+      case '&':
+        html += "&amp;";
+        break;
+      case '<':
+        html += "&lt;";
+        break;
+      case '>':
+        html += "&gt;";
+        break;
+      case '"':
+        html += "&quot;";
+        break;
+      default:
+        if (code != '\t' && IsControl(code))
+          html += ControlPicture(code);
+        else
+          html += bytes;
+    }
+  });
+  return html;
+}
+
+std::string MarkdownText(std::string_view text) {
+  std::string markdown;
+  ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
+    // A backslash makes any ASCII punctuation a literal character; these are
+    // the ones that would start a table cell, markup, HTML, an entity, a
+    // code span, a link, a strikethrough or a formula.
+    if (code < 0x80 && std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) !=
+                           std::string_view::npos) {
+      markdown += '\\';
+      markdown += bytes;
+    } else if (code != '\t' && IsControl(code)) {
+      markdown += ControlPicture(code);
+    } else {
+      markdown += bytes;
+    }
+  });
+  return markdown;
+}
+
+std::string CsvField(std::string_view text) {
+  // A spreadsheet runs a cell that starts with one of these as a formula: a
+  // leading apostrophe makes it show as text.
+  const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) !=
+                                            std::string_view::npos;
+  if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string field = formula ? "\"'" : "\"";
+  for (const char c : text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  return field + '"';
+}
+
+std::string JsonString(std::string_view text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        json += "\\\"";
+        break;
+      case '\\':
+        json += "\\\\";
+        break;
+      case '\b':
+        json += "\\b";
+        break;
+      case '\f':
+        json += "\\f";
+        break;
+      case '\n':
+        json += "\\n";
+        break;
+      case '\r':
+        json += "\\r";
+        break;
+      case '\t':
+        json += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+          json += escape;
+        } else {
+          json += c;
+        }
+    }
+  }
+  return json + '"';
+}
+
+std::string HtmlPage(const ExportTable& table) {
+  const std::string title = HtmlEscaped(table.title);
+  std::string page =
+      "<!DOCTYPE html>\n"
+      "<html>\n"
+      "<head>\n"
+      "<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>" +
+      title +
+      "</title>\n"
+      "<style>\n"
+      "body { font-family: sans-serif; line-height: 1.4; max-width: 48em; margin: 2em auto; "
+      "padding: 0 1em; }\n"
+      "table { border-collapse: collapse; width: 100%; }\n"
+      "caption { font-weight: bold; text-align: left; padding: 0.3em 0; }\n"
+      "th, td { border: 1px solid #999; padding: 0.3em 0.6em; text-align: left; "
+      "vertical-align: top; }\n"
+      "thead th { background: #eee; }\n"
+      ".die { text-align: right; white-space: nowrap; width: 1%; }\n"
+      "@media print {\n"
+      "  body { max-width: none; margin: 0; }\n"
+      "  thead { display: table-header-group; }\n"
+      "  tr { break-inside: avoid; }\n"
+      "  thead th { background: none; }\n"
+      "}\n"
+      "</style>\n"
+      "</head>\n"
+      "<body>\n"
+      "<h1>" +
+      title +
+      "</h1>\n"
+      "<table>\n"
+      "<caption>" +
+      title +
+      "</caption>\n"
+      "<thead>\n"
+      "<tr><th scope=\"col\" class=\"die\">" +
+      DieName(table.die) +
+      "</th><th scope=\"col\">Result</th></tr>\n"
+      "</thead>\n"
+      "<tbody>\n";
+  for (const ExportRow& row : table.rows)
+    page += "<tr><td class=\"die\">" + RangeLabel(row.range) + "</td><td>" +
+            HtmlEscaped(row.text) + "</td></tr>\n";
+  page +=
+      "</tbody>\n"
+      "</table>\n"
+      "</body>\n"
+      "</html>\n";
+  return page;
+}
+
+std::string MarkdownTable(const ExportTable& table) {
+  std::string markdown;
+  if (!table.title.empty())
+    markdown += "# " + MarkdownWithEnds(table.title, MarkdownHeadingText) + "\n\n";
+  markdown += "| " + DieName(table.die) + " | Result |\n| ---: | --- |\n";
+  for (const ExportRow& row : table.rows)
+    markdown += "| " + RangeLabel(row.range) + " | " + MarkdownWithEnds(row.text, MarkdownText) +
+                " |\n";
+  return markdown;
+}
+
+std::string CsvTable(const ExportTable& table) {
+  std::string csv = "low,high,result,shares,chance\r\n";
+  for (const ExportRow& row : table.rows)
+    csv += Number(row.range.low) + "," + Number(row.range.high) + "," + CsvField(row.text) + "," +
+           ShareText(row.shares) + "," + ChanceText(row.range.Width(), table.die) + "\r\n";
+  return csv;
+}
+
+std::string FoundryJson(const ExportTable& table) {
+  std::string json = "{\n  \"name\": " + JsonString(table.title) + ",\n  \"formula\": \"1" +
+                     DieName(table.die) +
+                     "\",\n  \"replacement\": true,\n  \"displayRoll\": true,\n  \"results\": [";
+  const char* separator = "\n";
+  for (const ExportRow& row : table.rows) {
+    json += separator;
+    json += "    {\"type\": \"text\", \"text\": " + JsonString(row.text) + ", \"range\": [" +
+            Number(row.range.low) + ", " + Number(row.range.high) +
+            "], \"weight\": " + Number(row.range.Width()) + ", \"drawn\": false}";
+    separator = ",\n";
+  }
+  return json + "\n  ]\n}\n";
+}

@@ -1,0 +1,50 @@
+// The generated table in the forms the command line exports: the two files
+// of the interactive writers (txt, htm), and a web page, a Markdown table, a
+// CSV file and a virtual tabletop's roll table, which carry the full texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/die_ranges.h"
+
+struct ExportRow {
+  DieRange range;
+  std::string text;  // the whole result
+  float shares = 0;
+};
+
+struct ExportTable {
+  std::string title;  // the whole title
+  int die = 0;
+  std::vector<ExportRow> rows;
+};
+
+// Exactly the bytes that "Write to .TXT" and "Write to .HTM" write for the
+// table model, through the writers' own routines.
+std::string TextFileBytes();
+std::string HtmlFileBytes();
+
+// A UTF-8 page of today's web: the title as heading and caption, a head and
+// a body of rows, a small stylesheet with print rules; every text escaped.
+std::string HtmlPage(const ExportTable& table);
+// A GitHub-flavoured Markdown heading and pipe table, "| d100 | Result |".
+std::string MarkdownTable(const ExportTable& table);
+// RFC 4180: "low,high,result,shares,chance", CR LF line ends.
+std::string CsvTable(const ExportTable& table);
+// A roll table as Foundry VTT's "Import Data" reads it.
+std::string FoundryJson(const ExportTable& table);
+
+// The parts, for their tests.
+// "1-70", or "96" for a single value.
+std::string RangeLabel(const DieRange& range);
+// The range's share of the die in percent, at most six decimals, without
+// trailing zeros: "70", "16.666667", "0.00001".
+std::string ChanceText(int width, int die);
+// The shortest decimal text that reads back as the same single: "70", "1.5".
+std::string ShareText(float shares);
+std::string HtmlEscaped(std::string_view text);
+std::string MarkdownText(std::string_view text);
+std::string CsvField(std::string_view text);
+std::string JsonString(std::string_view text);
