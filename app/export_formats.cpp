@@ -108,8 +108,10 @@ std::string ChanceText(int width, int die) {
 }
 
 std::string ShareText(float shares) {
-  char text[32];
-  const std::to_chars_result end = std::to_chars(text, text + sizeof text, shares);
+  // Room for the longest: the smallest single has 45 places after the point.
+  char text[64];
+  const std::to_chars_result end =
+      std::to_chars(text, text + sizeof text, shares, std::chars_format::fixed);
   return std::string(text, end.ptr);
 }
 

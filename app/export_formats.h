@@ -42,7 +42,8 @@ std::string RangeLabel(const DieRange& range);
 // The range's share of the die in percent, at most six decimals, without
 // trailing zeros: "70", "16.666667", "0.00001".
 std::string ChanceText(int width, int die);
-// The shortest decimal text that reads back as the same single: "70", "1.5".
+// The shortest decimal text without exponent that reads back as the same
+// single: "70", "1.5", "50000000".
 std::string ShareText(float shares);
 std::string HtmlEscaped(std::string_view text);
 std::string MarkdownText(std::string_view text);

@@ -1,0 +1,622 @@
+#include "app/cli.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/dice_roll.h"
+#include "app/die_ranges.h"
+#include "app/generate_pass.h"
+#include "app/headless_generation.h"
+#include "app/model.h"
+#include "app/program_state.h"
+#include "app/reader.h"
+#include "app/table_files.h"
+#include "app/table_lines.h"
+#include "app/table_source.h"
+#include "platform/hostfs.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/screen_fixture.h"
+#include "toolkit/disk.h"
+
+namespace {
+
+// ---- The line rules
+
+struct LineCase {
+  std::string line;
+  LineKind kind;
+  std::string result;
+  std::string share_text;
+  float shares;
+};
+
+std::ostream& operator<<(std::ostream& out, const LineCase& c) {
+  return out << "\"" << c.line << "\"";
+}
+
+class TableLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(TableLineTest, TakenApartByTheFirstBraces) {
+  const TableLine line = ParseTableLine(GetParam().line);
+  EXPECT_EQ(line.kind, GetParam().kind);
+  EXPECT_EQ(line.result, GetParam().result);
+  EXPECT_EQ(line.share_text, GetParam().share_text);
+  EXPECT_EQ(line.shares, GetParam().shares);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReaderRules, TableLineTest,
+    ::testing::Values(LineCase{"Copper coins {70}", LineKind::kEntry, "Copper coins ", "70", 70},
+                      LineCase{"{7}", LineKind::kEntry, "", "7", 7},
+                      LineCase{"Gem {}", LineKind::kEntry, "Gem ", "", 0},
+                      LineCase{"Gem {many}", LineKind::kEntry, "Gem ", "many", 0},
+                      LineCase{"Gem {2} {3}", LineKind::kEntry, "Gem ", "2", 2},
+                      LineCase{"Gem {1.5} rare", LineKind::kEntry, "Gem ", "1.5", 1.5f},
+                      LineCase{"Gem", LineKind::kEndOfTable, "", "", 0},
+                      LineCase{"", LineKind::kEndOfTable, "", "", 0},
+                      LineCase{"Gem {2", LineKind::kBracesOutOfOrder, "", "", 0},
+                      LineCase{"a}b{c}", LineKind::kBracesOutOfOrder, "", "", 0}));
+
+struct SplitCase {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+std::ostream& operator<<(std::ostream& out, const SplitCase& c) {
+  return out << ::testing::PrintToString(c.bytes);
+}
+
+class SplitTextLinesTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTextLinesTest, AsTheDiskServicesReadThem) {
+  EXPECT_EQ(SplitTextLines(GetParam().bytes), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, SplitTextLinesTest,
+    ::testing::Values(SplitCase{"", {}}, SplitCase{"a\r\nb\r\n", {"a", "b"}},
+                      SplitCase{"a\rb\nc", {"a", "b", "c"}}, SplitCase{"a\n\r\nb", {"a", "", "b"}},
+                      SplitCase{"a\r\r\n", {"a", ""}}, SplitCase{"a\n\x1a" "b\n", {"a"}},
+                      SplitCase{std::string("x\0y\n\0", 5), {"xy", ""}},
+                      SplitCase{"last", {"last"}}));
+
+// ---- Reading a table with its problems
+
+struct ProblemCase {
+  const char* what;
+  std::string bytes;
+  std::vector<TableProblem> problems;
+  std::size_t entries;
+};
+
+std::ostream& operator<<(std::ostream& out, const ProblemCase& c) { return out << c.what; }
+
+std::string Lines(int count, const std::string& line) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line + "\n";
+  return text;
+}
+
+class ReadSourceTableTest : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(ReadSourceTableTest, ReportsEachProblemOnItsLine) {
+  const SourceTable table = ReadSourceTable(GetParam().bytes);
+  ASSERT_EQ(table.problems.size(), GetParam().problems.size());
+  for (std::size_t i = 0; i < table.problems.size(); ++i) {
+    EXPECT_EQ(table.problems[i].line, GetParam().problems[i].line);
+    EXPECT_EQ(table.problems[i].message, GetParam().problems[i].message);
+    EXPECT_EQ(table.problems[i].fatal, GetParam().problems[i].fatal);
+  }
+  EXPECT_EQ(table.entries.size(), GetParam().entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, ReadSourceTableTest,
+    ::testing::Values(
+        ProblemCase{"clean", "Treasure\nCopper coins {70}\nA gem {5}\n", {}, 2},
+        ProblemCase{"blank line in the middle",
+                    "Loot\nA {2}\n\nB {3}\nC {4}\nnote\n",
+                    {{3, "line 3 is blank; the table ends here and 3 more lines are ignored",
+                      false}},
+                    1},
+        ProblemCase{"a last line without braces",
+                    "Loot\nA {2}\nsee page 4",
+                    {{3, "line 3 has no share in braces; the table ends here and the line is "
+                         "ignored",
+                      false}},
+                    1},
+        ProblemCase{"blank lines at the end lose nothing", "Loot\nA {2}\n\n  \n", {}, 1},
+        ProblemCase{"nothing generates",
+                    "Loot\n\nA {2}\n",
+                    {{2, "line 2 is blank; the table ends here and 1 more line is ignored", false},
+                     {2, "the table has no results", true}},
+                    0},
+        ProblemCase{"an empty file",
+                    "",
+                    {{1,
+                      "the file is empty; its first line is the title, and each line after it "
+                      "a result with its share in braces",
+                      true}},
+                    0},
+        ProblemCase{"a title alone",
+                    "Loot\r\n",
+                    {{1, "the table has no results: the file ends after its title", true}},
+                    0},
+        ProblemCase{"shares the generation refuses",
+                    "Loot\nDragon hoard {0}\nGem {many}\n{-2}\nRing {.5}\n",
+                    {{2, "entry 1 (Dragon hoard) has 0 shares; every result needs more than 0",
+                      true},
+                     {3,
+                      "entry 2 (Gem) has no number in its braces (\"{many}\"); every result "
+                      "needs more than 0 shares",
+                      true},
+                     {4, "entry 3 has -2 shares; every result needs more than 0", true}},
+                    4},
+        ProblemCase{"braces out of order",
+                    "Loot\nA {1}\nB 2}{\n",
+                    {{3, "the share's \"{\" has no \"}\" after it; the table cannot be read", true}},
+                    1},
+        ProblemCase{"one result too many",
+                    "Loot\n" + Lines(203, "A {1}"),
+                    {{202, "a table holds at most 200 results; this is result 201, and 2 more follow",
+                      true}},
+                    200},
+        ProblemCase{"long texts are kept whole",
+                    std::string(90, 'T') + "\n" + std::string(66, 'R') + " {1}\n" +
+                        std::string(65, 'S') + "  {1}\n",
+                    {{1,
+                      "the title has 90 characters; the screen, txt and htm show its first 80, "
+                      "the other formats all of it",
+                      false},
+                     {2,
+                      "the result of entry 1 (" + std::string(40, 'R') +
+                          "...) has 66 characters; the screen, txt and htm show its first 65, the "
+                          "other formats all of it",
+                      false}},
+                    2},
+        ProblemCase{"invalid UTF-8",
+                    "Loot\nA {1}\nK\xf6nige {1}\n",
+                    {{3, "invalid UTF-8 (byte 0xF6); the file is read as code page 437", false}},
+                    2}));
+
+TEST(ReadSourceTableTest, EncodingsAndByteOrderMark) {
+  const SourceTable utf8 = ReadSourceTable("\xEF\xBB\xBF\xC3\x89p\xC3\xA9\x65\r\nE\xCC\x81 {1}\r\n");
+  EXPECT_EQ(utf8.encoding, Encoding::kUtf8);
+  EXPECT_TRUE(utf8.byte_order_mark);
+  EXPECT_FALSE(utf8.ascii);
+  EXPECT_EQ(utf8.title, "Épée");
+  // Composed when read: "E" and a combining acute are one "É".
+  EXPECT_EQ(utf8.entries.at(0).result, "É");
+
+  const SourceTable cp437 = ReadSourceTable("\x90p\x82\x65\nA {1}\n");
+  EXPECT_EQ(cp437.encoding, Encoding::kCp437);
+  EXPECT_EQ(cp437.title, "Épée");
+
+  const SourceTable ascii = ReadSourceTable("Loot\nA {1}\n");
+  EXPECT_TRUE(ascii.ascii);
+  EXPECT_FALSE(ascii.byte_order_mark);
+}
+
+// ---- Ranges on a die of any size
+
+struct WidthCase {
+  std::vector<float> shares;
+  int sides;
+  std::vector<int> widths;
+};
+
+std::ostream& operator<<(std::ostream& out, const WidthCase& c) {
+  return out << ::testing::PrintToString(c.shares) << " on d" << c.sides;
+}
+
+class LargestRemainderTest : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(LargestRemainderTest, Widths) {
+  EXPECT_EQ(LargestRemainderWidths(GetParam().shares, GetParam().sides), GetParam().widths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LargestRemainderTest,
+    ::testing::Values(WidthCase{{70, 25, 5}, 20, {14, 5, 1}}, WidthCase{{1, 1, 1}, 10, {4, 3, 3}},
+                      WidthCase{{1, 1, 1}, 20, {7, 7, 6}}, WidthCase{{1, 2, 3}, 6, {1, 2, 3}},
+                      WidthCase{{1, 2, 3}, 8, {1, 3, 4}}, WidthCase{{3, 3, 1}, 6, {3, 2, 1}},
+                      // Every result gets a value, taken from the widest beyond its share.
+                      WidthCase{{1000, 1}, 2, {1, 1}}, WidthCase{{97, 1, 1, 1}, 4, {1, 1, 1, 1}},
+                      WidthCase{{0.5f, 9.5f}, 6, {1, 5}}));
+
+// ---- Rolls
+
+TEST(DieRollerTest, SeedOneGivesTheSameRollsEverywhere) {
+  // From an implementation of the 64-bit Mersenne Twister of its own.
+  DieRoller d100(1);
+  std::vector<std::uint64_t> rolls;
+  for (int i = 0; i < 10; ++i) rolls.push_back(d100.Roll(100));
+  EXPECT_EQ(rolls, (std::vector<std::uint64_t>{29, 63, 31, 47, 85, 10, 29, 66, 49, 25}));
+  DieRoller d6(1);
+  rolls.clear();
+  for (int i = 0; i < 12; ++i) rolls.push_back(d6.Roll(6));
+  EXPECT_EQ(rolls, (std::vector<std::uint64_t>{3, 1, 1, 1, 1, 4, 3, 4, 3, 5, 3, 6}));
+}
+
+TEST(DieRollerTest, DrawsOfTheIncompleteRunAreDrawnAgain) {
+  // On a die of 3 * 2^62 sides the draws below 2^62 would make the lowest
+  // values twice as likely. Seed 1 draws 2469588189546311528 and
+  // 2516265689700432462 (both below) before 8323445853463659930.
+  DieRoller roller(1);
+  EXPECT_EQ(roller.Roll(13835058055282163712u), 8323445853463659931u);
+}
+
+// ---- The command line, in process
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome Dicewright(const std::vector<std::string>& arguments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunSubcommand(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class CliTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ASSERT_FALSE(scratch_.path().empty());
+  }
+  void TearDown() override {
+    CloseAllChannels();
+    ScreenTest::TearDown();
+  }
+
+  std::string Table(const std::string& name, const std::string& text) const {
+    return scratch_.Write(name, text);
+  }
+
+  // What the interactive program writes for a table file: the reader, the
+  // passes of GenerateRanges without a key, and a writer onto a file channel.
+  // Pre: the file has an 8.3 name.
+  std::string Interactive(const std::filesystem::path& file, void (*write)(int channel)) {
+    ResetProgramState();
+    ReadTableInput(hostfs::DosPathOf(file.parent_path().string()).path + "\\" +
+                   file.filename().string());
+    float modify = StartGeneration();
+    PassResult pass = PassResult::GoOn;
+    while (pass == PassResult::GoOn) pass = RunPass(modify);
+    EXPECT_EQ(pass, PassResult::Succeeded);
+    OpenForOutput(hostfs::DosPathOf(scratch_.path()).path + "\\OUT.FIL", 1);
+    write(1);
+    CloseChannel(1);
+    return scratch_.Read("out.fil");
+  }
+
+  ScratchDirectory scratch_;
+};
+
+const std::string kExamples = DW_SOURCE_DIR "/examples";
+
+TEST_F(CliTest, TxtAndHtmAreTheInteractiveWritersBytesForEveryExample) {
+  int examples = 0;
+  for (const auto& file : std::filesystem::directory_iterator(kExamples)) {
+    if (file.path().extension() != ".tin") continue;
+    ++examples;
+    const std::string path = file.path().string();
+    for (const auto& [format, write] :
+         {std::pair{"txt", &WriteTextFile}, std::pair{"htm", &WriteHtmlFile}}) {
+      const std::string expected = Interactive(file.path(), write);
+      ResetProgramState();
+      const Outcome exported = Dicewright({"export", path, "--format", format});
+      EXPECT_EQ(exported.status, kExitSuccess) << path << ": " << exported.err;
+      EXPECT_EQ(exported.err, "");
+      EXPECT_EQ(exported.out, expected) << path << " as " << format;
+    }
+  }
+  EXPECT_EQ(examples, 7);
+}
+
+TEST_F(CliTest, TxtAndHtmOfAUtf8TableAreTheInteractiveWritersBytes) {
+  const std::string path = Table("swords.tin",
+                                 "Schwerter\n\xC3\x89p\xC3\xA9\x65 {1}\nSchwert der K\xC3\xB6nige {2}\n"
+                                 "Dragon\xE2\x80\x99s hoard {3}\n\xE5\x89\xA3 {4}\n");
+  for (const auto& [format, write] :
+       {std::pair{"txt", &WriteTextFile}, std::pair{"htm", &WriteHtmlFile}}) {
+    const std::string expected = Interactive(path, write);
+    ResetProgramState();
+    EXPECT_EQ(Dicewright({"export", path, "--format", format}).out, expected) << format;
+  }
+}
+
+TEST_F(CliTest, ALongResultIsWholeInTheNewFormatsAndCutInTxtAndHtm) {
+  const std::string whole = std::string(65, 'x') + std::string(235, 'y');
+  const std::string path = Table("long.tin", "Long\n" + whole + " {1}\nShort {1}\n");
+  for (const char* format : {"md", "csv", "json", "html"}) {
+    const Outcome exported = Dicewright({"export", path, "--format", format});
+    EXPECT_NE(exported.out.find(whole), std::string::npos) << format;
+  }
+  const Outcome rolls = Dicewright({"roll", path, "-n", "40", "--seed", "3"});
+  EXPECT_NE(rolls.out.find("  " + whole + "\n"), std::string::npos);
+  for (const char* format : {"txt", "htm"}) {
+    const Outcome exported = Dicewright({"export", path, "--format", format});
+    EXPECT_NE(exported.out.find(std::string(65, 'x') + "\r\n"), std::string::npos) << format;
+    EXPECT_EQ(exported.out.find('y'), std::string::npos) << format;
+  }
+}
+
+TEST_F(CliTest, RollFrequenciesFitTheRanges) {
+  const Outcome rolls =
+      Dicewright({"roll", kExamples + "/treasure.tin", "-n", "100000", "--seed", "1"});
+  ASSERT_EQ(rolls.status, kExitSuccess) << rolls.err;
+  std::array<int, 101> by_value{};
+  std::map<std::string, int> by_result;
+  std::istringstream lines(rolls.out);
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    const std::size_t gap = line.find("  ");
+    ASSERT_NE(gap, std::string::npos) << line;
+    const int value = std::stoi(line.substr(0, gap));
+    ASSERT_TRUE(value >= 1 && value <= 100) << line;
+    const std::string result = line.substr(gap + 2);
+    // Each value lands in its own range.
+    EXPECT_EQ(result, value <= 70 ? "Copper coins" : value <= 95 ? "Silver coins" : "A gem");
+    ++by_value[static_cast<std::size_t>(value)];
+    ++by_result[result];
+    ++count;
+  }
+  ASSERT_EQ(count, 100000);
+  // Chi-square at the 0.001 level: 99 degrees of freedom over the values
+  // (critical value 148.230), 2 over the three results (13.816).
+  double values = 0;
+  for (int value = 1; value <= 100; ++value) {
+    const double off = by_value[static_cast<std::size_t>(value)] - 1000.0;
+    values += off * off / 1000.0;
+  }
+  EXPECT_LT(values, 148.230);
+  double results = 0;
+  for (const auto& [result, expected] :
+       {std::pair{"Copper coins", 70000.0}, std::pair{"Silver coins", 25000.0},
+        std::pair{"A gem", 5000.0}}) {
+    const double off = by_result[result] - expected;
+    results += off * off / expected;
+  }
+  EXPECT_LT(results, 13.816);
+}
+
+TEST_F(CliTest, TheSameSeedRollsTheSame) {
+  const std::string path = kExamples + "/treasure.tin";
+  const Outcome first = Dicewright({"roll", path, "-n", "5", "--seed", "1"});
+  EXPECT_EQ(first.out,
+            "29  Copper coins\n63  Copper coins\n31  Copper coins\n47  Copper coins\n"
+            "85  Silver coins\n");
+  EXPECT_EQ(Dicewright({"roll", path, "--seed=1", "-n", "5"}).out, first.out);
+  EXPECT_EQ(Dicewright({"roll", path, "--seed", "1"}).out, "29  Copper coins\n");
+  EXPECT_EQ(Dicewright({"roll", path, "-n", "0"}).out, "");
+}
+
+TEST_F(CliTest, DieOfTwentyCoversItWithEachWidthNearItsShare) {
+  const Outcome csv = Dicewright({"export", kExamples + "/treasure.tin", "--die", "20", "-f", "csv"});
+  EXPECT_EQ(csv.out,
+            "low,high,result,shares,chance\r\n"
+            "1,14,Copper coins,70,70\r\n"
+            "15,19,Silver coins,25,25\r\n"
+            "20,20,A gem,5,5\r\n");
+  const Outcome txt = Dicewright({"export", kExamples + "/treasure.tin", "--die", "20"});
+  EXPECT_NE(txt.out.find(" d 20         Result\r\n"), std::string::npos);
+  EXPECT_NE(txt.out.find(" 20           A gem"), std::string::npos);
+}
+
+TEST_F(CliTest, ADieSmallerThanTheTableIsRefused) {
+  const Outcome refused = Dicewright({"export", kExamples + "/treasure.tin", "--die", "2"});
+  EXPECT_EQ(refused.status, kExitTableFailed);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "dicewright: " + kExamples +
+                             "/treasure.tin: --die 2 is smaller than the 3 results of the table; "
+                             "each result needs at least one value\n");
+}
+
+TEST_F(CliTest, TheOscillatingSearchSettlesWithMoreThenLessModify) {
+  const std::string path = Table("three.tin", "Three\nA {1}\nB {1}\nC {1}\n");
+  const Outcome md = Dicewright({"export", path, "--format", "md"});
+  EXPECT_EQ(md.status, kExitSuccess);
+  EXPECT_EQ(md.out,
+            "# Three\n\n| d10 | Result |\n| ---: | --- |\n| 1-3 | A |\n| 4-6 | B |\n| 7-10 | C |\n");
+  const std::string says = "dicewright: " + path + ": ";
+  EXPECT_EQ(md.err,
+            says + "the search for the ranges came back to a state it had been in; MODIFY is "
+                   "changed as the keys + and - change it\n" +
+                says + "after pass 5 (TOP 9.999999, BIAS -.5) + makes MODIFY .5005\n" +
+                says + "after pass 8 (TOP 11.5, BIAS -1.0005) + makes MODIFY .501\n" +
+                says + "after pass 10 (TOP 11.5015, BIAS -1.0005) + makes MODIFY .5015001\n" +
+                says + "after pass 12 (TOP 11.503, BIAS -1.0005) + makes MODIFY .5020001\n" +
+                says + "after pass 14 (TOP 11.5045, BIAS -1.0005) + makes MODIFY .5025001\n" +
+                says + "after pass 16 (TOP 11.506, BIAS -1.0005) - makes MODIFY .5020001\n" +
+                says + "after pass 17 (TOP 9.9985, BIAS -.4984999) - makes MODIFY .5015001\n" +
+                says + "after pass 18 (TOP 11.5045, BIAS -.9999999) - makes MODIFY .501\n" +
+                says + "the ranges settled after 19 passes with MODIFY .501\n");
+}
+
+TEST_F(CliTest, TheSearchGivesUpAtItsBound) {
+  const std::string path = Table("three.tin", "Three\nA {1}\nB {1}\nC {1}\n");
+  ASSERT_EQ(ReadSourceTable(scratch_.Read("three.tin")).entries.size(), 3u);
+  FillModel(ReadSourceTable(scratch_.Read("three.tin")));
+  int changes = 0;
+  const SearchResult result =
+      GenerateWithoutScreen([&](const ModifyChange&) { ++changes; }, {0, 100000});
+  EXPECT_FALSE(result.settled);
+  EXPECT_EQ(result.passes, 5);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(TableGenerated, 0);
+  // The device of the test is back.
+  EXPECT_EQ(&CurrentDevice(), &device);
+
+  FillModel(ReadSourceTable(scratch_.Read("three.tin")));
+  EXPECT_FALSE(GenerateWithoutScreen([](const ModifyChange&) {}, {5, 12}).settled);
+}
+
+TEST_F(CliTest, TheDieLimitNamesTheRarestEntry) {
+  const std::string path = Table("rare.tin", "Rare\nCommon {50000000}\nUnique {1}\n");
+  const Outcome refused = Dicewright({"export", path});
+  EXPECT_EQ(refused.status, kExitTableFailed);
+  EXPECT_EQ(refused.err, "dicewright: " + path +
+                             ":3: entry 2 (Unique) is too rare: 1 of 50000000 shares needs a die "
+                             "above d10000000, the largest on which every range is exact\n");
+}
+
+TEST_F(CliTest, CheckReportsProblemsEncodingDieAndChances) {
+  const std::string path = Table("loot.tin", "Loot\nA {2}\nB, the \"best\" {1}\n\nC {4}\n");
+  const Outcome check = Dicewright({"check", path});
+  EXPECT_EQ(check.status, kExitSuccess);
+  EXPECT_EQ(check.out, path + ":4: line 4 is blank; the table ends here and 1 more line is ignored\n"
+                              "encoding: ASCII\n"
+                              "title: Loot\n"
+                              "results: 2\n"
+                              "die: d10\n"
+                              " 1-7  70%  A\n"
+                              "8-10  30%  B, the \"best\"\n");
+  EXPECT_EQ(check.err, "");
+}
+
+TEST_F(CliTest, CheckExitsOneWhenNothingGenerates) {
+  const std::string path = Table("none.tin", "Loot\n\nA {2}\nB {0}\n");
+  const Outcome check = Dicewright({"check", path});
+  EXPECT_EQ(check.status, kExitTableFailed);
+  EXPECT_EQ(check.out, path + ":2: line 2 is blank; the table ends here and 2 more lines are ignored\n" +
+                           path + ":2: the table has no results\n"
+                                  "encoding: ASCII\n"
+                                  "title: Loot\n"
+                                  "results: 0\n"
+                                  "die: none, the table does not generate\n");
+}
+
+TEST_F(CliTest, ExportAndRollReportOnlyWhatStopsThem) {
+  const std::string path = Table("bad.tin", "Loot\nA {2}\nB {0}\n\nignored\n");
+  for (const char* command : {"export", "roll"}) {
+    const Outcome refused = Dicewright({command, path});
+    EXPECT_EQ(refused.status, kExitTableFailed);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "dicewright: " + path +
+                               ":3: entry 2 (B) has 0 shares; every result needs more than 0\n");
+  }
+}
+
+TEST_F(CliTest, AFileThatCannotBeReadIsNamed) {
+  const Outcome missing = Dicewright({"check", scratch_ / "none.tin"});
+  EXPECT_EQ(missing.status, kExitTableFailed);
+  EXPECT_EQ(missing.err, "dicewright: " + (scratch_ / "none.tin") + ": File not found\n");
+}
+
+struct UsageCase {
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+std::ostream& operator<<(std::ostream& out, const UsageCase& c) {
+  return out << ::testing::PrintToString(c.arguments);
+}
+
+class CliUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsageTest, ABadCommandLineExitsTwoWithTheUsage) {
+  const Outcome bad = Dicewright(GetParam().arguments);
+  EXPECT_EQ(bad.status, kExitUsage);
+  EXPECT_EQ(bad.out, "");
+  const std::string& command = GetParam().arguments.front();
+  EXPECT_EQ(bad.err.substr(0, bad.err.find('\n') + 1), "dicewright: " + GetParam().message + "\n");
+  EXPECT_NE(bad.err.find("\nUsage: dicewright " + command + " TABLE.TIN"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUsageTest,
+    ::testing::Values(
+        UsageCase{{"export"}, "no table named"},
+        UsageCase{{"export", "t.tin", "--bogus"}, "unknown option \"--bogus\" for export"},
+        UsageCase{{"roll", "t.tin", "-o", "x.md"}, "unknown option \"-o\" for roll"},
+        UsageCase{{"check", "t.tin", "--die", "6"}, "unknown option \"--die\" for check"},
+        UsageCase{{"export", "t.tin", "--format"}, "--format needs a value"},
+        UsageCase{{"export", "t.tin", "--format", "pdf"},
+                  "--format must be txt, htm, html, md, csv or json, not \"pdf\""},
+        UsageCase{{"export", "t.tin", "--die", "1"},
+                  "--die needs a whole number from 2 to 10000000, not \"1\""},
+        UsageCase{{"export", "t.tin", "--die=10000001"},
+                  "--die needs a whole number from 2 to 10000000, not \"10000001\""},
+        UsageCase{{"roll", "t.tin", "-n", "-3"},
+                  "-n needs a whole number from 0 to 18446744073709551615, not \"-3\""},
+        UsageCase{{"roll", "t.tin", "--seed", "18446744073709551616"},
+                  "--seed needs a whole number from 0 to 18446744073709551615, not "
+                  "\"18446744073709551616\""},
+        UsageCase{{"export", "a.tin", "b.tin"}, "one table at a time: \"b.tin\" is one too many"},
+        UsageCase{{"export", "t.tin", "-o", "table.doc"},
+                  "the name \"table.doc\" does not tell the format; give --format (txt, htm, "
+                  "html, md, csv or json)"}));
+
+TEST_F(CliTest, HelpOfASubcommand) {
+  const Outcome help = Dicewright({"roll", "--help"});
+  EXPECT_EQ(help.status, kExitSuccess);
+  EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
+            "Usage: dicewright roll TABLE.TIN [-n COUNT] [--seed S] [--die N]");
+  EXPECT_EQ(help.err, "");
+}
+
+TEST_F(CliTest, OutputFileTakesItsFormatFromItsName) {
+  const std::string table = kExamples + "/weather.tin";
+  for (const auto& [name, start] :
+       {std::pair{"w.md", "# Weather"}, std::pair{"W.HTML", "<!DOCTYPE html>"},
+        std::pair{"w.csv", "low,high,"}, std::pair{"w.json", "{\n  \"name\""},
+        std::pair{"w.htm", "<HTML>"}, std::pair{"w.txt", "        "},
+        std::pair{"w.markdown", "# Weather"}}) {
+    const Outcome exported = Dicewright({"export", table, "-o", scratch_ / name});
+    EXPECT_EQ(exported.status, kExitSuccess) << exported.err;
+    EXPECT_EQ(exported.out, "");
+    EXPECT_EQ(scratch_.Read(name).rfind(start, 0), 0u) << name;
+  }
+  // Standard output without a format, and "-" as the file, get txt.
+  EXPECT_EQ(Dicewright({"export", table, "-o", "-"}).out, scratch_.Read("w.txt"));
+  EXPECT_EQ(Dicewright({"export", table}).out, scratch_.Read("w.txt"));
+}
+
+TEST_F(CliTest, AnOutputFileIsReplacedWholeOrNotAtAll) {
+  const std::string table = kExamples + "/weather.tin";
+  const std::string old = scratch_.Write("old.md", "old contents", 0640);
+  EXPECT_EQ(Dicewright({"export", table, "-o", old}).status, kExitSuccess);
+  EXPECT_EQ(scratch_.Read("old.md").rfind("# Weather", 0), 0u);
+  struct stat info {};
+  ASSERT_EQ(stat(old.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+  const Outcome missing = Dicewright({"export", table, "-o", scratch_ / "no/such/dir.md"});
+  EXPECT_EQ(missing.status, kExitTableFailed);
+  EXPECT_EQ(missing.err,
+            "dicewright: " + (scratch_ / "no/such/dir.md") + ": Path not found; nothing was written\n");
+
+  // Nothing of a failed export is left beside the target.
+  const Outcome bad = Dicewright({"export", scratch_.Write("bad.tin", "Bad\n"), "-o", old});
+  EXPECT_EQ(bad.status, kExitTableFailed);
+  EXPECT_EQ(scratch_.Read("old.md").rfind("# Weather", 0), 0u);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"bad.tin", "old.md"}));
+}
+
+TEST_F(CliTest, TheTableItselfIsNoOutput) {
+  const std::string table = scratch_.Write("t.tin", "T\nA {1}\n");
+  const Outcome refused = Dicewright({"export", table, "--format", "txt", "-o", table});
+  EXPECT_EQ(refused.status, kExitUsage);
+  EXPECT_EQ(scratch_.Read("t.tin"), "T\nA {1}\n");
+}
+
+}  // namespace
