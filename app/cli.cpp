@@ -9,6 +9,7 @@
 #include "app/dice_roll.h"
 #include "app/die_ranges.h"
 #include "app/export_formats.h"
+#include "app/generate_pass.h"
 #include "app/headless_generation.h"
 #include "app/model.h"
 #include "app/table_source.h"
@@ -25,10 +26,7 @@ const char* const kSubcommandUsage =
 
 namespace {
 
-// The generation's own limit: on a larger die the singles of the model
-// cannot hold every range exactly.
-constexpr std::uint64_t kLargestDie = 10000000;
-constexpr int kTooRare = 201;
+constexpr auto kLargestDieSides = static_cast<std::uint64_t>(kLargestDie);
 // A table holds 201 lines of at most 32,767 characters; a file far larger
 // than that is no table and is not read into memory whole.
 constexpr std::size_t kLargestTableFile = std::size_t{64} << 20;
@@ -156,7 +154,7 @@ void SetOption(Options& options, const std::string& name, const std::string& val
     if (value.empty()) throw UsageError{name + " needs a file name"};
     options.output = value;
   } else if (name == "--die") {
-    options.die = static_cast<int>(WholeNumberOption(name, value, 2, kLargestDie));
+    options.die = static_cast<int>(WholeNumberOption(name, value, 2, kLargestDieSides));
   } else if (name == "--count" || name == "-n") {
     options.count = WholeNumberOption(name, value, 0, UINT64_MAX);
   } else if (name == "--seed") {
@@ -260,7 +258,7 @@ TableProblem TooRare(const SourceTable& table) {
   return {rarest->line,
           EntryName(number, *rarest) + " is too rare: " + ShareText(rarest->shares) + " of " +
               ShareText(TableHeader.totalShares) + " shares needs a die above d" +
-              std::to_string(kLargestDie) + ", the largest on which every range is exact",
+              std::to_string(kLargestDieSides) + ", the largest on which every range is exact",
           true};
 }
 
@@ -297,7 +295,7 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path, std::ostr
       err << "dicewright: " << path << ": the ranges settled after " << result.passes
           << " passes with MODIFY " << Number(result.modify) << "\n";
   } catch (const RunTimeError& error) {
-    ranges.problems.push_back(error.number() == kTooRare
+    ranges.problems.push_back(error.number() == kTooRareError
                                   ? TooRare(table)
                                   : TableProblem{0, ErrorMessage(error.number()), true});
     return ranges;

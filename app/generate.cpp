@@ -18,12 +18,8 @@ namespace {
 constexpr const char* kModule = "GENERATE";
 // The step by which + and - change MODIFY: the single nearest to 0.0005.
 constexpr float kModifyStep = 0.0005f;
-// Singles hold every whole number only up to 2^24; on a larger die the
-// ranges would overlap or leave gaps, so the largest die is the power of ten
-// below that.
-constexpr float kLargestDie = 10000000;
 const int kTooRare = RegisterErrorMessage(
-    201, "Rarest result too rare for an exact table (die above d10000000)");
+    kTooRareError, "Rarest result too rare for an exact table (die above d10000000)");
 
 using Extended = long double;
 

@@ -5,6 +5,13 @@
 
 enum class PassResult { GoOn, Succeeded, Stopped };
 
+// Singles hold every whole number only up to 2^24; on a larger die the
+// ranges would overlap or leave gaps, so the largest die is the power of ten
+// below that.
+inline constexpr float kLargestDie = 10000000;
+// The run-time error of a smallest share that needs a larger die.
+inline constexpr int kTooRareError = 201;
+
 // Totals, the die, the help text and the start bias; returns the start step
 // (MODIFY). Division by zero when the shares total 0; error 201 when the
 // smallest share needs a die above 10,000,000; overflow when the die
