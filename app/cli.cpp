@@ -38,9 +38,9 @@ struct FormatName {
   const char* name;
   Format format;
 };
-constexpr FormatName kFormats[] = {{"txt", Format::kTxt}, {"htm", Format::kHtm},
+constexpr FormatName kFormats[] = {{"txt", Format::kTxt},   {"htm", Format::kHtm},
                                    {"html", Format::kHtml}, {"md", Format::kMd},
-                                   {"csv", Format::kCsv}, {"json", Format::kJson}};
+                                   {"csv", Format::kCsv},   {"json", Format::kJson}};
 constexpr const char* kFormatList = "txt, htm, html, md, csv or json";
 // File extensions besides the format names.
 constexpr FormatName kExtensions[] = {{"markdown", Format::kMd}};
@@ -56,7 +56,9 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
-    {Command::kExport, "export", "Usage: dicewright export TABLE.TIN [--format F] [-o FILE] [--die N]\n",
+    {Command::kExport,
+     "export",
+     "Usage: dicewright export TABLE.TIN [--format F] [-o FILE] [--die N]\n",
      "\n"
      "Writes the generated table to standard output, or to FILE, which is\n"
      "replaced only once the new file is complete.\n"
@@ -70,7 +72,9 @@ const Subcommand kSubcommands[] = {
      "                    width its share of N by the largest remainder;\n"
      "                    without it, the power-of-ten die of the program\n",
      {"--format", "-f", "--output", "-o", "--die"}},
-    {Command::kRoll, "roll", "Usage: dicewright roll TABLE.TIN [-n COUNT] [--seed S] [--die N]\n",
+    {Command::kRoll,
+     "roll",
+     "Usage: dicewright roll TABLE.TIN [-n COUNT] [--seed S] [--die N]\n",
      "\n"
      "Rolls the table's die COUNT times and prints one line a roll: the value,\n"
      "two blanks and the result, e.g. \"37  Silver coins\".\n"
@@ -81,7 +85,9 @@ const Subcommand kSubcommands[] = {
      "                           machine; without it, the system's random source\n"
      "  --die N                  roll on an N-sided die (N from 2 up)\n",
      {"--count", "-n", "--seed", "--die"}},
-    {Command::kCheck, "check", "Usage: dicewright check TABLE.TIN\n",
+    {Command::kCheck,
+     "check",
+     "Usage: dicewright check TABLE.TIN\n",
      "\n"
      "Reads the table as the program does and reports every problem as\n"
      "FILE:LINE: message, then the encoding, the die and every result's range\n"
@@ -109,8 +115,10 @@ struct Options {
   bool help = false;
 };
 
-std::uint64_t WholeNumberOption(const std::string& name, const std::string& value,
-                                std::uint64_t lowest, std::uint64_t highest) {
+std::uint64_t WholeNumberOption(const std::string& name,
+                                const std::string& value,
+                                std::uint64_t lowest,
+                                std::uint64_t highest) {
   const auto fail = [&]() -> UsageError {
     return {name + " needs a whole number from " + std::to_string(lowest) + " to " +
             std::to_string(highest) + ", not \"" + value + "\""};
@@ -209,7 +217,9 @@ std::string Located(const std::string& path, const TableProblem& problem) {
          problem.message;
 }
 
-std::string Number(float value) { return TrimLeft(NumberText(value)); }
+std::string Number(float value) {
+  return TrimLeft(NumberText(value));
+}
 
 // ---- Reading the table
 
@@ -283,12 +293,12 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path, std::ostr
   try {
     const SearchResult result = GenerateWithoutScreen(report);
     if (!result.settled) {
-      ranges.problems.push_back(
-          {0,
-           "the search for the ranges does not settle; it gave up after " +
-               std::to_string(result.passes) + " passes with MODIFY from " + Number(lowest) +
-               " to " + Number(highest) + ": change some share values",
-           true});
+      ranges.problems.push_back({0,
+                                 "the search for the ranges does not settle; it gave up after " +
+                                     std::to_string(result.passes) + " passes with MODIFY from " +
+                                     Number(lowest) + " to " + Number(highest) +
+                                     ": change some share values",
+                                 true});
       return ranges;
     }
     if (changes > 0)
@@ -306,7 +316,9 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path, std::ostr
 
 // Fills the model and gives it its ranges: on the die of --die, or by the
 // search. Pre: table.Loads().
-Ranges MakeRanges(const SourceTable& table, const Options& options, const std::string& path,
+Ranges MakeRanges(const SourceTable& table,
+                  const Options& options,
+                  const std::string& path,
                   std::ostream& err) {
   FillModel(table);
   if (!options.die) return SearchRanges(table, path, err);
@@ -338,9 +350,9 @@ ExportTable TableToExport(const SourceTable& table) {
 }
 
 std::string EncodingName(const SourceTable& table) {
-  std::string name = table.ascii                             ? "ASCII"
+  std::string name = table.ascii                         ? "ASCII"
                      : table.encoding == Encoding::kUtf8 ? "UTF-8"
-                                                             : "code page 437";
+                                                         : "code page 437";
   if (table.byte_order_mark) name += ", byte-order mark dropped";
   return name;
 }
@@ -395,8 +407,7 @@ class Run {
     Ranges ranges;
     if (table_.Loads()) {
       ranges = MakeRanges(table_, options_, path(), err_);
-      for (const TableProblem& problem : ranges.problems)
-        out_ << Located(path(), problem) << "\n";
+      for (const TableProblem& problem : ranges.problems) out_ << Located(path(), problem) << "\n";
     }
     out_ << "encoding: " << EncodingName(table_) << "\n"
          << "title: " << table_.title << "\n"
@@ -471,8 +482,7 @@ class Run {
     }
     if (error == kOk) return kExitSuccess;
     err_ << "dicewright: " << file << ": " << ErrorMessage(error)
-         << (target.exists ? "; the file keeps its old contents" : "; nothing was written")
-         << "\n";
+         << (target.exists ? "; the file keeps its old contents" : "; nothing was written") << "\n";
     return kExitTableFailed;
   }
 
@@ -495,8 +505,7 @@ class Run {
       const std::string range = RangeLabel(row.range);
       const std::string chance = ChanceText(row.range.Width(), table.die) + "%";
       out_ << std::string(range_width - range.size(), ' ') << range << "  "
-           << std::string(chance_width - chance.size(), ' ') << chance << "  " << row.text
-           << "\n";
+           << std::string(chance_width - chance.size(), ' ') << chance << "  " << row.text << "\n";
     }
   }
 
@@ -508,10 +517,11 @@ class Run {
 
 }  // namespace
 
-bool IsSubcommand(std::string_view argument) { return FindSubcommand(argument) != nullptr; }
+bool IsSubcommand(std::string_view argument) {
+  return FindSubcommand(argument) != nullptr;
+}
 
-int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err) {
+int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   const Subcommand& subcommand = *FindSubcommand(arguments.at(0));
   Options options;
   try {

@@ -35,9 +35,8 @@ std::vector<int> LargestRemainderWidths(const std::vector<float>& shares, int si
   }
   std::vector<std::size_t> order(count);
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return remainders[a] > remainders[b];
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return remainders[a] > remainders[b]; });
   for (std::size_t k = 0; given < sides; ++k, ++given) ++widths[order[k % count]];
 
   for (std::size_t i = 0; i < count; ++i) {

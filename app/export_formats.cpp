@@ -33,7 +33,9 @@ std::string WrittenBy(void (*write)(int channel)) {
   return std::move(channel.text);
 }
 
-bool IsControl(char32_t code) { return code < 0x20 || code == 0x7F; }
+bool IsControl(char32_t code) {
+  return code < 0x20 || code == 0x7F;
+}
 
 // A control character as the picture Unicode has for it (U+2400 on), so that
 // a page or a Markdown table shows it instead of breaking on it.
@@ -51,9 +53,13 @@ void ForEachCharacter(std::string_view text, Out&& out) {
   }
 }
 
-std::string Number(long long value) { return std::to_string(value); }
+std::string Number(long long value) {
+  return std::to_string(value);
+}
 
-std::string DieName(int die) { return "d" + Number(die); }
+std::string DieName(int die) {
+  return "d" + Number(die);
+}
 
 // Markdown drops the blanks and tabs at the ends of a cell or a heading;
 // written as character references they stay.
@@ -84,9 +90,13 @@ std::string MarkdownHeadingText(std::string_view text) {
 
 }  // namespace
 
-std::string TextFileBytes() { return WrittenBy(WriteTextFile); }
+std::string TextFileBytes() {
+  return WrittenBy(WriteTextFile);
+}
 
-std::string HtmlFileBytes() { return WrittenBy(WriteHtmlFile); }
+std::string HtmlFileBytes() {
+  return WrittenBy(WriteHtmlFile);
+}
 
 std::string RangeLabel(const DieRange& range) {
   if (range.low == range.high) return Number(range.low);
@@ -147,8 +157,8 @@ std::string MarkdownText(std::string_view text) {
     // A backslash makes any ASCII punctuation a literal character; these are
     // the ones that would start a table cell, markup, HTML, an entity, a
     // code span, a link, a strikethrough or a formula.
-    if (code < 0x80 && std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) !=
-                           std::string_view::npos) {
+    if (code < 0x80 &&
+        std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) != std::string_view::npos) {
       markdown += '\\';
       markdown += bytes;
     } else if (code != '\t' && IsControl(code)) {
@@ -163,8 +173,8 @@ std::string MarkdownText(std::string_view text) {
 std::string CsvField(std::string_view text) {
   // A spreadsheet runs a cell that starts with one of these as a formula: a
   // leading apostrophe makes it show as text.
-  const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) !=
-                                            std::string_view::npos;
+  const bool formula =
+      !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
   if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string field = formula ? "\"'" : "\"";
   for (const char c : text) {
@@ -255,8 +265,8 @@ std::string HtmlPage(const ExportTable& table) {
       "</thead>\n"
       "<tbody>\n";
   for (const ExportRow& row : table.rows)
-    page += "<tr><td class=\"die\">" + RangeLabel(row.range) + "</td><td>" +
-            HtmlEscaped(row.text) + "</td></tr>\n";
+    page += "<tr><td class=\"die\">" + RangeLabel(row.range) + "</td><td>" + HtmlEscaped(row.text) +
+            "</td></tr>\n";
   page +=
       "</tbody>\n"
       "</table>\n"
@@ -271,8 +281,8 @@ std::string MarkdownTable(const ExportTable& table) {
     markdown += "# " + MarkdownWithEnds(table.title, MarkdownHeadingText) + "\n\n";
   markdown += "| " + DieName(table.die) + " | Result |\n| ---: | --- |\n";
   for (const ExportRow& row : table.rows)
-    markdown += "| " + RangeLabel(row.range) + " | " + MarkdownWithEnds(row.text, MarkdownText) +
-                " |\n";
+    markdown +=
+        "| " + RangeLabel(row.range) + " | " + MarkdownWithEnds(row.text, MarkdownText) + " |\n";
   return markdown;
 }
 

@@ -96,7 +96,7 @@ SearchResult GenerateWithoutScreen(const ModifyReport& report, const SearchBound
     }
     if (pass == PassResult::Stopped) return result;
     if (result.modify != before)
-      report({result.passes, EntryTable[static_cast<std::size_t>(records)].high,
-              TableHeader.bias, result.modify > before ? '+' : '-', result.modify});
+      report({result.passes, EntryTable[static_cast<std::size_t>(records)].high, TableHeader.bias,
+              result.modify > before ? '+' : '-', result.modify});
   }
 }

@@ -42,10 +42,10 @@ void NoteInvalidUtf8(std::string_view data, SourceTable& table) {
     if (!IsStrayByte(data, at)) continue;
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(data[at]));
-    table.problems.push_back({LineOfOffset(data, at),
-                              std::string("invalid UTF-8 (byte ") + byte +
-                                  "); the file is read as code page 437",
-                              false});
+    table.problems.push_back(
+        {LineOfOffset(data, at),
+         std::string("invalid UTF-8 (byte ") + byte + "); the file is read as code page 437",
+         false});
     return;
   }
 }
@@ -59,13 +59,13 @@ std::string CutNote(std::size_t count, int width, const char* what) {
 void CheckShares(int number, const SourceEntry& entry, SourceTable& table) {
   if (entry.shares > 0) return;
   const bool no_number = entry.share_text.find_first_of("0123456789") == std::string::npos;
-  const std::string what =
-      no_number ? "has no number in its braces (\"{" + entry.share_text + "}\")"
-                : "has " + TrimLeft(NumberText(entry.shares)) + " shares";
-  table.problems.push_back(
-      {entry.line, EntryName(number, entry) + " " + what + "; every result needs more than 0" +
-                       (no_number ? " shares" : ""),
-       true});
+  const std::string what = no_number
+                               ? "has no number in its braces (\"{" + entry.share_text + "}\")"
+                               : "has " + TrimLeft(NumberText(entry.shares)) + " shares";
+  table.problems.push_back({entry.line,
+                            EntryName(number, entry) + " " + what +
+                                "; every result needs more than 0" + (no_number ? " shares" : ""),
+                            true});
 }
 
 // Pre: lines holds at least the title.
@@ -83,9 +83,9 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
         std::string message = "line " + std::to_string(line_number) +
                               (blank ? " is blank" : " has no share in braces") +
                               "; the table ends here";
-        message += ignored == 0 ? " and the line is ignored"
-                                : " and " + Plural(ignored, "more line is", "more lines are") +
-                                      " ignored";
+        message += ignored == 0
+                       ? " and the line is ignored"
+                       : " and " + Plural(ignored, "more line is", "more lines are") + " ignored";
         table.problems.push_back({line_number, message, false});
       }
       if (table.entries.empty())
@@ -120,14 +120,14 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
     if (const std::size_t count = CharacterCount(entry.result);
         count > static_cast<std::size_t>(kResultWidth))
       table.problems.push_back(
-          {line_number, CutNote(count, kResultWidth, ("the result of " + EntryName(number, entry)).c_str()),
+          {line_number,
+           CutNote(count, kResultWidth, ("the result of " + EntryName(number, entry)).c_str()),
            false});
     CheckShares(number, entry, table);
   }
   if (table.entries.empty())
-    table.problems.push_back(
-        {static_cast<int>(lines.size()), "the table has no results: the file ends after its title",
-         true});
+    table.problems.push_back({static_cast<int>(lines.size()),
+                              "the table has no results: the file ends after its title", true});
 }
 
 }  // namespace
@@ -150,8 +150,9 @@ SourceTable ReadSourceTable(std::string_view bytes) {
   const std::vector<std::string> lines = SplitTextLines(DecodeText(data, table.encoding));
   if (lines.empty()) {
     table.problems.push_back(
-        {1, "the file is empty; its first line is the title, and each line after it a result "
-            "with its share in braces",
+        {1,
+         "the file is empty; its first line is the title, and each line after it a result "
+         "with its share in braces",
          true});
     return table;
   }
@@ -181,6 +182,5 @@ std::string EntryName(int number, const SourceEntry& entry) {
   std::string name = "entry " + std::to_string(number);
   if (entry.result.empty()) return name;
   const std::size_t cut = CharactersSize(entry.result, kNameWidth);
-  return name + " (" + entry.result.substr(0, cut) + (cut < entry.result.size() ? "..." : "") +
-         ")";
+  return name + " (" + entry.result.substr(0, cut) + (cut < entry.result.size() ? "..." : "") + ")";
 }

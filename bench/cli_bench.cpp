@@ -41,10 +41,9 @@ class CountingBuffer final : public std::streambuf {
 // without a change of MODIFY, as a file in the temporary directory.
 const std::string& FullTable() {
   static const std::string path = [] {
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("dicewright-bench-" +
-                                                   std::to_string(getpid()) + ".tin"))
-            .string();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("dicewright-bench-" + std::to_string(getpid()) + ".tin"))
+                                 .string();
     std::ofstream table(file, std::ios::binary);
     table << "Two hundred results of a long random-result table for the benchmark\n";
     for (int i = 1; i <= 200; ++i)
@@ -96,8 +95,8 @@ void MillionRollsInProcess(benchmark::State& state) {
       return;
     }
   }
-  state.counters["rolls_per_s"] =
-      benchmark::Counter(1e6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["rolls_per_s"] = benchmark::Counter(1e6 * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(MillionRollsInProcess)->Unit(benchmark::kMillisecond);
@@ -114,7 +113,8 @@ bool RunBinary(const std::vector<std::string>& arguments) {
     dup2(null, STDERR_FILENO);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(DICEWRIGHT_BINARY));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(DICEWRIGHT_BINARY, argv.data());
     _exit(127);
@@ -142,7 +142,8 @@ BENCHMARK_CAPTURE(Process, export_md, std::vector<std::string>{"export", "TABLE"
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Process, export_txt, std::vector<std::string>{"export", "TABLE"})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Process, million_rolls,
+BENCHMARK_CAPTURE(Process,
+                  million_rolls,
                   std::vector<std::string>{"roll", "TABLE", "-n", "1000000", "--seed", "1"})
     ->Unit(benchmark::kMillisecond);
 

@@ -55,7 +55,8 @@ TEST_P(TableLineTest, TakenApartByTheFirstBraces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ReaderRules, TableLineTest,
+    ReaderRules,
+    TableLineTest,
     ::testing::Values(LineCase{"Copper coins {70}", LineKind::kEntry, "Copper coins ", "70", 70},
                       LineCase{"{7}", LineKind::kEntry, "", "7", 7},
                       LineCase{"Gem {}", LineKind::kEntry, "Gem ", "", 0},
@@ -82,13 +83,18 @@ TEST_P(SplitTextLinesTest, AsTheDiskServicesReadThem) {
   EXPECT_EQ(SplitTextLines(GetParam().bytes), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineEnds, SplitTextLinesTest,
-    ::testing::Values(SplitCase{"", {}}, SplitCase{"a\r\nb\r\n", {"a", "b"}},
-                      SplitCase{"a\rb\nc", {"a", "b", "c"}}, SplitCase{"a\n\r\nb", {"a", "", "b"}},
-                      SplitCase{"a\r\r\n", {"a", ""}}, SplitCase{"a\n\x1a" "b\n", {"a"}},
-                      SplitCase{std::string("x\0y\n\0", 5), {"xy", ""}},
-                      SplitCase{"last", {"last"}}));
+INSTANTIATE_TEST_SUITE_P(LineEnds,
+                         SplitTextLinesTest,
+                         ::testing::Values(SplitCase{"", {}},
+                                           SplitCase{"a\r\nb\r\n", {"a", "b"}},
+                                           SplitCase{"a\rb\nc", {"a", "b", "c"}},
+                                           SplitCase{"a\n\r\nb", {"a", "", "b"}},
+                                           SplitCase{"a\r\r\n", {"a", ""}},
+                                           SplitCase{"a\n\x1a"
+                                                     "b\n",
+                                                     {"a"}},
+                                           SplitCase{std::string("x\0y\n\0", 5), {"xy", ""}},
+                                           SplitCase{"last", {"last"}}));
 
 // ---- Reading a table with its problems
 
@@ -99,7 +105,9 @@ struct ProblemCase {
   std::size_t entries;
 };
 
-std::ostream& operator<<(std::ostream& out, const ProblemCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const ProblemCase& c) {
+  return out << c.what;
+}
 
 std::string Lines(int count, const std::string& line) {
   std::string text;
@@ -121,18 +129,20 @@ TEST_P(ReadSourceTableTest, ReportsEachProblemOnItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Problems, ReadSourceTableTest,
+    Problems,
+    ReadSourceTableTest,
     ::testing::Values(
         ProblemCase{"clean", "Treasure\nCopper coins {70}\nA gem {5}\n", {}, 2},
-        ProblemCase{"blank line in the middle",
-                    "Loot\nA {2}\n\nB {3}\nC {4}\nnote\n",
-                    {{3, "line 3 is blank; the table ends here and 3 more lines are ignored",
-                      false}},
-                    1},
+        ProblemCase{
+            "blank line in the middle",
+            "Loot\nA {2}\n\nB {3}\nC {4}\nnote\n",
+            {{3, "line 3 is blank; the table ends here and 3 more lines are ignored", false}},
+            1},
         ProblemCase{"a last line without braces",
                     "Loot\nA {2}\nsee page 4",
-                    {{3, "line 3 has no share in braces; the table ends here and the line is "
-                         "ignored",
+                    {{3,
+                      "line 3 has no share in braces; the table ends here and the line is "
+                      "ignored",
                       false}},
                     1},
         ProblemCase{"blank lines at the end lose nothing", "Loot\nA {2}\n\n  \n", {}, 1},
@@ -152,25 +162,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "Loot\r\n",
                     {{1, "the table has no results: the file ends after its title", true}},
                     0},
-        ProblemCase{"shares the generation refuses",
-                    "Loot\nDragon hoard {0}\nGem {many}\n{-2}\nRing {.5}\n",
-                    {{2, "entry 1 (Dragon hoard) has 0 shares; every result needs more than 0",
-                      true},
-                     {3,
-                      "entry 2 (Gem) has no number in its braces (\"{many}\"); every result "
-                      "needs more than 0 shares",
-                      true},
-                     {4, "entry 3 has -2 shares; every result needs more than 0", true}},
-                    4},
-        ProblemCase{"braces out of order",
-                    "Loot\nA {1}\nB 2}{\n",
-                    {{3, "the share's \"{\" has no \"}\" after it; the table cannot be read", true}},
-                    1},
-        ProblemCase{"one result too many",
-                    "Loot\n" + Lines(203, "A {1}"),
-                    {{202, "a table holds at most 200 results; this is result 201, and 2 more follow",
-                      true}},
-                    200},
+        ProblemCase{
+            "shares the generation refuses",
+            "Loot\nDragon hoard {0}\nGem {many}\n{-2}\nRing {.5}\n",
+            {{2, "entry 1 (Dragon hoard) has 0 shares; every result needs more than 0", true},
+             {3,
+              "entry 2 (Gem) has no number in its braces (\"{many}\"); every result "
+              "needs more than 0 shares",
+              true},
+             {4, "entry 3 has -2 shares; every result needs more than 0", true}},
+            4},
+        ProblemCase{
+            "braces out of order",
+            "Loot\nA {1}\nB 2}{\n",
+            {{3, "the share's \"{\" has no \"}\" after it; the table cannot be read", true}},
+            1},
+        ProblemCase{
+            "one result too many",
+            "Loot\n" + Lines(203, "A {1}"),
+            {{202, "a table holds at most 200 results; this is result 201, and 2 more follow",
+              true}},
+            200},
         ProblemCase{"long texts are kept whole",
                     std::string(90, 'T') + "\n" + std::string(66, 'R') + " {1}\n" +
                         std::string(65, 'S') + "  {1}\n",
@@ -190,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                     2}));
 
 TEST(ReadSourceTableTest, EncodingsAndByteOrderMark) {
-  const SourceTable utf8 = ReadSourceTable("\xEF\xBB\xBF\xC3\x89p\xC3\xA9\x65\r\nE\xCC\x81 {1}\r\n");
+  const SourceTable utf8 =
+      ReadSourceTable("\xEF\xBB\xBF\xC3\x89p\xC3\xA9\x65\r\nE\xCC\x81 {1}\r\n");
   EXPECT_EQ(utf8.encoding, Encoding::kUtf8);
   EXPECT_TRUE(utf8.byte_order_mark);
   EXPECT_FALSE(utf8.ascii);
@@ -226,12 +239,17 @@ TEST_P(LargestRemainderTest, Widths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LargestRemainderTest,
-    ::testing::Values(WidthCase{{70, 25, 5}, 20, {14, 5, 1}}, WidthCase{{1, 1, 1}, 10, {4, 3, 3}},
-                      WidthCase{{1, 1, 1}, 20, {7, 7, 6}}, WidthCase{{1, 2, 3}, 6, {1, 2, 3}},
-                      WidthCase{{1, 2, 3}, 8, {1, 3, 4}}, WidthCase{{3, 3, 1}, 6, {3, 2, 1}},
+    Cases,
+    LargestRemainderTest,
+    ::testing::Values(WidthCase{{70, 25, 5}, 20, {14, 5, 1}},
+                      WidthCase{{1, 1, 1}, 10, {4, 3, 3}},
+                      WidthCase{{1, 1, 1}, 20, {7, 7, 6}},
+                      WidthCase{{1, 2, 3}, 6, {1, 2, 3}},
+                      WidthCase{{1, 2, 3}, 8, {1, 3, 4}},
+                      WidthCase{{3, 3, 1}, 6, {3, 2, 1}},
                       // Every result gets a value, taken from the widest beyond its share.
-                      WidthCase{{1000, 1}, 2, {1, 1}}, WidthCase{{97, 1, 1, 1}, 4, {1, 1, 1, 1}},
+                      WidthCase{{1000, 1}, 2, {1, 1}},
+                      WidthCase{{97, 1, 1, 1}, 4, {1, 1, 1, 1}},
                       WidthCase{{0.5f, 9.5f}, 6, {1, 5}}));
 
 // ---- Rolls
@@ -328,9 +346,10 @@ TEST_F(CliTest, TxtAndHtmAreTheInteractiveWritersBytesForEveryExample) {
 }
 
 TEST_F(CliTest, TxtAndHtmOfAUtf8TableAreTheInteractiveWritersBytes) {
-  const std::string path = Table("swords.tin",
-                                 "Schwerter\n\xC3\x89p\xC3\xA9\x65 {1}\nSchwert der K\xC3\xB6nige {2}\n"
-                                 "Dragon\xE2\x80\x99s hoard {3}\n\xE5\x89\xA3 {4}\n");
+  const std::string path =
+      Table("swords.tin",
+            "Schwerter\n\xC3\x89p\xC3\xA9\x65 {1}\nSchwert der K\xC3\xB6nige {2}\n"
+            "Dragon\xE2\x80\x99s hoard {3}\n\xE5\x89\xA3 {4}\n");
   for (const auto& [format, write] :
        {std::pair{"txt", &WriteTextFile}, std::pair{"htm", &WriteHtmlFile}}) {
     const std::string expected = Interactive(path, write);
@@ -407,7 +426,8 @@ TEST_F(CliTest, TheSameSeedRollsTheSame) {
 }
 
 TEST_F(CliTest, DieOfTwentyCoversItWithEachWidthNearItsShare) {
-  const Outcome csv = Dicewright({"export", kExamples + "/treasure.tin", "--die", "20", "-f", "csv"});
+  const Outcome csv =
+      Dicewright({"export", kExamples + "/treasure.tin", "--die", "20", "-f", "csv"});
   EXPECT_EQ(csv.out,
             "low,high,result,shares,chance\r\n"
             "1,14,Copper coins,70,70\r\n"
@@ -431,21 +451,23 @@ TEST_F(CliTest, TheOscillatingSearchSettlesWithMoreThenLessModify) {
   const std::string path = Table("three.tin", "Three\nA {1}\nB {1}\nC {1}\n");
   const Outcome md = Dicewright({"export", path, "--format", "md"});
   EXPECT_EQ(md.status, kExitSuccess);
-  EXPECT_EQ(md.out,
-            "# Three\n\n| d10 | Result |\n| ---: | --- |\n| 1-3 | A |\n| 4-6 | B |\n| 7-10 | C |\n");
+  EXPECT_EQ(
+      md.out,
+      "# Three\n\n| d10 | Result |\n| ---: | --- |\n| 1-3 | A |\n| 4-6 | B |\n| 7-10 | C |\n");
   const std::string says = "dicewright: " + path + ": ";
   EXPECT_EQ(md.err,
-            says + "the search for the ranges came back to a state it had been in; MODIFY is "
-                   "changed as the keys + and - change it\n" +
-                says + "after pass 5 (TOP 9.999999, BIAS -.5) + makes MODIFY .5005\n" +
-                says + "after pass 8 (TOP 11.5, BIAS -1.0005) + makes MODIFY .501\n" +
-                says + "after pass 10 (TOP 11.5015, BIAS -1.0005) + makes MODIFY .5015001\n" +
-                says + "after pass 12 (TOP 11.503, BIAS -1.0005) + makes MODIFY .5020001\n" +
-                says + "after pass 14 (TOP 11.5045, BIAS -1.0005) + makes MODIFY .5025001\n" +
-                says + "after pass 16 (TOP 11.506, BIAS -1.0005) - makes MODIFY .5020001\n" +
-                says + "after pass 17 (TOP 9.9985, BIAS -.4984999) - makes MODIFY .5015001\n" +
-                says + "after pass 18 (TOP 11.5045, BIAS -.9999999) - makes MODIFY .501\n" +
-                says + "the ranges settled after 19 passes with MODIFY .501\n");
+            says +
+                "the search for the ranges came back to a state it had been in; MODIFY is "
+                "changed as the keys + and - change it\n" +
+                says + "after pass 5 (TOP 9.999999, BIAS -.5) + makes MODIFY .5005\n" + says +
+                "after pass 8 (TOP 11.5, BIAS -1.0005) + makes MODIFY .501\n" + says +
+                "after pass 10 (TOP 11.5015, BIAS -1.0005) + makes MODIFY .5015001\n" + says +
+                "after pass 12 (TOP 11.503, BIAS -1.0005) + makes MODIFY .5020001\n" + says +
+                "after pass 14 (TOP 11.5045, BIAS -1.0005) + makes MODIFY .5025001\n" + says +
+                "after pass 16 (TOP 11.506, BIAS -1.0005) - makes MODIFY .5020001\n" + says +
+                "after pass 17 (TOP 9.9985, BIAS -.4984999) - makes MODIFY .5015001\n" + says +
+                "after pass 18 (TOP 11.5045, BIAS -.9999999) - makes MODIFY .501\n" + says +
+                "the ranges settled after 19 passes with MODIFY .501\n");
 }
 
 TEST_F(CliTest, TheSearchGivesUpAtItsBound) {
@@ -479,13 +501,14 @@ TEST_F(CliTest, CheckReportsProblemsEncodingDieAndChances) {
   const std::string path = Table("loot.tin", "Loot\nA {2}\nB, the \"best\" {1}\n\nC {4}\n");
   const Outcome check = Dicewright({"check", path});
   EXPECT_EQ(check.status, kExitSuccess);
-  EXPECT_EQ(check.out, path + ":4: line 4 is blank; the table ends here and 1 more line is ignored\n"
-                              "encoding: ASCII\n"
-                              "title: Loot\n"
-                              "results: 2\n"
-                              "die: d10\n"
-                              " 1-7  70%  A\n"
-                              "8-10  30%  B, the \"best\"\n");
+  EXPECT_EQ(check.out, path +
+                           ":4: line 4 is blank; the table ends here and 1 more line is ignored\n"
+                           "encoding: ASCII\n"
+                           "title: Loot\n"
+                           "results: 2\n"
+                           "die: d10\n"
+                           " 1-7  70%  A\n"
+                           "8-10  30%  B, the \"best\"\n");
   EXPECT_EQ(check.err, "");
 }
 
@@ -493,12 +516,14 @@ TEST_F(CliTest, CheckExitsOneWhenNothingGenerates) {
   const std::string path = Table("none.tin", "Loot\n\nA {2}\nB {0}\n");
   const Outcome check = Dicewright({"check", path});
   EXPECT_EQ(check.status, kExitTableFailed);
-  EXPECT_EQ(check.out, path + ":2: line 2 is blank; the table ends here and 2 more lines are ignored\n" +
-                           path + ":2: the table has no results\n"
-                                  "encoding: ASCII\n"
-                                  "title: Loot\n"
-                                  "results: 0\n"
-                                  "die: none, the table does not generate\n");
+  EXPECT_EQ(check.out,
+            path + ":2: line 2 is blank; the table ends here and 2 more lines are ignored\n" +
+                path +
+                ":2: the table has no results\n"
+                "encoding: ASCII\n"
+                "title: Loot\n"
+                "results: 0\n"
+                "die: none, the table does not generate\n");
 }
 
 TEST_F(CliTest, ExportAndRollReportOnlyWhatStopsThem) {
@@ -539,7 +564,8 @@ TEST_P(CliUsageTest, ABadCommandLineExitsTwoWithTheUsage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CliUsageTest,
+    Cases,
+    CliUsageTest,
     ::testing::Values(
         UsageCase{{"export"}, "no table named"},
         UsageCase{{"export", "t.tin", "--bogus"}, "unknown option \"--bogus\" for export"},
@@ -598,8 +624,8 @@ TEST_F(CliTest, AnOutputFileIsReplacedWholeOrNotAtAll) {
 
   const Outcome missing = Dicewright({"export", table, "-o", scratch_ / "no/such/dir.md"});
   EXPECT_EQ(missing.status, kExitTableFailed);
-  EXPECT_EQ(missing.err,
-            "dicewright: " + (scratch_ / "no/such/dir.md") + ": Path not found; nothing was written\n");
+  EXPECT_EQ(missing.err, "dicewright: " + (scratch_ / "no/such/dir.md") +
+                             ": Path not found; nothing was written\n");
 
   // Nothing of a failed export is left beside the target.
   const Outcome bad = Dicewright({"export", scratch_.Write("bad.tin", "Bad\n"), "-o", old});

@@ -16,11 +16,10 @@ std::ostream& operator<<(std::ostream& out, const TextCase& c) {
   return out << "\"" << c.text << "\"";
 }
 
-const ExportTable kTreasure = {"Treasure",
-                               100,
-                               {{{1, 70}, "Copper coins", 70},
-                                {{71, 95}, "Silver coins", 25},
-                                {{96, 100}, "A gem", 5}}};
+const ExportTable kTreasure = {
+    "Treasure",
+    100,
+    {{{1, 70}, "Copper coins", 70}, {{71, 95}, "Silver coins", 25}, {{96, 100}, "A gem", 5}}};
 
 class MarkdownTextTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -28,22 +27,23 @@ TEST_P(MarkdownTextTest, ShowsTheTextAsWritten) {
   EXPECT_EQ(MarkdownText(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Escapes, MarkdownTextTest,
-    ::testing::Values(TextCase{"Copper coins", "Copper coins"},
-                      TextCase{"a | b", "a \\| b"},
-                      TextCase{"C:\\dir", "C:\\\\dir"},
-                      TextCase{"<i>Eel</i> pie", "\\<i>Eel\\</i> pie"},
-                      TextCase{"&amp; &#42;", "\\&amp; \\&#42;"},
-                      TextCase{"*bold* _it_", "\\*bold\\* \\_it\\_"},
-                      TextCase{"`code`", "\\`code\\`"},
-                      TextCase{"[link](x) ![img](y)", "\\[link\\](x) !\\[img\\](y)"},
-                      TextCase{"~~gone~~ $5", "\\~\\~gone\\~\\~ \\$5"},
-                      // Left alone: they mean nothing inside a cell.
-                      TextCase{"#1 - 2. > +", "#1 - 2. > +"},
-                      TextCase{"Épée 剣", "Épée 剣"},
-                      TextCase{"bell\x07", "bell\u2407"},
-                      TextCase{"tab\there", "tab\there"}));
+INSTANTIATE_TEST_SUITE_P(Escapes,
+                         MarkdownTextTest,
+                         ::testing::Values(TextCase{"Copper coins", "Copper coins"},
+                                           TextCase{"a | b", "a \\| b"},
+                                           TextCase{"C:\\dir", "C:\\\\dir"},
+                                           TextCase{"<i>Eel</i> pie", "\\<i>Eel\\</i> pie"},
+                                           TextCase{"&amp; &#42;", "\\&amp; \\&#42;"},
+                                           TextCase{"*bold* _it_", "\\*bold\\* \\_it\\_"},
+                                           TextCase{"`code`", "\\`code\\`"},
+                                           TextCase{"[link](x) ![img](y)",
+                                                    "\\[link\\](x) !\\[img\\](y)"},
+                                           TextCase{"~~gone~~ $5", "\\~\\~gone\\~\\~ \\$5"},
+                                           // Left alone: they mean nothing inside a cell.
+                                           TextCase{"#1 - 2. > +", "#1 - 2. > +"},
+                                           TextCase{"Épée 剣", "Épée 剣"},
+                                           TextCase{"bell\x07", "bell\u2407"},
+                                           TextCase{"tab\there", "tab\there"}));
 
 TEST(MarkdownTableTest, HeadingThenPipeTable) {
   EXPECT_EQ(MarkdownTable(kTreasure),
@@ -78,16 +78,21 @@ TEST_P(CsvFieldTest, QuotesOnlyWhereNeeded) {
   EXPECT_EQ(CsvField(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rfc4180, CsvFieldTest,
-    ::testing::Values(TextCase{"Copper coins", "Copper coins"}, TextCase{"", ""},
-                      TextCase{"gold, silver", "\"gold, silver\""},
-                      TextCase{"the \"Eel\"", "\"the \"\"Eel\"\"\""},
-                      TextCase{" padded ", " padded "}, TextCase{"Épée", "Épée"},
-                      // A spreadsheet would run these as formulas.
-                      TextCase{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
-                      TextCase{"+1 sword", "\"'+1 sword\""}, TextCase{"-1 to hit", "\"'-1 to hit\""},
-                      TextCase{"@user", "\"'@user\""}, TextCase{"a=b", "a=b"}));
+INSTANTIATE_TEST_SUITE_P(Rfc4180,
+                         CsvFieldTest,
+                         ::testing::Values(TextCase{"Copper coins", "Copper coins"},
+                                           TextCase{"", ""},
+                                           TextCase{"gold, silver", "\"gold, silver\""},
+                                           TextCase{"the \"Eel\"", "\"the \"\"Eel\"\"\""},
+                                           TextCase{" padded ", " padded "},
+                                           TextCase{"Épée", "Épée"},
+                                           // A spreadsheet would run these as formulas.
+                                           TextCase{"=HYPERLINK(\"x\")",
+                                                    "\"'=HYPERLINK(\"\"x\"\")\""},
+                                           TextCase{"+1 sword", "\"'+1 sword\""},
+                                           TextCase{"-1 to hit", "\"'-1 to hit\""},
+                                           TextCase{"@user", "\"'@user\""},
+                                           TextCase{"a=b", "a=b"}));
 
 TEST(CsvTableTest, HeaderAndRowsWithCrLf) {
   EXPECT_EQ(CsvTable(kTreasure),
@@ -99,16 +104,19 @@ TEST(CsvTableTest, HeaderAndRowsWithCrLf) {
 
 class JsonStringTest : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(JsonStringTest, Escapes) { EXPECT_EQ(JsonString(GetParam().text), GetParam().expected); }
+TEST_P(JsonStringTest, Escapes) {
+  EXPECT_EQ(JsonString(GetParam().text), GetParam().expected);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Rfc8259, JsonStringTest,
-    ::testing::Values(TextCase{"Copper coins", "\"Copper coins\""},
-                      TextCase{"say \"hi\"", "\"say \\\"hi\\\"\""},
-                      TextCase{"C:\\dir", "\"C:\\\\dir\""}, TextCase{"a\tb", "\"a\\tb\""},
-                      TextCase{"\x01\x1f", "\"\\u0001\\u001f\""},
-                      TextCase{"</script> &", "\"</script> &\""},
-                      TextCase{"Épée 剣", "\"Épée 剣\""}));
+INSTANTIATE_TEST_SUITE_P(Rfc8259,
+                         JsonStringTest,
+                         ::testing::Values(TextCase{"Copper coins", "\"Copper coins\""},
+                                           TextCase{"say \"hi\"", "\"say \\\"hi\\\"\""},
+                                           TextCase{"C:\\dir", "\"C:\\\\dir\""},
+                                           TextCase{"a\tb", "\"a\\tb\""},
+                                           TextCase{"\x01\x1f", "\"\\u0001\\u001f\""},
+                                           TextCase{"</script> &", "\"</script> &\""},
+                                           TextCase{"Épée 剣", "\"Épée 剣\""}));
 
 TEST(FoundryJsonTest, RollTableDocument) {
   EXPECT_EQ(FoundryJson(kTreasure),
@@ -130,14 +138,18 @@ TEST(FoundryJsonTest, RollTableDocument) {
 
 class HtmlEscapedTest : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(HtmlEscapedTest, Escapes) { EXPECT_EQ(HtmlEscaped(GetParam().text), GetParam().expected); }
+TEST_P(HtmlEscapedTest, Escapes) {
+  EXPECT_EQ(HtmlEscaped(GetParam().text), GetParam().expected);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Html, HtmlEscapedTest,
-    ::testing::Values(TextCase{"<i>Eel</i> pie", "&lt;i&gt;Eel&lt;/i&gt; pie"},
-                      TextCase{"&amp; \"q\" 'a'", "&amp;amp; &quot;q&quot; 'a'"},
-                      TextCase{"Épée 剣", "Épée 剣"}, TextCase{"a\tb", "a\tb"},
-                      TextCase{"\x1b[0m\x7f", "\u241b[0m\u2421"}));
+INSTANTIATE_TEST_SUITE_P(Html,
+                         HtmlEscapedTest,
+                         ::testing::Values(TextCase{"<i>Eel</i> pie", "&lt;i&gt;Eel&lt;/i&gt; pie"},
+                                           TextCase{"&amp; \"q\" 'a'",
+                                                    "&amp;amp; &quot;q&quot; 'a'"},
+                                           TextCase{"Épée 剣", "Épée 剣"},
+                                           TextCase{"a\tb", "a\tb"},
+                                           TextCase{"\x1b[0m\x7f", "\u241b[0m\u2421"}));
 
 TEST(HtmlPageTest, ModernPageWithHeadAndBody) {
   const std::string page = HtmlPage({"Eels & <Pies>", 10, {{{1, 10}, "<i>Eel</i> pie", 1}}});
