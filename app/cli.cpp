@@ -305,9 +305,15 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path, std::ostr
       err << "dicewright: " << path << ": the ranges settled after " << result.passes
           << " passes with MODIFY " << Number(result.modify) << "\n";
   } catch (const RunTimeError& error) {
-    ranges.problems.push_back(error.number() == kTooRareError
-                                  ? TooRare(table)
-                                  : TableProblem{0, ErrorMessage(error.number()), true});
+    // Every share is above 0, so the one overflow left is the total's.
+    ranges.problems.push_back(
+        error.number() == kTooRareError ? TooRare(table)
+        : error.number() == kOverflow
+            ? TableProblem{0,
+                           "the shares add up to more than the program's numbers hold "
+                           "(Overflow)",
+                           true}
+            : TableProblem{0, ErrorMessage(error.number()), true});
     return ranges;
   }
   ranges.made = true;

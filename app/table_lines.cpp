@@ -8,7 +8,7 @@ constexpr char kCtrlZ = 26;
 
 }  // namespace
 
-TableLine ParseTableLine(std::string_view line) {
+TableLine SplitTableLine(std::string_view line) {
   TableLine parsed;
   // "{" and "}" are single bytes in both encodings, so byte positions cut
   // the same texts as character positions.
@@ -22,7 +22,12 @@ TableLine ParseTableLine(std::string_view line) {
   parsed.kind = LineKind::kEntry;
   parsed.result = line.substr(0, open);
   parsed.share_text = line.substr(open + 1, close - open - 1);
-  parsed.shares = NumberValue(parsed.share_text);
+  return parsed;
+}
+
+TableLine ParseTableLine(std::string_view line) {
+  TableLine parsed = SplitTableLine(line);
+  if (parsed.kind == LineKind::kEntry) parsed.shares = NumberValue(parsed.share_text);
   return parsed;
 }
 

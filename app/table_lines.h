@@ -20,6 +20,10 @@ struct TableLine {
   float shares = 0;        // NumberValue of share_text; 0 for no number
 };
 
+// The parts of the line, the shares left 0.
+TableLine SplitTableLine(std::string_view line);
+// The parts and the shares. A share beyond the singles' range is the
+// overflow that NumberValue raises.
 TableLine ParseTableLine(std::string_view line);
 
 // A text file's lines as the disk services read them: the data ends at the

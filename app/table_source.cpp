@@ -5,6 +5,7 @@
 
 #include "app/model.h"
 #include "app/table_lines.h"
+#include "toolkit/run_error.h"
 #include "toolkit/strings.h"
 #include "toolkit/values.h"
 
@@ -72,7 +73,7 @@ void CheckShares(int number, const SourceEntry& entry, SourceTable& table) {
 void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
   for (std::size_t index = 1; index < lines.size(); ++index) {
     const int line_number = static_cast<int>(index) + 1;
-    const TableLine line = ParseTableLine(lines[index]);
+    TableLine line = SplitTableLine(lines[index]);
     if (line.kind == LineKind::kEndOfTable) {
       const std::size_t ignored = lines.size() - index - 1;
       const bool blank = IsBlank(lines[index]);
@@ -100,7 +101,7 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
     if (table.entries.size() == static_cast<std::size_t>(kMaxEntries)) {
       std::size_t more = 0;
       for (std::size_t later = index + 1; later < lines.size(); ++later) {
-        if (ParseTableLine(lines[later]).kind == LineKind::kEndOfTable) break;
+        if (SplitTableLine(lines[later]).kind == LineKind::kEndOfTable) break;
         ++more;
       }
       table.problems.push_back(
@@ -110,6 +111,16 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
                (more == 0 ? "" : ", and " + Plural(more, "more follows", "more follow")),
            true});
       return;
+    }
+    try {
+      line.shares = NumberValue(line.share_text);
+    } catch (const RunTimeError& error) {
+      table.problems.push_back({line_number,
+                                "the share \"{" + line.share_text +
+                                    "}\" cannot be read as a number (" +
+                                    ErrorMessage(error.number()) + ")",
+                                true});
+      continue;
     }
     SourceEntry& entry = table.entries.emplace_back();
     entry.result = TrimRight(line.result);

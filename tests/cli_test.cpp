@@ -172,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
               true},
              {4, "entry 3 has -2 shares; every result needs more than 0", true}},
             4},
+        ProblemCase{"a share beyond the singles",
+                    "Loot\nA {1e99}\nB {1}\n",
+                    {{2, "the share \"{1e99}\" cannot be read as a number (Overflow)", true}},
+                    1},
         ProblemCase{
             "braces out of order",
             "Loot\nA {1}\nB 2}{\n",
@@ -495,6 +499,15 @@ TEST_F(CliTest, TheDieLimitNamesTheRarestEntry) {
   EXPECT_EQ(refused.err, "dicewright: " + path +
                              ":3: entry 2 (Unique) is too rare: 1 of 50000000 shares needs a die "
                              "above d10000000, the largest on which every range is exact\n");
+}
+
+TEST_F(CliTest, SharesWhoseTotalOverflows) {
+  const std::string path = Table("huge.tin", "Huge\nA {3e38}\nB {3e38}\n");
+  const Outcome refused = Dicewright({"export", path});
+  EXPECT_EQ(refused.status, kExitTableFailed);
+  EXPECT_EQ(refused.err, "dicewright: " + path +
+                             ": the shares add up to more than the program's numbers hold "
+                             "(Overflow)\n");
 }
 
 TEST_F(CliTest, CheckReportsProblemsEncodingDieAndChances) {

@@ -1,0 +1,70 @@
+// The command line's reading of a table against the interactive reader's, on
+// arbitrary text: whatever the interactive reader refuses, the command line
+// reports as a fatal problem; whatever the command line reads without one,
+// the interactive reader loads into the same model. The bytes are taken as
+// ASCII (control codes, line ends, code 0 and Ctrl-Z included), in which
+// both read the same characters, and lines stay within the interactive
+// program's string limit.
+#include <string>
+
+#include "app/model.h"
+#include "app/reader.h"
+#include "app/table_lines.h"
+#include "app/table_source.h"
+#include "fuzz/fuzz_support.h"
+#include "toolkit/run_error.h"
+#include "toolkit/values.h"
+
+namespace {
+
+constexpr std::size_t kLongestLine = 32767;
+
+struct Model {
+  std::string title;
+  std::vector<std::string> results;
+  std::vector<float> shares;
+  bool operator==(const Model&) const = default;
+};
+
+Model CurrentModel() {
+  Model model{TableHeader.title.str(), {}, {}};
+  const int records = WholeNumber(TableHeader.records);
+  for (int r = 1; r <= records; ++r) {
+    model.results.push_back(EntryTable[static_cast<std::size_t>(r)].result.str());
+    model.shares.push_back(EntryTable[static_cast<std::size_t>(r)].shares);
+  }
+  return model;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  for (char& c : bytes) c = static_cast<char>(c & 0x7F);
+  for (const std::string& line : SplitTextLines(bytes))
+    if (line.size() > kLongestLine) return 0;
+
+  fuzz::FreshDisk();
+  fuzz::WriteHostFile("t.tin", bytes);
+  int error = 0;
+  try {
+    ReadTableInput("T:\\T.TIN");
+  } catch (const RunTimeError& raised) {
+    error = raised.number();
+  }
+  CloseAllChannels();
+  const Model interactive = CurrentModel();
+
+  const SourceTable table = ReadSourceTable(bytes);
+  bool fatal = false;
+  for (const TableProblem& problem : table.problems) fatal = fatal || problem.fatal;
+  FUZZ_CHECK(error == 0 || fatal, "the reader raised " + std::to_string(error) +
+                                      " and the command line saw no fault in " +
+                                      fuzz::Quoted(bytes));
+  if (fatal) return 0;
+  FUZZ_CHECK(error == 0, fuzz::Quoted(bytes));
+  ResetModel();
+  FillModel(table);
+  FUZZ_CHECK(CurrentModel() == interactive, "the models differ for " + fuzz::Quoted(bytes));
+  return 0;
+}
