@@ -651,6 +651,26 @@ TEST_F(CliTest, AnOutputFileIsReplacedWholeOrNotAtAll) {
   EXPECT_EQ(names, (std::vector<std::string>{"bad.tin", "old.md"}));
 }
 
+TEST_F(CliTest, OutputNamesAsTheShellGivesThem) {
+  const std::string table = kExamples + "/weather.tin";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(scratch_.path());
+  const Outcome here = Dicewright({"export", table, "-o", "here.md"});
+  std::filesystem::create_directory("a dir");
+  const Outcome directory = Dicewright({"export", table, "-f", "md", "-o", "a dir"});
+  std::filesystem::create_symlink("here.md", "link.md");
+  const Outcome through_link = Dicewright({"export", table, "-o", "link.md", "--die", "6"});
+  std::filesystem::current_path(before);
+
+  EXPECT_EQ(here.status, kExitSuccess) << here.err;
+  EXPECT_EQ(directory.status, kExitTableFailed);
+  EXPECT_EQ(directory.err, "dicewright: a dir: Path/File access error; nothing was written\n");
+  // A link is followed to the file it names, which is replaced.
+  EXPECT_EQ(through_link.status, kExitSuccess) << through_link.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch_ / "link.md"));
+  EXPECT_NE(scratch_.Read("here.md").find("| d6 | Result |"), std::string::npos);
+}
+
 TEST_F(CliTest, TheTableItselfIsNoOutput) {
   const std::string table = scratch_.Write("t.tin", "T\nA {1}\n");
   const Outcome refused = Dicewright({"export", table, "--format", "txt", "-o", table});
