@@ -5,6 +5,8 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <termcap.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,7 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <cwchar>
 #include <utility>
 
 #include "platform/exit_hooks.h"
@@ -39,6 +41,12 @@ bool g_device_open = false;
 constexpr std::array<int, 4> kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
                                               SIGABRT};
+// Signals that the device answers at its next key read, where curses may be
+// used: a new size, a stop asked for from outside (kill -TSTP), a continue.
+constexpr std::array<int, 3> kControlSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_stop_asked = 0;
+volatile sig_atomic_t g_continued = 0;
 // A stack overflow still gets the terminal back.
 std::array<char, 64 * 1024> g_signal_stack;
 
@@ -62,6 +70,48 @@ void OnEndingSignal(int signal_number) {
   // SA_RESETHAND has put the default action back: the process ends by the
   // same signal, which its parent sees as the usual 128 + signal.
   raise(signal_number);
+}
+
+// Takes the default action of the signal, with it unblocked, and returns
+// when the process goes on (a stop) or not at all (an end).
+void RaiseWithDefaultAction(int signal_number) noexcept {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  struct sigaction installed {};
+  sigaction(signal_number, &fallback, &installed);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigset_t previous;
+  sigprocmask(SIG_UNBLOCK, &only, &previous);
+  raise(signal_number);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  sigaction(signal_number, &installed, nullptr);
+}
+
+// The program ends as it does by the signal, even where the signal is
+// ignored: a lost terminal as SIGHUP, Ctrl-C as SIGINT.
+[[noreturn]] void EndAsSignal(int signal_number) {
+  RunExitHooksNow();
+  RestoreTerminalNow();
+  RaiseWithDefaultAction(signal_number);
+  std::_Exit(128 + signal_number);
+}
+
+void OnControlSignal(int signal_number) {
+  if (signal_number == SIGWINCH) {
+    g_resized = 1;
+  } else if (signal_number == SIGCONT) {
+    g_continued = 1;
+  } else if (g_armed) {
+    g_stop_asked = 1;
+  } else {
+    // A command has the terminal: the process stops with it at once.
+    const int saved_errno = errno;
+    RaiseWithDefaultAction(SIGTSTP);
+    errno = saved_errno;
+  }
 }
 
 // A terminfo string without its padding marks ("$<5>"), which only the
@@ -117,9 +167,35 @@ short PairNumber(int foreground, int background, int foregrounds) {
   return static_cast<short>(pair == 0 ? 7 : pair);
 }
 
-std::string Notice(int rows, int columns) {
-  return "Please make the terminal at least 80 x 25 (now " +
-         std::to_string(columns) + " x " + std::to_string(rows) + ")";
+// The user's ESCDELAY in milliseconds, as curses programs read it.
+std::chrono::milliseconds EscapeDelay() {
+  constexpr std::chrono::milliseconds kDefault{25};
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == '\0') return kDefault;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*end != '\0' || value < 0 || value > 10000) return kDefault;
+  return std::chrono::milliseconds(value);
+}
+
+int MillisecondsUntilAfter(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+// Why the terminal type cannot show the screen, or "". Without cursor
+// addressing (TERM=dumb) every cell would land wherever the last one left
+// the cursor.
+std::string TerminalTypeProblem(const char* type) {
+  if (tgetent(nullptr, type) != 1) {
+    return std::string("unknown terminal type \"") + type + "\"";
+  }
+  if (TerminfoString("cup").empty()) {
+    return std::string("the terminal type \"") + type +
+           "\" cannot move the cursor, so it cannot show the screen";
+  }
+  return "";
 }
 
 }  // namespace
@@ -135,8 +211,11 @@ struct TerminalDevice::State {
   bool full_redraw = true;
   bool too_small = false;
   std::string pending;  // a key that WaitForKey left waiting
-  std::map<int, std::string> extended_keys;
-  std::array<struct sigaction, kEndSignals.size() + kCrashSignals.size()>
+  KeyDecoder decoder{EscapeDelay()};
+  std::mbstate_t multibyte{};  // a typed character begun in the bytes read
+  bool can_stop = false;       // SIGTSTP was not ignored at start
+  std::array<struct sigaction, kEndSignals.size() + kCrashSignals.size() +
+                                   kControlSignals.size()>
       previous_actions{};
   std::string previous_locale;
 
@@ -144,14 +223,16 @@ struct TerminalDevice::State {
   void RemoveSignalHandlers();
   void PrepareRestore();
   void SetUpColours();
-  void SetUpExtendedKeys();
+  void SetUpKeys();
   void CheckSize();
   void Redraw();
   void DrawCell(int row, int column, Cell cell);
+  void HandOver();
+  void TakeBack();
+  void AnswerSignals();
+  void StopProcess();
+  void ReadInput(short events);
   std::string ReadKey(int milliseconds);
-  std::string Decode(int result, wint_t ch);
-  [[noreturn]] void Interrupt();
-  void HangUp();
 };
 
 void TerminalDevice::State::InstallSignalHandlers() {
@@ -176,6 +257,21 @@ void TerminalDevice::State::InstallSignalHandlers() {
   for (int signal_number : kCrashSignals) {
     sigaction(signal_number, &action, &previous_actions[slot++]);
   }
+  // Curses finds these taken and installs no handlers of its own.
+  struct sigaction control {};
+  control.sa_handler = OnControlSignal;
+  control.sa_flags = SA_RESTART;
+  sigemptyset(&control.sa_mask);
+  for (int signal_number : kControlSignals) {
+    struct sigaction& previous = previous_actions[slot++];
+    sigaction(signal_number, nullptr, &previous);
+    // Where the shell has no job control it ignores SIGTSTP for us: then
+    // Ctrl-Z stops nothing, as nothing could resume the process.
+    if (previous.sa_handler != SIG_IGN) {
+      sigaction(signal_number, &control, nullptr);
+      if (signal_number == SIGTSTP) can_stop = true;
+    }
+  }
 }
 
 void TerminalDevice::State::RemoveSignalHandlers() {
@@ -184,6 +280,9 @@ void TerminalDevice::State::RemoveSignalHandlers() {
     sigaction(signal_number, &previous_actions[slot++], nullptr);
   }
   for (int signal_number : kCrashSignals) {
+    sigaction(signal_number, &previous_actions[slot++], nullptr);
+  }
+  for (int signal_number : kControlSignals) {
     sigaction(signal_number, &previous_actions[slot++], nullptr);
   }
 }
@@ -208,25 +307,13 @@ void TerminalDevice::State::SetUpColours() {
   }
 }
 
-// Ctrl-Left and its kin have no fixed curses code: they come from the
-// entry's extended names or, where the entry lacks them (TERM=screen under
-// tmux), from the xterm sequences defined here under a free code.
-void TerminalDevice::State::SetUpExtendedKeys() {
-  int next_free = KEY_MAX + 1;
-  for (const ExtendedKey& key : ExtendedKeys()) {
-    int code = 0;
-    std::string sequence = TerminfoString(key.name);
-    if (!sequence.empty()) code = key_defined(sequence.c_str());
-    if (code <= 0) code = key_defined(key.sequence);
-    if (code <= 0) {
-      while (char* bound = keybound(next_free, 0)) {
-        std::free(bound);
-        ++next_free;
-      }
-      code = next_free++;
-      define_key(key.sequence, code);
-    }
-    extended_keys[code] = *key.text;
+// Keys are read as bytes and decoded here, not by curses: its keypad mode
+// knows only the sequences of the terminal's entry, and gives the others
+// to the program a character at a time. The entry's own sequences are
+// known besides the common forms.
+void TerminalDevice::State::SetUpKeys() {
+  for (const TerminfoKey& key : TerminfoKeys()) {
+    decoder.AddSequence(TerminfoString(key.name), *key.text);
   }
 }
 
@@ -269,7 +356,11 @@ void TerminalDevice::State::Redraw() {
     int rows = 0;
     int columns = 0;
     getmaxyx(stdscr, rows, columns);
-    mvwaddnstr(stdscr, 0, 0, Notice(rows, columns).c_str(), columns);
+    const std::vector<std::string> notice = SizeNotice(rows, columns);
+    for (std::size_t line = 0; line < notice.size(); ++line) {
+      mvwaddnstr(stdscr, static_cast<int>(line), 0, notice[line].c_str(),
+                 columns);
+    }
     full_redraw = true;
   } else {
     for (int row = 0; row < kScreenRows; ++row) {
@@ -283,57 +374,117 @@ void TerminalDevice::State::Redraw() {
   wrefresh(stdscr);
 }
 
-void TerminalDevice::State::Interrupt() {
-  RunExitHooksNow();
-  RestoreTerminalNow();
-  signal(SIGINT, SIG_DFL);
-  raise(SIGINT);
-  std::_Exit(128 + SIGINT);
+// Gives the terminal to someone else: a command, or the shell while the
+// process is stopped.
+void TerminalDevice::State::HandOver() {
+  g_armed = 0;
+  def_prog_mode();
+  endwin();
 }
 
-// A terminal that has gone away returns at once from every read; without
-// this the blocking wait would spin.
-void TerminalDevice::State::HangUp() {
-  pollfd descriptor{fileno(tty), POLLIN, 0};
-  if (poll(&descriptor, 1, 0) == 1 &&
-      (descriptor.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-    RunExitHooksNow();
-    std::_Exit(128 + SIGHUP);
-  }
+void TerminalDevice::State::TakeBack() {
+  reset_prog_mode();
+  curs_set(0);
+  g_armed = 1;
+  g_continued = 0;
+  Redraw();
 }
 
-std::string TerminalDevice::State::Decode(int result, wint_t ch) {
-  if (result == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE) {
-      Redraw();
-      return "";
+// Ctrl-Z, as in other full-screen programs: the shell's screen and modes
+// while the process is stopped, the screen drawn again when it goes on.
+// Whatever was running goes on where it was. In a process group that no
+// shell controls the stop signal is discarded, and the screen comes back
+// at once.
+void TerminalDevice::State::StopProcess() {
+  if (!can_stop) return;
+  HandOver();
+  RaiseWithDefaultAction(SIGTSTP);
+  TakeBack();
+}
+
+void TerminalDevice::State::AnswerSignals() {
+  if (g_resized) {
+    g_resized = 0;
+    winsize size{};
+    if (ioctl(fileno(tty), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+        size.ws_col > 0) {
+      resize_term(size.ws_row, size.ws_col);
     }
-    auto found = extended_keys.find(static_cast<int>(ch));
-    if (found != extended_keys.end()) return found->second;
-    return PcKeyText(static_cast<int>(ch));
+    Redraw();
   }
-  if (ch == 3) Interrupt();
-  return PcCharText(static_cast<char32_t>(ch));
+  if (g_stop_asked) {
+    g_stop_asked = 0;
+    StopProcess();
+  }
+  // Stopped by someone else (SIGSTOP): the shell may have changed the
+  // modes and drawn on the screen meanwhile.
+  if (g_continued) TakeBack();
+}
+
+// A terminal that has gone (end of file, EIO, a hang-up) ends the program as
+// SIGHUP does, even where SIGHUP is ignored: nothing could be shown or typed
+// any more, and the generation's passes would run on unseen.
+void TerminalDevice::State::ReadInput(short events) {
+  if (events & POLLIN) {
+    std::array<char, 256> bytes{};
+    const ssize_t count = read(fileno(tty), bytes.data(), bytes.size());
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (count <= 0) EndAsSignal(SIGHUP);
+    const auto now = std::chrono::steady_clock::now();
+    for (ssize_t i = 0; i < count; ++i) {
+      wchar_t typed = 0;
+      const std::size_t used = std::mbrtowc(&typed, &bytes[i], 1, &multibyte);
+      if (used == static_cast<std::size_t>(-2)) continue;
+      if (used == static_cast<std::size_t>(-1)) {
+        multibyte = std::mbstate_t{};
+        continue;
+      }
+      decoder.Feed(static_cast<char32_t>(typed), now);
+    }
+    return;
+  }
+  if (events & (POLLHUP | POLLERR | POLLNVAL)) EndAsSignal(SIGHUP);
 }
 
 // The next key within `milliseconds` (negative: no limit), or "" when none
-// came. Resizes and keys without a PC text are consumed on the way.
+// came. Sequences without a PC key, and keys typed while the terminal is
+// too small to show the screen, are consumed on the way.
 std::string TerminalDevice::State::ReadKey(int milliseconds) {
   if (!pending.empty()) return std::exchange(pending, "");
   auto deadline =
       std::chrono::steady_clock::now() +
       std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);
   for (;;) {
-    wtimeout(stdscr, milliseconds < 0 ? -1 : MillisecondsUntil(deadline));
-    wint_t ch = 0;
-    int result = wget_wch(stdscr, &ch);
-    if (result != ERR) {
-      std::string key = Decode(result, ch);
-      if (!key.empty()) return key;
-    } else if (milliseconds < 0) {
-      HangUp();
+    AnswerSignals();
+    while (decoder.HasKey()) {
+      const std::string key = decoder.TakeKey();
+      if (key == keys::kCtrlC) EndAsSignal(SIGINT);
+      if (key == keys::kCtrlZ) {
+        StopProcess();
+      } else if (!too_small) {
+        return key;
+      }
     }
-    if (milliseconds >= 0 && MillisecondsUntil(deadline) == 0) return "";
+    int wait = milliseconds < 0 ? -1 : MillisecondsUntil(deadline);
+    if (auto sequence_end = decoder.Deadline()) {
+      const int left = MillisecondsUntilAfter(*sequence_end);
+      wait = wait < 0 ? left : std::min(wait, left);
+    }
+    pollfd descriptor{fileno(tty), POLLIN, 0};
+    const int ready = poll(&descriptor, 1, wait);
+    if (ready > 0) {
+      ReadInput(descriptor.revents);
+      continue;
+    }
+    if (ready < 0) {
+      if (errno != EINTR && errno != EAGAIN) EndAsSignal(SIGHUP);
+      continue;
+    }
+    decoder.Tick(std::chrono::steady_clock::now());
+    if (!decoder.HasKey() && milliseconds >= 0 &&
+        MillisecondsUntil(deadline) == 0) {
+      return "";
+    }
   }
 }
 
@@ -372,10 +523,18 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
 
+  // The entry is looked at before curses takes the terminal, so that a
+  // terminal refused is left untouched.
+  use_extended_names(TRUE);
+  error = TerminalTypeProblem(type);
+  if (!error.empty()) {
+    std::setlocale(LC_CTYPE, state->previous_locale.c_str());
+    std::fclose(tty);
+    return nullptr;
+  }
   // Our handlers are in place before curses looks, so curses installs none
   // of its own for these signals.
   state->InstallSignalHandlers();
-  use_extended_names(TRUE);
   state->screen = newterm(type, tty, tty);
   if (state->screen == nullptr) {
     state->RemoveSignalHandlers();
@@ -389,14 +548,12 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   typeahead(-1);
   leaveok(stdscr, TRUE);
   curs_set(0);
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
   state->SetUpColours();
-  state->SetUpExtendedKeys();
+  state->SetUpKeys();
   state->PrepareRestore();
   g_armed = 1;
   state->Redraw();
@@ -470,25 +627,20 @@ void TerminalDevice::Beep() {
 }
 
 void TerminalDevice::Suspend() {
-  if (!state_->open) return;
-  g_armed = 0;
-  def_prog_mode();
-  endwin();
+  if (state_->open) state_->HandOver();
 }
 
 void TerminalDevice::Resume() {
-  State& state = *state_;
-  if (!state.open) return;
-  reset_prog_mode();
-  curs_set(0);
-  g_armed = 1;
-  state.Redraw();
+  if (state_->open) state_->TakeBack();
 }
 
 void TerminalDevice::DiscardKeys() {
-  if (!state_->open) return;
-  state_->pending.clear();
-  flushinp();
+  State& state = *state_;
+  if (!state.open) return;
+  state.pending.clear();
+  state.decoder.Clear();
+  state.multibyte = std::mbstate_t{};
+  tcflush(fileno(state.tty), TCIFLUSH);
 }
 
 bool StandardStreamsAreTerminal() {
