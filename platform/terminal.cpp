@@ -193,7 +193,7 @@ std::string TerminalTypeProblem(const char* type) {
   }
   if (TerminfoString("cup").empty()) {
     return std::string("the terminal type \"") + type +
-           "\" cannot move the cursor, so it cannot show the screen";
+           "\" cannot place the cursor";
   }
   return "";
 }
@@ -229,6 +229,7 @@ struct TerminalDevice::State {
   void DrawCell(int row, int column, Cell cell);
   void HandOver();
   void TakeBack();
+  void TakeNewSize();
   void AnswerSignals();
   void StopProcess();
   void ReadInput(short events);
@@ -387,7 +388,18 @@ void TerminalDevice::State::TakeBack() {
   curs_set(0);
   g_armed = 1;
   g_continued = 0;
+  // The terminal may have changed its size meanwhile.
+  if (g_resized) TakeNewSize();
   Redraw();
+}
+
+void TerminalDevice::State::TakeNewSize() {
+  g_resized = 0;
+  winsize size{};
+  if (ioctl(fileno(tty), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
 }
 
 // Ctrl-Z, as in other full-screen programs: the shell's screen and modes
@@ -404,12 +416,7 @@ void TerminalDevice::State::StopProcess() {
 
 void TerminalDevice::State::AnswerSignals() {
   if (g_resized) {
-    g_resized = 0;
-    winsize size{};
-    if (ioctl(fileno(tty), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
-        size.ws_col > 0) {
-      resize_term(size.ws_row, size.ws_col);
-    }
+    TakeNewSize();
     Redraw();
   }
   if (g_stop_asked) {
