@@ -101,7 +101,7 @@ dw_send_bytes 1b 5b 34 7e
 dw_text d
 dw_until "d typed after End" dw_shows "d"
 field=$(dw_row 23)
-[[ $field == "Give new filename: abc"?"d"* ]] || fail "End typed into the field: $field"
+[[ $field =~ ^"Give new filename: abc".?d ]] || fail "End typed into the field: $field"
 if dw_screen | grep -qF -e "[" -e "~" -e "←"; then fail "a sequence's characters reached the screen"; fi
 dw_keys Escape C-u Enter
 dw_kill() { kill -"$1" "$(dw_pid)"; }
@@ -176,6 +176,21 @@ dw_keys q
 dw_until "the program to end" gone "$pid"
 dw_text "echo \$? >$control/status; stty -a >$control/stty.after"
 dw_keys Enter
+dw_expect_exit 0
+dw_expect_terminal_restored
+
+# Where no shell could continue it (here tmux runs the program without job
+# control), Ctrl-Z stops nothing: the screen comes back and keys act.
+dw_start "$tables" treasure.tin
+dw_wait "Q             Quit"
+menu=$(dw_screen)
+dw_keys C-z
+dw_keys +
+dw_wait_blank
+dw_keys x
+dw_wait "Main Menu"
+[ "$(dw_screen)" = "$menu" ] || fail "the menu is not as it was after Ctrl-Z"
+dw_keys q
 dw_expect_exit 0
 dw_expect_terminal_restored
 
