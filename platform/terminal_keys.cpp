@@ -24,22 +24,69 @@ struct SequenceKey {
   bool shift_keeps;
 };
 
-const SequenceKey kUpKey{&kUp, nullptr, true};
-const SequenceKey kDownKey{&kDown, nullptr, true};
-const SequenceKey kLeftKey{&kLeft, &kCtrlLeft, true};
-const SequenceKey kRightKey{&kRight, &kCtrlRight, true};
-const SequenceKey kHomeKey{&kHome, &kCtrlHome, true};
-const SequenceKey kEndKey{&kEnd, &kCtrlEnd, true};
-const SequenceKey kPgUpKey{&kPgUp, &kCtrlPgUp, true};
-const SequenceKey kPgDnKey{&kPgDn, &kCtrlPgDn, true};
-const SequenceKey kInsKey{&kIns, nullptr, true};
-const SequenceKey kDelKey{&kDel, nullptr, true};
-const std::array<SequenceKey, 12> kFunctionKeys = {{
-    {&kF1, nullptr, false}, {&kF2, nullptr, false}, {&kF3, nullptr, false},
-    {&kF4, nullptr, false}, {&kF5, nullptr, false}, {&kF6, nullptr, false},
-    {&kF7, nullptr, false}, {&kF8, nullptr, false}, {&kF9, nullptr, false},
-    {&kF10, nullptr, false}, {&kF11, nullptr, false}, {&kF12, nullptr, false},
+SequenceKey Cursor(const std::string& plain,
+                   const std::string* ctrl = nullptr) {
+  return {&plain, ctrl, true};
+}
+
+SequenceKey Function(const std::string& text) {
+  return {&text, nullptr, false};
+}
+
+// The key that a sequence names by a number or a letter.
+template <typename Code>
+struct Form {
+  Code code;
+  SequenceKey key;
+};
+
+template <typename Code, std::size_t N>
+const SequenceKey* FindForm(const std::array<Form<Code>, N>& forms, Code code) {
+  for (const Form<Code>& form : forms) {
+    if (form.code == code) return &form.key;
+  }
+  return nullptr;
+}
+
+// clang-format off
+// ESC [ n ~: the VT220 numbers, with rxvt's 7 and 8 for Home and End.
+const std::array<Form<int>, 20> kNumberedForms = {{
+    {1, Cursor(kHome, &kCtrlHome)}, {2, Cursor(kIns)},
+    {3, Cursor(kDel)},              {4, Cursor(kEnd, &kCtrlEnd)},
+    {5, Cursor(kPgUp, &kCtrlPgUp)}, {6, Cursor(kPgDn, &kCtrlPgDn)},
+    {7, Cursor(kHome, &kCtrlHome)}, {8, Cursor(kEnd, &kCtrlEnd)},
+    {11, Function(kF1)},  {12, Function(kF2)}, {13, Function(kF3)},
+    {14, Function(kF4)},  {15, Function(kF5)}, {17, Function(kF6)},
+    {18, Function(kF7)},  {19, Function(kF8)}, {20, Function(kF9)},
+    {21, Function(kF10)}, {23, Function(kF11)}, {24, Function(kF12)},
 }};
+
+// The final letters that xterm sends after ESC [ and after ESC O.
+const std::array<Form<char>, 10> kLetterForms = {{
+    {'A', Cursor(kUp)},   {'B', Cursor(kDown)},
+    {'C', Cursor(kRight, &kCtrlRight)}, {'D', Cursor(kLeft, &kCtrlLeft)},
+    {'H', Cursor(kHome, &kCtrlHome)},   {'F', Cursor(kEnd, &kCtrlEnd)},
+    {'P', Function(kF1)}, {'Q', Function(kF2)},
+    {'R', Function(kF3)}, {'S', Function(kF4)},
+}};
+
+// The Linux console's F1 to F5, ESC [ [ and a letter.
+const std::array<Form<char>, 5> kConsoleForms = {{
+    {'A', Function(kF1)}, {'B', Function(kF2)}, {'C', Function(kF3)},
+    {'D', Function(kF4)}, {'E', Function(kF5)},
+}};
+
+// The numeric keypad in application mode, ESC O and a letter.
+struct KeypadForm {
+  char code;
+  char typed;
+};
+const std::array<KeypadForm, 17> kKeypadForms = {{
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
+    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'j', '*'}, {'k', '+'},
+    {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'X', '='},
+}};
+// clang-format on
 
 // The modifier parameter of xterm's forms: 1 plus a bit for each key held.
 constexpr int kShiftBit = 1;
@@ -57,59 +104,17 @@ std::string WithModifier(const SequenceKey& key, int modifier) {
   return key.shift_keeps ? *key.plain : "";
 }
 
-// ESC [ n ~: the VT220 numbers, with rxvt's 7 and 8 for Home and End.
-const SequenceKey* NumberedKey(int number) {
-  switch (number) {
-    case 1: case 7: return &kHomeKey;
-    case 2: return &kInsKey;
-    case 3: return &kDelKey;
-    case 4: case 8: return &kEndKey;
-    case 5: return &kPgUpKey;
-    case 6: return &kPgDnKey;
-    case 11: case 12: case 13: case 14: case 15:
-      return &kFunctionKeys[static_cast<std::size_t>(number - 11)];
-    case 17: case 18: case 19: case 20: case 21:
-      return &kFunctionKeys[static_cast<std::size_t>(number - 12)];
-    case 23: case 24:
-      return &kFunctionKeys[static_cast<std::size_t>(number - 13)];
-    default: return nullptr;
-  }
-}
-
-// The final letters that xterm sends after ESC [ and after ESC O.
-const SequenceKey* LetterKey(char letter) {
-  switch (letter) {
-    case 'A': return &kUpKey;
-    case 'B': return &kDownKey;
-    case 'C': return &kRightKey;
-    case 'D': return &kLeftKey;
-    case 'H': return &kHomeKey;
-    case 'F': return &kEndKey;
-    case 'P': case 'Q': case 'R': case 'S':
-      return &kFunctionKeys[static_cast<std::size_t>(letter - 'P')];
-    default: return nullptr;
-  }
-}
-
 // rxvt's arrows with a modifier, a to d for A to D.
 const SequenceKey* RxvtArrow(char letter) {
-  return letter >= 'a' && letter <= 'd' ? LetterKey(static_cast<char>(letter - 'a' + 'A'))
-                                        : nullptr;
+  if (letter < 'a' || letter > 'd') return nullptr;
+  return FindForm(kLetterForms, static_cast<char>(letter - 'a' + 'A'));
 }
 
-// The numeric keypad in application mode, ESC O and a letter.
 char KeypadCharacter(char letter) {
-  if (letter >= 'p' && letter <= 'y') return static_cast<char>(letter - 'p' + '0');
-  switch (letter) {
-    case 'j': return '*';
-    case 'k': return '+';
-    case 'l': return ',';
-    case 'm': return '-';
-    case 'n': return '.';
-    case 'o': return '/';
-    case 'X': return '=';
-    default: return '\0';
+  for (const KeypadForm& form : kKeypadForms) {
+    if (form.code == letter) return form.typed;
   }
+  return '\0';
 }
 
 // Numbers separated by ";", an empty one counting as 1. False for anything
@@ -136,8 +141,9 @@ bool ReadParameters(std::string_view text, std::vector<int>& numbers) {
 }
 
 bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
 }
 
 bool IsFinalByte(char c) { return c >= 0x40 && c <= 0x7E; }
@@ -162,33 +168,42 @@ bool SequenceEnded(std::string_view s) {
   return true;
 }
 
+// A final letter with its parameters: none, "1;m" as xterm sends a
+// modifier, or the older "m" alone.
+std::string LetterKey(const std::vector<int>& numbers, char last) {
+  const SequenceKey* key = FindForm(kLetterForms, last);
+  if (key == nullptr) return "";
+  if (numbers.empty()) return *key->plain;
+  if (numbers.size() == 1) return WithModifier(*key, numbers[0]);
+  if (numbers.size() == 2 && numbers[0] == 1)
+    return WithModifier(*key, numbers[1]);
+  return "";
+}
+
 std::string ControlSequenceKey(std::string_view body, char last) {
   std::vector<int> numbers;
   if (last == '$' || last == '^' || last == '@') {
     // rxvt: the modifier is the final character.
     if (!ReadParameters(body, numbers) || numbers.size() != 1) return "";
-    const SequenceKey* key = NumberedKey(numbers[0]);
-    const int modifier = last == '$' ? kShift : last == '^' ? kCtrl : kCtrlShift;
+    const SequenceKey* key = FindForm(kNumberedForms, numbers[0]);
+    const int modifier = last == '$'   ? kShift
+                         : last == '^' ? kCtrl
+                                       : kCtrlShift;
     return key != nullptr ? WithModifier(*key, modifier) : "";
   }
   if (!ReadParameters(body, numbers)) return "";
   if (last == '~') {
     if (numbers.empty() || numbers.size() > 2) return "";
-    const SequenceKey* key = NumberedKey(numbers[0]);
+    const SequenceKey* key = FindForm(kNumberedForms, numbers[0]);
     const int modifier = numbers.size() == 2 ? numbers[1] : kNoModifier;
     return key != nullptr ? WithModifier(*key, modifier) : "";
   }
   if (numbers.empty()) {
     if (last == 'Z') return kShiftTab;
-    if (const SequenceKey* key = RxvtArrow(last)) return WithModifier(*key, kShift);
+    if (const SequenceKey* key = RxvtArrow(last))
+      return WithModifier(*key, kShift);
   }
-  const SequenceKey* key = LetterKey(last);
-  if (key == nullptr) return "";
-  // ESC [ 1 ; m letter, or the older ESC [ m letter.
-  if (numbers.empty()) return *key->plain;
-  if (numbers.size() == 1) return WithModifier(*key, numbers[0]);
-  if (numbers.size() == 2 && numbers[0] == 1) return WithModifier(*key, numbers[1]);
-  return "";
+  return LetterKey(numbers, last);
 }
 
 std::string SingleShiftKey(std::string_view body, char last) {
@@ -196,17 +211,14 @@ std::string SingleShiftKey(std::string_view body, char last) {
   if (!ReadParameters(body, numbers)) return "";
   if (numbers.empty()) {
     if (last == 'M') return kEnter;
-    if (const SequenceKey* key = RxvtArrow(last)) return WithModifier(*key, kCtrl);
+    if (const SequenceKey* key = RxvtArrow(last))
+      return WithModifier(*key, kCtrl);
     if (const char c = KeypadCharacter(last)) return std::string(1, c);
   }
-  const SequenceKey* key = LetterKey(last);
-  if (key == nullptr) return "";
-  if (numbers.empty()) return *key->plain;
-  if (numbers.size() == 1) return WithModifier(*key, numbers[0]);
-  if (numbers.size() == 2 && numbers[0] == 1) return WithModifier(*key, numbers[1]);
-  return "";
+  return LetterKey(numbers, last);
 }
 
+// clang-format off
 const std::array<TerminfoKey, 44> kTerminfoKeys = {{
     {"kcuu1", &kUp},       {"kcud1", &kDown},     {"kcub1", &kLeft},
     {"kcuf1", &kRight},    {"khome", &kHome},     {"kend", &kEnd},
@@ -226,6 +238,7 @@ const std::array<TerminfoKey, 44> kTerminfoKeys = {{
     {"kRIT5", &kCtrlRight}, {"kHOM5", &kCtrlHome}, {"kEND5", &kCtrlEnd},
     {"kPRV5", &kCtrlPgUp}, {"kNXT5", &kCtrlPgDn},
 }};
+// clang-format on
 
 // Code page 437: the pictures of the control codes, ASCII, then the upper
 // half with its accented letters, line drawing and mathematical signs.
@@ -298,8 +311,10 @@ std::string PcCharText(char32_t typed) {
 KeyDecoder::KeyDecoder(std::chrono::milliseconds escape_delay)
     : escape_delay_(escape_delay) {}
 
-void KeyDecoder::AddSequence(const std::string& sequence, const std::string& text) {
-  if (sequence.size() >= 2 && sequence[0] == kEscape) own_sequences_.emplace(sequence, text);
+void KeyDecoder::AddSequence(const std::string& sequence,
+                             const std::string& text) {
+  if (sequence.size() >= 2 && sequence[0] == kEscape)
+    own_sequences_.emplace(sequence, text);
 }
 
 // A character that comes by the deadline still belongs to the sequence.
@@ -357,7 +372,8 @@ void KeyDecoder::Clear() {
 bool KeyDecoder::WaitsForMore() const {
   if (!overlong_) {
     auto next = own_sequences_.upper_bound(sequence_);
-    if (next != own_sequences_.end() && next->first.starts_with(sequence_)) return true;
+    if (next != own_sequences_.end() && next->first.starts_with(sequence_))
+      return true;
   }
   return !SequenceEnded(sequence_);
 }
@@ -391,9 +407,9 @@ std::string CommonSequenceKey(const std::string& sequence) {
   const std::string_view body = s.substr(2, s.size() - 3);
   if (s[1] == '[' && s[2] == '[') {
     // The Linux console's F1 to F5.
-    if (s.size() == 4 && last >= 'A' && last <= 'E')
-      return *kFunctionKeys[static_cast<std::size_t>(last - 'A')].plain;
-    return "";
+    const SequenceKey* key =
+        s.size() == 4 ? FindForm(kConsoleForms, last) : nullptr;
+    return key != nullptr ? *key->plain : "";
   }
   if (s[1] == '[') return ControlSequenceKey(body, last);
   if (s[1] == 'O') return SingleShiftKey(body, last);
@@ -406,8 +422,8 @@ namespace {
 
 // The words of `words` in lines of at most `columns`; nullopt when a word is
 // longer than a line or the lines are more than `rows`.
-std::optional<std::vector<std::string>> Wrapped(const std::vector<std::string>& words,
-                                                int rows, int columns) {
+std::optional<std::vector<std::string>> Wrapped(
+    const std::vector<std::string>& words, int rows, int columns) {
   std::vector<std::string> lines;
   for (const std::string& word : words) {
     if (static_cast<int>(word.size()) > columns) return std::nullopt;
@@ -425,9 +441,11 @@ std::optional<std::vector<std::string>> Wrapped(const std::vector<std::string>& 
 }  // namespace
 
 std::vector<std::string> SizeNotice(int rows, int columns) {
-  const std::string now = std::to_string(columns) + " x " + std::to_string(rows) + ")";
+  const std::string now =
+      std::to_string(columns) + " x " + std::to_string(rows) + ")";
   const std::vector<std::vector<std::string>> forms = {
-      {"Please", "make", "the", "terminal", "at", "least", "80 x 25", "(now", now},
+      {"Please", "make", "the", "terminal", "at", "least", "80 x 25", "(now",
+       now},
       {"At", "least", "80 x 25", "(now", now},
       {"80 x 25", "(now", now},
       {"80 x 25"},
@@ -438,7 +456,8 @@ std::vector<std::string> SizeNotice(int rows, int columns) {
   // Smaller than any form: as much of the shortest as the cells hold.
   const std::string shortest = "80x25";
   std::vector<std::string> lines;
-  for (std::size_t at = 0; at < shortest.size() && static_cast<int>(lines.size()) < rows;
+  for (std::size_t at = 0;
+       at < shortest.size() && static_cast<int>(lines.size()) < rows;
        at += static_cast<std::size_t>(columns)) {
     lines.push_back(shortest.substr(at, static_cast<std::size_t>(columns)));
   }

@@ -162,37 +162,36 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"\033[d", {kLeft}}, SequenceCase{"\033Od", {kCtrlLeft}},
         SequenceCase{"\033Oc", {kCtrlRight}}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Keypad, SequenceTest,
-    ::testing::Values(SequenceCase{"\033OM", {kEnter}},
-                      SequenceCase{"\033Op", {"0"}},
-                      SequenceCase{"\033Oy", {"9"}},
-                      SequenceCase{"\033Ok", {"+"}},
-                      SequenceCase{"\033On", {"."}}));
+INSTANTIATE_TEST_SUITE_P(Keypad, SequenceTest,
+                         ::testing::Values(SequenceCase{"\033OM", {kEnter}},
+                                           SequenceCase{"\033Op", {"0"}},
+                                           SequenceCase{"\033Oy", {"9"}},
+                                           SequenceCase{"\033Ok", {"+"}},
+                                           SequenceCase{"\033On", {"."}}));
 
 // Sequences that name no PC key are taken whole and give nothing; the
 // characters around them are keys as ever.
 INSTANTIATE_TEST_SUITE_P(
     NoKey, SequenceTest,
-    ::testing::Values(
-        SequenceCase{"\033[1;3A", {}},         // Alt-Up
-        SequenceCase{"\033[1;5A", {}},         // Ctrl-Up
-        SequenceCase{"\033[1;2P", {}},         // Shift-F1
-        SequenceCase{"\033[15;5~", {}},        // Ctrl-F5
-        SequenceCase{"\033[2;5~", {}},         // Ctrl-Ins
-        SequenceCase{"\033[2^", {}},           // rxvt Ctrl-Ins
-        SequenceCase{"\033[99~", {}},          // a number no key has
-        SequenceCase{"\033[E", {}},            // the keypad's 5
-        SequenceCase{"\033[[Z", {}},
-        SequenceCase{"\033[<0;10;5M", {}},     // a mouse report
-        SequenceCase{"\033[I", {}},            // focus in
-        SequenceCase{"\033[?1;2c", {}},        // a terminal's answer
-        SequenceCase{"\033x", {}},             // Alt-x
-        SequenceCase{"\033\r", {}},           // Alt-Enter
-        SequenceCase{"a\033[9~b", {"a", "b"}},
-        SequenceCase{"x\033[1;3Dy", {"x", "y"}},
-        SequenceCase{"\033[1\rz", {"z"}},
-        SequenceCase{"\033[" + std::string(40, '1') + "~q", {"q"}}));
+    ::testing::Values(SequenceCase{"\033[1;3A", {}},   // Alt-Up
+                      SequenceCase{"\033[1;5A", {}},   // Ctrl-Up
+                      SequenceCase{"\033[1;2P", {}},   // Shift-F1
+                      SequenceCase{"\033[15;5~", {}},  // Ctrl-F5
+                      SequenceCase{"\033[2;5~", {}},   // Ctrl-Ins
+                      SequenceCase{"\033[2^", {}},     // rxvt Ctrl-Ins
+                      SequenceCase{"\033[99~", {}},    // a number no key has
+                      SequenceCase{"\033[E", {}},      // the keypad's 5
+                      SequenceCase{"\033[[Z", {}},
+                      SequenceCase{"\033[<0;10;5M", {}},  // a mouse report
+                      SequenceCase{"\033[I", {}},         // focus in
+                      SequenceCase{"\033[?1;2c", {}},     // a terminal's answer
+                      SequenceCase{"\033x", {}},          // Alt-x
+                      SequenceCase{"\033\r", {}},         // Alt-Enter
+                      SequenceCase{"a\033[9~b", {"a", "b"}},
+                      SequenceCase{"x\033[1;3Dy", {"x", "y"}},
+                      SequenceCase{"\033[1\rz", {"z"}},
+                      SequenceCase{"\033[" + std::string(40, '1') + "~q",
+                                   {"q"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Escape, SequenceTest,
@@ -324,18 +323,24 @@ TEST_P(SizeNoticeTest, FitsTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, SizeNoticeTest,
     ::testing::Values(
-        NoticeCase{24, 80, {"Please make the terminal at least 80 x 25 (now 80 x 24)"}},
-        NoticeCase{25, 55, {"Please make the terminal at least 80 x 25 (now 55 x 25)"}},
-        NoticeCase{25, 54,
-                   {"Please make the terminal at least 80 x 25 (now",
-                    "54 x 25)"}},
-        NoticeCase{5, 20,
-                   {"Please make the", "terminal at least", "80 x 25 (now 20 x 5)"}},
+        NoticeCase{24,
+                   80,
+                   {"Please make the terminal at least 80 x 25 (now 80 x 24)"}},
+        NoticeCase{25,
+                   55,
+                   {"Please make the terminal at least 80 x 25 (now 55 x 25)"}},
+        NoticeCase{
+            25,
+            54,
+            {"Please make the terminal at least 80 x 25 (now", "54 x 25)"}},
+        NoticeCase{
+            5,
+            20,
+            {"Please make the", "terminal at least", "80 x 25 (now 20 x 5)"}},
         NoticeCase{2, 20, {"At least 80 x 25", "(now 20 x 2)"}},
         NoticeCase{1, 30, {"At least 80 x 25 (now 30 x 1)"}},
         NoticeCase{1, 25, {"80 x 25 (now 25 x 1)"}},
-        NoticeCase{1, 10, {"80 x 25"}},
-        NoticeCase{2, 3, {"80x", "25"}},
+        NoticeCase{1, 10, {"80 x 25"}}, NoticeCase{2, 3, {"80x", "25"}},
         NoticeCase{1, 1, {"8"}}));
 
 struct PictureCase {
