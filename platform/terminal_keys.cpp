@@ -317,9 +317,8 @@ void KeyDecoder::AddSequence(const std::string& sequence,
     own_sequences_.emplace(sequence, text);
 }
 
-// A character that comes by the deadline still belongs to the sequence.
 void KeyDecoder::Feed(char32_t typed, Clock::time_point now) {
-  if (!sequence_.empty() && now > last_ + escape_delay_) Finish();
+  Tick(now);
   if (typed == U'\x1b') {
     if (!sequence_.empty()) Finish();
     sequence_.assign(1, kEscape);
@@ -348,7 +347,7 @@ void KeyDecoder::Feed(char32_t typed, Clock::time_point now) {
 }
 
 void KeyDecoder::Tick(Clock::time_point now) {
-  if (!sequence_.empty() && now >= last_ + escape_delay_) Finish();
+  if (!sequence_.empty() && now > last_ + escape_delay_) Finish();
 }
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {

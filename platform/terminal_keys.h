@@ -23,8 +23,9 @@ std::string PcCharText(char32_t typed);
 // common forms of the cursor, editing and function keys give their PC keys
 // whatever the terminal's type, and a sequence without a PC key (Alt-x, a
 // Shift-F1, a mouse report, one never seen) gives no key at all, never its
-// characters. A lone Esc is the Esc key once `escape_delay` has passed
-// without a further character.
+// characters. A sequence ends when more than `escape_delay` passes without
+// a character: a lone Esc is then the Esc key. With a delay of 0, the
+// characters that come at the same moment still make one sequence.
 class KeyDecoder {
  public:
   using Clock = std::chrono::steady_clock;
@@ -36,9 +37,10 @@ class KeyDecoder {
   void AddSequence(const std::string& sequence, const std::string& text);
 
   void Feed(char32_t typed, Clock::time_point now);
-  // Ends a sequence whose next character has not come by `now`.
+  // Ends a sequence whose next character is overdue at `now`.
   void Tick(Clock::time_point now);
-  // When Tick has a sequence to end; none while no sequence is begun.
+  // The moment after which Tick ends the sequence begun; none while no
+  // sequence is begun.
   std::optional<Clock::time_point> Deadline() const;
 
   bool HasKey() const { return !keys_.empty(); }

@@ -202,23 +202,29 @@ INSTANTIATE_TEST_SUITE_P(
                       SequenceCase{"a\033[4~b", {"a", kEnd, "b"}},
                       SequenceCase{"ab\r", {"a", "b", kEnter}}));
 
-// Esc alone is the Esc key once the delay has passed with nothing after it,
-// not before.
+// Esc alone is the Esc key once more than the delay has passed with
+// nothing after it, not before.
 TEST(KeyDecoderTest, LoneEscIsEscAfterTheDelay) {
   KeyDecoder decoder(kDelay);
   EXPECT_FALSE(decoder.Deadline());
   decoder.Feed(U'\033', kStart);
   ASSERT_TRUE(decoder.Deadline());
   EXPECT_EQ(*decoder.Deadline(), kStart + milliseconds(25));
-  decoder.Tick(kStart + milliseconds(24));
-  EXPECT_FALSE(decoder.HasKey());
   decoder.Tick(kStart + milliseconds(25));
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Tick(kStart + milliseconds(26));
   EXPECT_EQ(Printable(decoder.TakeKey()), Printable(keys::kEsc));
   EXPECT_FALSE(decoder.Deadline());
 }
 
-// The delay runs from the last character: a slow link that sends a
-// sequence in pieces still gives the key.
+// ESCDELAY=0: what the terminal sends at once is still one key.
+TEST(KeyDecoderTest, NoDelayStillTakesASequenceSentAtOnce) {
+  KeyDecoder decoder(milliseconds(0));
+  EXPECT_EQ(KeysOf("\033[4~\033", decoder), Shown({keys::kEnd, keys::kEsc}));
+}
+
+// The delay runs from the last character (the last gap here is the delay
+// exactly): a slow link that sends a sequence in pieces still gives the key.
 TEST(KeyDecoderTest, SequenceInPiecesWithinTheDelayIsOneKey) {
   KeyDecoder decoder(kDelay);
   decoder.Feed(U'\033', kStart);
@@ -229,12 +235,15 @@ TEST(KeyDecoderTest, SequenceInPiecesWithinTheDelayIsOneKey) {
   EXPECT_FALSE(decoder.HasKey());
 }
 
-TEST(KeyDecoderTest, CharacterAfterTheDelayFollowsAnEsc) {
+TEST(KeyDecoderTest, EscThenALateCharacterIsTwoKeysAndAQuickOneAlt) {
   KeyDecoder decoder(kDelay);
   decoder.Feed(U'\033', kStart);
   decoder.Feed(U'x', kStart + milliseconds(26));
   EXPECT_EQ(Printable(decoder.TakeKey()), Printable(keys::kEsc));
   EXPECT_EQ(decoder.TakeKey(), "x");
+  decoder.Feed(U'\033', kStart + milliseconds(30));
+  decoder.Feed(U'x', kStart + milliseconds(55));
+  EXPECT_FALSE(decoder.HasKey());  // Alt-x, within the delay
 }
 
 // A sequence cut short (Alt-[, or the rest lost) gives nothing.
@@ -243,7 +252,7 @@ TEST(KeyDecoderTest, UnfinishedSequenceGivesNoKey) {
   decoder.Feed(U'\033', kStart);
   decoder.Feed(U'[', kStart);
   decoder.Feed(U'1', kStart);
-  decoder.Tick(kStart + milliseconds(25));
+  decoder.Tick(kStart + milliseconds(26));
   EXPECT_FALSE(decoder.HasKey());
   EXPECT_FALSE(decoder.Deadline());
   decoder.Feed(U'z', kStart + milliseconds(30));
