@@ -19,6 +19,8 @@ gone() {
   [ "$(sed 's/.*) //' <<<"$stat" | cut -d' ' -f1)" = Z ]
 }
 
+screen_is() { [ "$(dw_screen)" = "$1" ]; }
+
 # dw_send_bytes HEX...: the bytes as the terminal would send them.
 dw_send_bytes() { dw_tmux send-keys -t "$DW_SESSION" -H "$@"; }
 
@@ -124,11 +126,12 @@ pid=$(dw_pid)
 menu=$(dw_screen)
 state() { sed 's/.*) //' "/proc/$pid/stat" | cut -d' ' -f1; }
 is_stopped() { [ "$(state)" = T ]; }
+is_running() { ! is_stopped; }
 # fg_again: the shell continues the job; its screen is drawn again.
 fg_again() {
   dw_text fg
   dw_keys Enter
-  dw_until "the program to go on" test "$(state)" != T
+  dw_until "the program to go on" is_running
 }
 
 dw_keys C-z
@@ -137,16 +140,14 @@ dw_until "the program to stop" is_stopped
 dw_wait "Stopped"
 dw_wait_gone "Main Menu"
 fg_again
-dw_wait "Main Menu"
-[ "$(dw_screen)" = "$menu" ] || fail "the menu is not as it was before Ctrl-Z"
+dw_until "the menu as it was before Ctrl-Z" screen_is "$menu"
 
 # SIGTSTP from outside stops it as Ctrl-Z does.
 kill -TSTP "$pid"
 dw_until "the program to stop on SIGTSTP" is_stopped
 dw_wait_gone "Main Menu"
 fg_again
-dw_wait "Main Menu"
-[ "$(dw_screen)" = "$menu" ] || fail "the menu is not as it was before SIGTSTP"
+dw_until "the menu as it was before SIGTSTP" screen_is "$menu"
 
 # Stopped by SIGSTOP, the program gives nothing back: the shell writes its
 # report over the program's screen, and when the program goes on it draws
@@ -156,7 +157,7 @@ dw_until "the program to stop on SIGSTOP" is_stopped
 dw_wait "Stopped"
 fg_again
 dw_wait_gone "Stopped"
-[ "$(dw_screen)" = "$menu" ] || fail "the menu is not drawn again after SIGCONT"
+dw_until "the menu drawn again after SIGCONT" screen_is "$menu"
 
 # During an oscillating search: the passes stop with the process and go on
 # where they were.
@@ -189,7 +190,7 @@ dw_keys +
 dw_wait_blank
 dw_keys x
 dw_wait "Main Menu"
-[ "$(dw_screen)" = "$menu" ] || fail "the menu is not as it was after Ctrl-Z"
+dw_until "the menu as it was after Ctrl-Z" screen_is "$menu"
 dw_keys q
 dw_expect_exit 0
 dw_expect_terminal_restored
