@@ -101,13 +101,11 @@ dw_text c
 dw_wait "Give new filename: abc"
 dw_send_bytes 1b 5b 34 7e
 dw_text d
-dw_until "d typed after End" dw_shows "d"
-field=$(dw_row 23)
-[[ $field =~ ^"Give new filename: abc".?d ]] || fail "End typed into the field: $field"
+# End types at most the code 0 of its key text, which shows as a blank.
+field_after_end() { [[ $(dw_row 23) =~ ^"Give new filename: abc".?d ]]; }
+dw_until "d typed after End, and nothing else" field_after_end
 if dw_screen | grep -qF -e "[" -e "~" -e "←"; then fail "a sequence's characters reached the screen"; fi
-dw_keys Escape C-u Enter
-dw_kill() { kill -"$1" "$(dw_pid)"; }
-dw_kill TERM
+kill -TERM "$(dw_pid)"
 dw_expect_exit 143
 
 # ---- Ctrl-Z stops the program; fg brings the same screen back
