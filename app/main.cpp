@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     exit_code = end.exit_code;
   } catch (const RunTimeError& error) {
     exit_code = 255;
-    ShowErrorReport(error, StandardStreamsAreTerminal());
+    ShowErrorReport(error, ReportEnd::System, StandardStreamsAreTerminal());
   }
   // A file still open for output at the end is abandoned: its old contents
   // stay as they were.
