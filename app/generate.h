@@ -2,3 +2,5 @@
 #pragma once
 
 void GenerateRanges();
+// The generation's memo of MODIFY's text forgets it, as at program start.
+void ResetGeneration();

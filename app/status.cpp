@@ -30,24 +30,30 @@ void Value(std::string_view template_text, float number, Ending ending) {
   PrintFormatted(kScreen, template_text, number, ending);
 }
 
-TextMemo title([](float version) {
+TextMemo g_title([](float version) {
   return "Dicewright v" + NumberText(version);
 });
-TextMemo records_form(NumberForm);
-TextMemo shares_form(NumberForm);
-const std::string rule(kScreenColumns, '-');
+TextMemo g_records_form(NumberForm);
+TextMemo g_shares_form(NumberForm);
+const std::string kRule(kScreenColumns, '-');
 
 }  // namespace
 
+void ResetStatusHeader() {
+  g_title.Clear();
+  g_records_form.Clear();
+  g_shares_form.Clear();
+}
+
 void StatusHeader() {
-  ShowTitle(title(ProgramVersion), 1, kGreen);
+  ShowTitle(g_title(ProgramVersion), 1, kGreen);
 
   // Row 2 is written over, not cleared: a shorter line leaves the end of a
   // longer earlier one standing.
   Label("Rcds: ");
-  Value(records_form(TableHeader.records));
+  Value(g_records_form(TableHeader.records));
   Label("Shares: ");
-  Value(shares_form(TableHeader.totalShares));
+  Value(g_shares_form(TableHeader.totalShares));
   Label("Bias: ");
   Value(" ##.#### ", TableHeader.bias, Ending::None);
   Label("One: ");
@@ -57,5 +63,5 @@ void StatusHeader() {
   SetColour(kLabelColour);
 
   // A line of exactly 80 characters: its line end moves to row 4 only.
-  Print(rule);
+  Print(kRule);
 }

@@ -2,3 +2,5 @@
 #pragma once
 
 void StatusHeader();
+// The header's memos of its texts forget them, as at program start.
+void ResetStatusHeader();

@@ -12,6 +12,9 @@ class TextMemo {
   using Format = std::string (*)(float);
   explicit TextMemo(Format format) : format_(format) {}
 
+  // Forgets the last value, as at program start.
+  void Clear() { *this = TextMemo(format_); }
+
   const std::string& operator()(float value) {
     // Compared bit for bit, so that -0 and 0 keep their own texts.
     const auto bits = std::bit_cast<std::uint32_t>(value);

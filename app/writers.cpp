@@ -35,10 +35,7 @@ void WriteTableFile(const char* extension, void (*write)(int channel)) {
   OpenForOutput(path, kTableChannel);
   write(kTableChannel);
   CloseChannel(kTableChannel);
-  const std::string& title = TableHeader.title.str();
-  WriteDescription("", path, title, "N");
-  WriteDescription("", Left(path, static_cast<int>(path.size()) - 3) + "TIN",
-                   title, "N");
+  RecordTableDescriptions(path, TableHeader.title.str());
 }
 
 // The page shows a text as the table holds it: "&", "<" and ">" would

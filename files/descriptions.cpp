@@ -1,6 +1,8 @@
 #include "files/descriptions.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,14 +14,14 @@
 
 namespace {
 
-// A channel of its own, so that a caller's open file on channel 1 is never
-// disturbed.
-constexpr int kChannel = 29;
 constexpr std::size_t kDescriptionWidth = 40;
 constexpr const char* kFileName = "DESCRIPT.ION";
+constexpr char kCtrlZ = '\x1a';
+constexpr int kNoticeRow = 22;
 
 struct Location {
   std::string file;  // the description file's path
+  std::string path;  // the described file's path
   std::string name;  // the described file's name, without directory
 };
 
@@ -30,14 +32,16 @@ Location Locate(std::string_view directory, std::string_view file_name) {
     std::string file(directory);
     if (file.back() != '\\')
       file += '\\';
-    return {file + kFileName, std::string(file_name)};
+    return {file + kFileName, file + std::string(file_name), std::string(file_name)};
   }
   const std::size_t split = file_name.rfind('\\');
   if (split == std::string_view::npos)
-    return {kFileName, std::string(file_name)};
-  return {std::string(file_name.substr(0, split + 1)) + kFileName,
+    return {kFileName, std::string(file_name), std::string(file_name)};
+  return {std::string(file_name.substr(0, split + 1)) + kFileName, std::string(file_name),
           std::string(file_name.substr(split + 1))};
 }
+
+// ---- Names
 
 // A character that can stand in a file name: letters, digits, the signs
 // DOS allows, "." and the codes above 127.
@@ -47,13 +51,202 @@ bool IsNameCharacter(char c) {
          code >= 128 || std::string_view("!#$%&'()-@^_`{}~.").find(c) != std::string_view::npos;
 }
 
-// The line begins with the name, letters compared without regard to case,
-// and the name ends there: "A.TXT.BAK old copy" is another file's line,
-// which a description of A.TXT must not replace.
-bool BelongsTo(std::string_view line, std::string_view name) {
-  return line.size() >= name.size() &&
-         UpperCase(line.substr(0, name.size())) == UpperCase(name) &&
-         (line.size() == name.size() || !IsNameCharacter(line[name.size()]));
+// A host name that a line can carry: nothing that would end, hide or cut
+// the line, no double quote, which would end the quoted name, and nothing
+// that a DOS path reads as a separator or a drive.
+bool Carriable(std::string_view name) {
+  return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 32 || c == '"' || c == '\\' || c == ':';
+  });
+}
+
+// A file whose host name is not its DOS name is described under the host
+// name: its alias (MYTABL~1.TXT) is numbered among the sibling names, and
+// would take the description to another file once a sibling comes or goes.
+bool ByHostName(const FileNames& names) {
+  return UpperCase(names.host_name) != names.dos_name && Carriable(names.host_name);
+}
+
+// How the file's lines are found, and the name its new line begins with.
+struct Described {
+  std::string host_name;  // matched as the host spells it; "" when unused
+  std::string dos_name;   // matched without regard to case; "" for none
+  std::string written;
+};
+
+// A name of the 8.3 form, whatever its case: "readme.txt" beside a
+// README.TXT, which has taken the plain DOS name.
+bool ReadsAsDosName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  const auto dos = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 128 && c != '.' && IsNameCharacter(c);
+    });
+  };
+  return !base.empty() && base.size() <= 8 && extension.size() <= 3 &&
+         (dot == std::string_view::npos || !extension.empty()) && dos(base) && dos(extension);
+}
+
+Described Describe(const Location& where) {
+  const FileNames names = NamesOf(where.path);
+  if (!ByHostName(names))
+    return {"", where.name, where.name};
+  // Quoted when it holds a blank, as the file managers that keep long names
+  // in DESCRIPT.ION write it, and when the bare name would be read as the
+  // DOS name of the file beside it. Lines under the old alias are still
+  // found.
+  const bool quoted =
+      names.host_name.find(' ') != std::string::npos || ReadsAsDosName(names.host_name);
+  return {names.host_name, names.dos_name,
+          quoted ? '"' + names.host_name + '"' : names.host_name};
+}
+
+// The table-input file of a table file's name: the path with its last three
+// characters replaced by TIN, the way the writers name it. A table file
+// described under its host name has its table-input file under that name
+// with the extension replaced ("My table.tin" for "My table.txt"), in the
+// case the old extension had: the two aliases are numbered apart, so
+// MYTABL~1.TIN need not be the file of MYTABL~1.TXT's name.
+std::string InputFilePath(const Location& table) {
+  const FileNames names = NamesOf(table.path);
+  const std::size_t dot = names.host_name.rfind('.');
+  if (!ByHostName(names) || dot == std::string::npos)
+    return Left(table.path, static_cast<int>(table.path.size()) - 3) + "TIN";
+  const std::string extension = names.host_name.substr(dot + 1);
+  const std::string directory = table.path.substr(0, table.path.size() - table.name.size());
+  return directory + names.host_name.substr(0, dot + 1) +
+         (extension == LowerCase(extension) ? "tin" : "TIN");
+}
+
+// ---- Lines
+
+// One line's bytes, without its line end.
+struct Line {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+// The file's lines, and where a new one goes with the line ends around it.
+// A line ends at LF or CR LF; a lone CR is a character of its line. The
+// first Ctrl-Z ends the text, as the DOS text rules have it: what follows is
+// kept but never looked at, and a new line goes in before the line that
+// holds the Ctrl-Z, so that readers that stop there see it. Otherwise it
+// goes at the end, and a file without a final line end keeps ending without
+// one. A line end added is the file's own: its first, or CR LF.
+struct Layout {
+  std::vector<Line> lines;
+  std::size_t insert_at = 0;
+  std::string before;  // between the old last line and the new one
+  std::string after;   // after the new line
+};
+
+Layout LayOut(std::string_view bytes) {
+  Layout layout;
+  const std::size_t text_end = std::min(bytes.find(kCtrlZ), bytes.size());
+  std::size_t start = 0;
+  bool ended = true;  // the last line has its line end
+  while (start < text_end) {
+    const std::size_t feed = bytes.find('\n', start);
+    if (feed >= text_end) {
+      layout.lines.push_back({start, text_end});
+      ended = false;
+      break;
+    }
+    const std::size_t end = feed > start && bytes[feed - 1] == '\r' ? feed - 1 : feed;
+    layout.lines.push_back({start, end});
+    start = feed + 1;
+  }
+  const std::size_t first_feed = bytes.find('\n');
+  const std::string line_end =
+      first_feed == std::string_view::npos || (first_feed > 0 && bytes[first_feed - 1] == '\r')
+          ? "\r\n"
+          : "\n";
+  if (text_end < bytes.size()) {
+    layout.insert_at = start;
+    layout.after = line_end;
+  } else {
+    layout.insert_at = bytes.size();
+    (ended ? layout.after : layout.before) = line_end;
+  }
+  return layout;
+}
+
+// A line as the reading rules give it: code 0 dropped.
+std::string TextOf(std::string_view bytes, const Line& line) {
+  std::string text;
+  for (char c : bytes.substr(line.start, line.end - line.start))
+    if (c != '\0')
+      text += c;
+  return text;
+}
+
+// A name in double quotes at the start of a line, and where it ends.
+struct Quoted {
+  std::string_view name;
+  std::size_t end = 0;
+};
+std::optional<Quoted> QuotedName(std::string_view text) {
+  if (text.empty() || text.front() != '"')
+    return std::nullopt;
+  const std::size_t close = text.find('"', 1);
+  if (close == std::string_view::npos)
+    return std::nullopt;
+  return Quoted{text.substr(1, close - 1), close + 1};
+}
+
+// Where the name ends in a line under the DOS name: letters compared without
+// regard to case, and the name ends there ("A.TXT.BAK old copy" is another
+// file's line). A name in quotes is a host name.
+std::optional<std::size_t> AfterDosName(std::string_view text, std::string_view name) {
+  if (name.empty() || QuotedName(text))
+    return std::nullopt;
+  if (text.size() < name.size() || UpperCase(text.substr(0, name.size())) != UpperCase(name) ||
+      (text.size() > name.size() && IsNameCharacter(text[name.size()])))
+    return std::nullopt;
+  return name.size();
+}
+
+// Where the name ends in a line under the host name: spelt exactly, since
+// the host tells names apart by case, in quotes or bare before a blank or a
+// tab.
+std::optional<std::size_t> AfterHostName(std::string_view text, std::string_view name) {
+  if (name.empty())
+    return std::nullopt;
+  if (const auto quoted = QuotedName(text))
+    return quoted->name == name ? std::optional(quoted->end) : std::nullopt;
+  if (text.substr(0, name.size()) != name ||
+      (text.size() > name.size() && text[name.size()] != ' ' && text[name.size()] != '\t'))
+    return std::nullopt;
+  return name.size();
+}
+
+struct Match {
+  std::size_t line = 0;  // index into the layout's lines
+  std::string description;
+};
+
+// The lines that belong to the file, in order: those under its host name,
+// or, when there is none, those under its DOS name. The description is the
+// text after the name and one separator character.
+std::vector<Match> Matches(std::string_view bytes, const Layout& layout,
+                           const Described& described) {
+  for (const bool by_host : {true, false}) {
+    std::vector<Match> matches;
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+      const std::string text = TextOf(bytes, layout.lines[i]);
+      const std::optional<std::size_t> after = by_host
+                                                   ? AfterHostName(text, described.host_name)
+                                                   : AfterDosName(text, described.dos_name);
+      if (after)
+        matches.push_back({i, text.size() > *after + 1 ? text.substr(*after + 1) : ""});
+    }
+    if (!matches.empty())
+      return matches;
+  }
+  return {};
 }
 
 // Codes that would end the line (CR, LF), vanish from it (code 0) or end
@@ -61,44 +254,8 @@ bool BelongsTo(std::string_view line, std::string_view name) {
 // the new line cannot cost the file any other line.
 std::string Storable(std::string line) {
   for (char& c : line)
-    if (c == '\0' || c == '\n' || c == '\r' || c == '\x1a') c = ' ';
+    if (c == '\0' || c == '\n' || c == '\r' || c == kCtrlZ) c = ' ';
   return line;
-}
-
-// Missing file or directory: there simply are no descriptions yet.
-bool IsAbsent(const RunTimeError& error) {
-  return error.number() == kFileNotFound || error.number() == kPathNotFound;
-}
-
-struct WorkingSet {
-  std::vector<std::string> lines;
-  std::size_t last_match = 0;  // 1-based; 0 when no line belongs to the file
-};
-
-// Every line of the file, in order. Only an absent file reads as empty: any
-// other failure, before or part-way through the reading, propagates, because
-// rewriting from what was read would drop the lines that were not.
-WorkingSet ReadWorkingSet(const Location& where) {
-  WorkingSet set;
-  try {
-    OpenForInput(where.file, kChannel);
-  } catch (const RunTimeError& error) {
-    if (IsAbsent(error))
-      return set;
-    throw;
-  }
-  try {
-    while (!AtEnd(kChannel)) {
-      set.lines.push_back(ReadLine(kChannel));
-      if (BelongsTo(set.lines.back(), where.name))
-        set.last_match = set.lines.size();
-    }
-  } catch (const RunTimeError&) {
-    CloseChannel(kChannel);
-    throw;
-  }
-  CloseChannel(kChannel);
-  return set;
 }
 
 std::string Padded(std::string_view description) {
@@ -107,33 +264,79 @@ std::string Padded(std::string_view description) {
   return text;
 }
 
+// Puts the file's line into the description file's bytes, in place of the
+// last line that belongs to it or as a new line. No other byte changes.
+void Record(std::string& bytes, const Location& where, std::string_view text) {
+  const Described described = Describe(where);
+  const Layout layout = LayOut(bytes);
+  const std::string line = Storable(described.written + " " + std::string(text));
+  const std::vector<Match> matches = Matches(bytes, layout, described);
+  if (matches.empty()) {
+    bytes.insert(layout.insert_at, layout.before + line + layout.after);
+    return;
+  }
+  const Line& old = layout.lines[matches.back().line];
+  bytes.replace(old.start, old.end - old.start, line);
+}
+
+// ---- The description file
+
+// Missing file or directory: there simply are no descriptions yet.
+bool IsAbsent(const RunTimeError& error) {
+  return error.number() == kFileNotFound || error.number() == kPathNotFound;
+}
+
+// A link could make the rewrite change a file anywhere; the table that was
+// just written stands, only its descriptions are not recorded.
+void ShowRefusal() {
+  for (const int row : {kNoticeRow, kNoticeRow + 1}) {
+    MoveCursor(row, 1);
+    Print(std::string(kScreenColumns, ' '));
+  }
+  MoveCursor(kNoticeRow, 1);
+  SetColour(kRed);
+  Print("Descriptions not recorded: DESCRIPT.ION is a link or not a regular file");
+  SetColour(kWhite);
+  MoveCursor(kNoticeRow + 1, 1);
+  Print("Hit any key to continue", Ending::None);
+  WaitChar();
+}
+
+// The bytes of the description file, "" for one that does not exist; none
+// when its name holds a link or another non-file, after the notice. Any
+// other failure propagates, because rewriting from part of the file would
+// drop the rest.
+std::optional<std::string> CurrentBytes(const Location& where) {
+  WholeFile file;
+  try {
+    file = ReadWholeFile(where.file);
+  } catch (const RunTimeError& error) {
+    if (IsAbsent(error))
+      return std::string();
+    throw;
+  }
+  if (file.refused) {
+    ShowRefusal();
+    return std::nullopt;
+  }
+  return std::move(file.bytes);
+}
+
 }  // namespace
 
 std::string ReadDescription(std::string_view directory, std::string_view file_name) {
   const Location where = Locate(directory, file_name);
-  std::string description;
+  WholeFile file;
   try {
-    OpenForInput(where.file, kChannel);
+    file = ReadWholeFile(where.file);
   } catch (const RunTimeError&) {
     return "";
   }
-  try {
-    while (!AtEnd(kChannel)) {
-      const std::string line = ReadLine(kChannel);
-      if (BelongsTo(line, where.name)) {
-        description = Mid(line, static_cast<int>(where.name.size()) + 2);
-        break;
-      }
-    }
-  } catch (const RunTimeError&) {
-    description.clear();
-  }
-  try {
-    CloseChannel(kChannel);
-  } catch (const RunTimeError&) {
-    description.clear();
-  }
-  return description;
+  if (file.refused || file.bytes.empty())
+    return "";
+  const Layout layout = LayOut(file.bytes);
+  const std::vector<Match> matches = Matches(file.bytes, layout, Describe(where));
+  return matches.empty() ? "" : matches.front().description;
 }
 
 void WriteDescription(std::string_view directory,
@@ -141,7 +344,9 @@ void WriteDescription(std::string_view directory,
                       std::string_view description,
                       std::string_view edit) {
   const Location where = Locate(directory, file_name);
-  WorkingSet set = ReadWorkingSet(where);
+  std::optional<std::string> bytes = CurrentBytes(where);
+  if (!bytes)
+    return;
 
   std::string text = Padded(description);
   if (edit == "Y") {
@@ -151,17 +356,17 @@ void WriteDescription(std::string_view directory,
     // or not.
     text = Padded(EditField(text, row, column));
   }
+  Record(*bytes, where, text);
+  ReplaceWholeFile(where.file, *bytes);
+}
 
-  std::string line = Storable(where.name + " " + text);
-  if (set.last_match != 0)
-    set.lines[set.last_match - 1] = std::move(line);
-  else
-    set.lines.push_back(std::move(line));
-
-  // The output channel replaces the file only when it is closed, so a
-  // failure while writing leaves the old file as it was.
-  OpenForOutput(where.file, kChannel);
-  for (const std::string& kept : set.lines)
-    Print(kChannel, kept);
-  CloseChannel(kChannel);
+void RecordTableDescriptions(std::string_view path, std::string_view title) {
+  const Location table = Locate("", path);
+  std::optional<std::string> bytes = CurrentBytes(table);
+  if (!bytes)
+    return;
+  const std::string text = Padded(title);
+  Record(*bytes, table, text);
+  Record(*bytes, Locate("", InputFilePath(table)), text);
+  ReplaceWholeFile(table.file, *bytes);
 }

@@ -13,6 +13,8 @@
 
 std::string LastDirectory;
 
+void ResetSelector() { LastDirectory.clear(); }
+
 namespace {
 
 constexpr int kPageSize = 14;
@@ -20,6 +22,8 @@ constexpr std::size_t kMaxFiles = 305;
 // Columns 21 to 80: a longer description would wrap and push the listing
 // out from under the option list.
 constexpr std::size_t kDescriptionRoom = 60;
+// Columns 60 to 79 of the totals row.
+constexpr std::size_t kDirectoryRoom = 20;
 constexpr const char* kDrives = "A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/Q/R/S/T/U/V/W/X/Y/Z";
 
 void ChooseDrive(Selection& selection) {
@@ -111,7 +115,7 @@ void ShowTotals(const Selection& selection) {
   SetColour(kCyan);
   Print(static_cast<float>(selection.files.size()));
   MoveCursor(22, 60);
-  Print(Left(selection.directory, 20));
+  Print(ByItsEnd(selection.directory, kDirectoryRoom));
   SetColour(kWhite);
 }
 
@@ -168,6 +172,16 @@ std::string Browse(Selection& selection) {
 }
 
 }  // namespace
+
+std::string ByItsEnd(std::string_view text, std::size_t room) {
+  if (text.size() <= room)
+    return std::string(text);
+  return "..." + std::string(text.substr(text.size() - (room - 3)));
+}
+
+std::string LineWithPath(std::string_view lead, std::string_view path) {
+  return std::string(lead) + ByItsEnd(path, static_cast<std::size_t>(kScreenColumns) - lead.size());
+}
 
 std::string WithSeparator(std::string directory) {
   if (directory.empty() || directory.back() != '\\')
@@ -242,11 +256,11 @@ void ConfirmPath(std::string& path) {
   // there, and that file is replaced as surely as a listed one.
   if (path == UpperCase(path) || FileExists(path)) {
     SetColour(kRed);
-    Print("Overwrite file " + path);
+    Print(LineWithPath("Overwrite file ", path));
     ChoiceCode = 1;
   } else {
     SetColour(kGreen);
-    Print("Create file " + path);
+    Print(LineWithPath("Create file ", path));
     ChoiceCode = 2;
   }
   OptionBar("No! Don't!/Yes, do it");

@@ -19,7 +19,7 @@
 
 #include "platform/hostfs.h"
 #include "platform/script_device.h"
-#include "tests/support/program_state.h"
+#include "app/program_state.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 
@@ -80,13 +80,11 @@ inline std::vector<std::string> ScratchEntries() {
 // Every input starts from the program's start state on a script device.
 inline ScriptDevice& FreshState(const std::vector<std::string>& keys = {}) {
   static ScriptDevice* device = nullptr;
-  CloseAllChannels();
+  ResetProgramState();
   SetDevice(nullptr);
   delete device;
   device = new ScriptDevice(keys);
   SetDevice(device);
-  ResetProgramState();
-  hostfs::ClearFaults();
   return *device;
 }
 

@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "toolkit/run_error.h"
+#include "toolkit/values.h"
 
 namespace {
 

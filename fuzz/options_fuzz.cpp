@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/script_device.h"
+#include "toolkit/prompts.h"
 #include "toolkit/run_error.h"
 
 namespace {

@@ -14,11 +14,11 @@ class NullDevice final : public Device {
   bool WaitForKey(int) override { return false; }
 };
 
-NullDevice null_device;
-Device* current = &null_device;
+NullDevice g_null_device;
+Device* g_current = &g_null_device;
 
 }  // namespace
 
-Device& CurrentDevice() { return *current; }
+Device& CurrentDevice() { return *g_current; }
 
-void SetDevice(Device* device) { current = device ? device : &null_device; }
+void SetDevice(Device* device) { g_current = device ? device : &g_null_device; }

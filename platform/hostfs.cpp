@@ -23,21 +23,39 @@
 namespace hostfs {
 namespace {
 
-// ---- Fault seam: every read, write, rename, close and remove passes here.
+// ---- Fault seam: every open, read, write, rename, close and remove of a
+// file, and every opening of a directory, passes here.
 
 struct Fault {
   int countdown = 0;
   int error = 0;
 };
-std::array<Fault, 5> faults;
-std::array<int, 5> counts;
+constexpr std::size_t kOperations = static_cast<std::size_t>(Operation::OpenDirectory) + 1;
+std::array<Fault, kOperations> g_faults;
+std::array<int, kOperations> g_counts;
 
 bool Faulted(Operation operation) {
-  ++counts[static_cast<std::size_t>(operation)];
-  Fault& fault = faults[static_cast<std::size_t>(operation)];
+  ++g_counts[static_cast<std::size_t>(operation)];
+  Fault& fault = g_faults[static_cast<std::size_t>(operation)];
   if (fault.countdown == 0 || --fault.countdown > 0) return false;
   errno = fault.error;
   return true;
+}
+
+int HostOpen(const std::string& path, int flags, mode_t mode = 0) {
+  if (Faulted(Operation::Open)) return -1;
+  return ::open(path.c_str(), flags, mode);
+}
+
+// The check that a file may be written stands for opening it to write.
+int HostWritable(const std::string& path) {
+  if (Faulted(Operation::Open)) return -1;
+  return ::access(path.c_str(), W_OK);
+}
+
+DIR* HostOpenDirectory(const std::string& path) {
+  if (Faulted(Operation::OpenDirectory)) return nullptr;
+  return ::opendir(path.c_str());
 }
 
 ssize_t HostRead(int fd, char* buffer, std::size_t size) {
@@ -85,10 +103,12 @@ struct PendingTemporary {
   std::array<char, 4096> path{};
   volatile sig_atomic_t used = 0;
 };
-std::array<PendingTemporary, 8> pending_temporaries;
+std::array<PendingTemporary, 8> g_pending_temporaries;
+// Numbers the temporary files of this process.
+unsigned g_temporary_serial = 0;
 
 void TrackTemporary(const std::string& path) {
-  for (PendingTemporary& slot : pending_temporaries) {
+  for (PendingTemporary& slot : g_pending_temporaries) {
     if (slot.used || path.size() >= slot.path.size()) continue;
     std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
     std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -98,13 +118,13 @@ void TrackTemporary(const std::string& path) {
 }
 
 void UntrackTemporary(const std::string& path) {
-  for (PendingTemporary& slot : pending_temporaries)
+  for (PendingTemporary& slot : g_pending_temporaries)
     if (slot.used && path == slot.path.data()) slot.used = 0;
 }
 
 // The exit hook, run from signal handlers: unlink is async-signal-safe.
 void RemovePendingReplacementsNow() noexcept {
-  for (PendingTemporary& slot : pending_temporaries) {
+  for (PendingTemporary& slot : g_pending_temporaries) {
     if (!slot.used) continue;
     ::unlink(slot.path.data());
     slot.used = 0;
@@ -113,8 +133,8 @@ void RemovePendingReplacementsNow() noexcept {
 
 // ---- Drives
 
-std::array<std::string, 26> drive_roots;
-bool drives_loaded = false;
+std::array<std::string, 26> g_drive_roots;
+bool g_drives_loaded = false;
 
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -130,7 +150,7 @@ std::string CanonicalRoot(const std::string& path) {
 }
 
 void EnsureDrives() {
-  if (!drives_loaded) ReloadDrives();
+  if (!g_drives_loaded) ReloadDrives();
 }
 
 std::string WorkingDirectory() {
@@ -151,7 +171,7 @@ char DriveHolding(const std::string& host_path) {
   char best = 0;
   std::size_t best_length = 0;
   for (int i = 0; i < 26; ++i) {
-    const std::string& root = drive_roots[static_cast<std::size_t>(i)];
+    const std::string& root = g_drive_roots[static_cast<std::size_t>(i)];
     if (root.empty() || !IsBelow(host_path, root)) continue;
     if (best == 0 || root.size() > best_length) {
       best = static_cast<char>('A' + i);
@@ -205,7 +225,7 @@ Table ReadTable(const std::string& directory, bool drive_root) {
   struct CloseDir {
     void operator()(DIR* dir) const { ::closedir(dir); }
   };
-  std::unique_ptr<DIR, CloseDir> dir(::opendir(directory.c_str()));
+  std::unique_ptr<DIR, CloseDir> dir(HostOpenDirectory(directory));
   if (!dir) {
     table.error = (drive_root && errno == ENOENT) ? kDiskNotReady
                                                   : ErrorForErrno(errno, true);
@@ -373,8 +393,8 @@ bool KeepOwner(int fd, const struct stat& old) {
 // ---- Drives
 
 void ReloadDrives() {
-  drive_roots.fill("");
-  drive_roots['C' - 'A'] = "/";
+  g_drive_roots.fill("");
+  g_drive_roots['C' - 'A'] = "/";
   const char* setting = std::getenv("DICEWRIGHT_DRIVES");
   std::string_view rest = setting ? setting : "";
   while (!rest.empty()) {
@@ -384,17 +404,17 @@ void ReloadDrives() {
     if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
     const char letter = UpperCase(entry.substr(0, 1))[0];
     if (letter < 'A' || letter > 'Z' || letter == 'C') continue;
-    drive_roots[static_cast<std::size_t>(letter - 'A')] =
+    g_drive_roots[static_cast<std::size_t>(letter - 'A')] =
         CanonicalRoot(std::string(entry.substr(2)));
   }
-  drives_loaded = true;
+  g_drives_loaded = true;
 }
 
 std::string DriveRoot(char letter) {
   EnsureDrives();
   const char upper = UpperCase(std::string(1, letter))[0];
   if (upper < 'A' || upper > 'Z') return "";
-  return drive_roots[static_cast<std::size_t>(upper - 'A')];
+  return g_drive_roots[static_cast<std::size_t>(upper - 'A')];
 }
 
 char CurrentDrive() {
@@ -428,11 +448,12 @@ FoundFile FindFile(std::string_view dos_path) {
     return found;
   }
   found.host_path = Join(place.stack.back(), table.entries[index].name);
+  found.dos_name = table.dos_names[index];
   found.id = IdOf(found.host_path);
   return found;
 }
 
-Target FindTarget(std::string_view dos_path) {
+Target FindTarget(std::string_view dos_path, Links links) {
   Target target;
   DosPath parsed;
   const Place place = DirectoryOfFile(dos_path, parsed);
@@ -466,6 +487,22 @@ Target FindTarget(std::string_view dos_path) {
     return target;
   }
   const std::string path = Join(place.stack.back(), table.entries[index].name);
+  if (links == Links::Refuse) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+      target.error = ErrorForErrno(errno, false);
+      return target;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      target.error = kAccessError;
+      return target;
+    }
+    target.host_path = path;
+    target.exists = true;
+    target.id = {static_cast<std::uint64_t>(info.st_dev),
+                 static_cast<std::uint64_t>(info.st_ino)};
+    return target;
+  }
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
                                                    &std::free);
   target.host_path = real ? std::string(real.get()) : path;
@@ -598,8 +635,63 @@ int RemoveFile(const std::string& host_path) {
 
 Opened OpenForReading(const std::string& host_path) {
   Opened opened;
-  opened.handle = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  opened.handle = HostOpen(host_path, O_RDONLY | O_CLOEXEC);
   if (opened.handle < 0) opened.error = ErrorForErrno(errno, false);
+  return opened;
+}
+
+Opened OpenEntryForReading(std::string_view dos_path) {
+  Opened opened;
+  DosPath parsed;
+  const Place place = DirectoryOfFile(dos_path, parsed);
+  if (place.error != kOk) {
+    opened.error = place.error;
+    return opened;
+  }
+  const std::string& name = parsed.components.back();
+  if (name == "." || name == "..") {
+    opened.refused = true;
+    return opened;
+  }
+  const Table table = ReadTable(place.stack.back(), place.stack.size() == 1);
+  const std::size_t index = table.error ? kNotFound : Lookup(table, name);
+  if (table.error != kOk || index == kNotFound) {
+    opened.error = table.error ? table.error : kFileNotFound;
+    return opened;
+  }
+  const std::string path = Join(place.stack.back(), table.entries[index].name);
+  // Looked at before it is opened, because opening a device can act on it
+  // (a tape rewinds); a pipe opened without O_NONBLOCK would wait for a
+  // writer.
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) {
+    opened.error = ErrorForErrno(errno, false);
+    return opened;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    opened.refused = true;
+    return opened;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    // ELOOP: a link was put there since the entry was looked at.
+    if (errno == ELOOP)
+      opened.refused = true;
+    else
+      opened.error = ErrorForErrno(errno, false);
+    return opened;
+  }
+  if (::fstat(fd, &info) != 0) {
+    opened.error = ErrorForErrno(errno, false);
+    ::close(fd);
+    return opened;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    opened.refused = true;
+    return opened;
+  }
+  opened.handle = fd;
   return opened;
 }
 
@@ -626,17 +718,17 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
       return ErrorForErrno(errno, false);
     // A read-only file may not be replaced, although its directory would let
     // a rename through.
-    if (::access(target.host_path.c_str(), W_OK) != 0) return ErrorForErrno(errno, false);
+    if (HostWritable(target.host_path) != 0) return ErrorForErrno(errno, false);
     replacement.mode = static_cast<unsigned>(info.st_mode & 07777);
   }
   const std::size_t slash = target.host_path.rfind('/');
   const std::string directory = slash == 0 ? "/" : target.host_path.substr(0, slash);
   // In place before the first temporary file exists, for a signal to find.
   AddExitHook(RemovePendingReplacementsNow);
-  static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = Join(directory, ".dicewright-" + std::to_string(::getpid()) +
-                                                 "-" + std::to_string(++serial) + ".tmp");
+    const std::string name =
+        Join(directory, ".dicewright-" + std::to_string(::getpid()) + "-" +
+                            std::to_string(++g_temporary_serial) + ".tmp");
     // A signal that ends the process arrives only once the new file is
     // tracked, so that its handler finds the file to remove.
     sigset_t ending;
@@ -644,8 +736,8 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
     sigemptyset(&ending);
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal_number);
     sigprocmask(SIG_BLOCK, &ending, &previous);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          target.exists ? 0600 : 0666);
+    const int fd = HostOpen(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            target.exists ? 0600 : 0666);
     const int open_error = errno;
     if (fd >= 0) TrackTemporary(name);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
@@ -705,16 +797,23 @@ void AbandonReplacement(Replacement& replacement) {
 // ---- Fault seam
 
 void InjectFault(Operation operation, int nth, int error) {
-  faults[static_cast<std::size_t>(operation)] = {nth, error};
+  g_faults[static_cast<std::size_t>(operation)] = {nth, error};
 }
 
 void ClearFaults() {
-  faults.fill({});
-  counts.fill(0);
+  g_faults.fill({});
+  g_counts.fill(0);
 }
 
 int OperationCount(Operation operation) {
-  return counts[static_cast<std::size_t>(operation)];
+  return g_counts[static_cast<std::size_t>(operation)];
+}
+
+// ---- The state at program start
+
+void Reset() {
+  ClearFaults();
+  g_drives_loaded = false;
 }
 
 }  // namespace hostfs

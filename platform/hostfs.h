@@ -93,22 +93,27 @@ struct FileId {
 
 // An existing regular file found from a DOS path.
 struct FoundFile {
-  std::string host_path;
+  std::string host_path;  // its last part is the host name: "My table.txt"
+  std::string dos_name;   // as a listing shows it: MYTABL~1.TXT
   FileId id;
   int error = kOk;  // 53, 76, 64, 68, 71, 75 (a directory or device) ...
 };
 FoundFile FindFile(std::string_view dos_path);
 
-// A file to be written: an existing regular file found by its DOS name (a
-// symbolic link is followed to the file it names), or the host path under
-// which a new one is created. A directory or other non-file is error 75.
+// A file to be written: an existing regular file found by its DOS name, or
+// the host path under which a new one is created. A directory or other
+// non-file is error 75. A symbolic link is followed to the file it names, or,
+// with Links::Refuse, is itself error 75: the target is then the directory
+// entry, so that a replacement renames over the entry and never changes a
+// file elsewhere, even one that a link put there meanwhile points to.
+enum class Links { Follow, Refuse };
 struct Target {
   std::string host_path;
   bool exists = false;
   FileId id;
   int error = kOk;
 };
-Target FindTarget(std::string_view dos_path);
+Target FindTarget(std::string_view dos_path, Links links = Links::Follow);
 
 // One entry of a directory search.
 struct Match {
@@ -158,8 +163,14 @@ int RemoveFile(const std::string& host_path);
 struct Opened {
   int handle = -1;
   int error = kOk;
+  bool refused = false;  // see OpenEntryForReading
 };
 Opened OpenForReading(const std::string& host_path);
+// Opens an existing file found by its DOS name only when the directory entry
+// is a regular file itself: a symbolic link is never followed. A link, a
+// directory, a device or a pipe under the name is refused, without an error
+// and unopened, whatever it points to.
+Opened OpenEntryForReading(std::string_view dos_path);
 
 // count 0 without an error is the end of the file.
 struct ReadResult {
@@ -195,7 +206,10 @@ void AbandonReplacement(Replacement& replacement);
 
 // ---- Fault injection for tests ----
 
-enum class Operation { Read, Write, Rename, Close, Remove };
+// Open is every open of a file: for reading, of a replacement's temporary
+// file, and the check that a file to be replaced may be written.
+// OpenDirectory is the opening of a directory to read its entries.
+enum class Operation { Read, Write, Rename, Close, Remove, Open, OpenDirectory };
 // The nth call of the operation from now on (1: the next) fails with the
 // given errno. A failed close still releases its handle, as on Linux.
 void InjectFault(Operation operation, int nth, int error);
@@ -204,5 +218,11 @@ void ClearFaults();
 // The calls of the operation since the last ClearFaults, failed ones
 // included: a test counts them in a clean run, then walks a fault over each.
 int OperationCount(Operation operation);
+
+// ---- The state at program start ----
+
+// No fault armed, every count 0, the drives read again from the environment
+// at their next use. Replacements in progress stay with their owners.
+void Reset();
 
 }  // namespace hostfs

@@ -19,9 +19,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <utility>
 
 #include "platform/exit_hooks.h"
+#include "platform/frame_writer.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal_keys.h"
 
@@ -50,16 +52,20 @@ volatile sig_atomic_t g_continued = 0;
 // A stack overflow still gets the terminal back.
 std::array<char, 64 * 1024> g_signal_stack;
 
-void RestoreTerminalNow() noexcept {
-  if (!g_armed) return;
-  g_armed = 0;
+void WriteNow(const char* text, std::size_t length) noexcept {
   std::size_t done = 0;
-  while (done < g_restore_length) {
-    ssize_t written =
-        write(g_tty_fd, g_restore.data() + done, g_restore_length - done);
+  while (done < length) {
+    ssize_t written = write(g_tty_fd, text + done, length - done);
+    if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;
     done += static_cast<std::size_t>(written);
   }
+}
+
+void RestoreTerminalNow() noexcept {
+  if (!g_armed) return;
+  g_armed = 0;
+  WriteNow(g_restore.data(), g_restore_length);
   tcsetattr(g_tty_fd, TCSANOW, &g_shell_mode);
 }
 
@@ -135,19 +141,6 @@ std::string TerminfoString(const char* name) {
   return text;
 }
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return std::strcmp(codeset, "UTF-8") == 0;
@@ -157,14 +150,6 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
-
-// The colour pair of a PC foreground and background. Pair 0 is fixed as
-// white on black, which is 7 on 0; 0 on 0 takes the number 7 in its place.
-short PairNumber(int foreground, int background, int foregrounds) {
-  int pair = background * foregrounds + foreground;
-  if (pair == 7) return 0;
-  return static_cast<short>(pair == 0 ? 7 : pair);
 }
 
 // The user's ESCDELAY in milliseconds, as curses programs read it.
@@ -204,11 +189,9 @@ struct TerminalDevice::State {
   FILE* tty = nullptr;
   SCREEN* screen = nullptr;
   bool open = false;
-  // 0 without colour, 8 with bright foregrounds in bold, 16 with colours
-  // 8 to 15 of their own.
-  int foregrounds = 0;
   ScreenCells cells{};  // the model as last presented
-  bool full_redraw = true;
+  // Made once the terminal's entry is read.
+  std::optional<FrameWriter> writer;
   bool too_small = false;
   std::string pending;  // a key that WaitForKey left waiting
   KeyDecoder decoder{EscapeDelay()};
@@ -222,11 +205,11 @@ struct TerminalDevice::State {
   void InstallSignalHandlers();
   void RemoveSignalHandlers();
   void PrepareRestore();
-  void SetUpColours();
+  TerminalCapabilities Capabilities() const;
   void SetUpKeys();
-  void CheckSize();
-  void Redraw();
-  void DrawCell(int row, int column, Cell cell);
+  void Forget();
+  void Show(const std::string& bytes);
+  void Redraw(std::string before = "");
   void HandOver();
   void TakeBack();
   void TakeNewSize();
@@ -296,16 +279,30 @@ void TerminalDevice::State::PrepareRestore() {
   std::memcpy(g_restore.data(), text.data(), g_restore_length);
 }
 
-void TerminalDevice::State::SetUpColours() {
-  if (!has_colors() || start_color() == ERR) return;
-  foregrounds = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
-  for (int background = 0; background < 8; ++background) {
-    for (int foreground = 0; foreground < foregrounds; ++foreground) {
-      short pair = PairNumber(foreground, background, foregrounds);
-      if (pair == 0) continue;  // fixed as white on black
-      init_pair(pair, TerminalColour(foreground), TerminalColour(background));
-    }
+TerminalCapabilities TerminalDevice::State::Capabilities() const {
+  TerminalCapabilities terminal;
+  terminal.clear_screen = TerminfoString("clear");
+  terminal.cursor_address = TerminfoString("cup");
+  terminal.normal = TerminfoString("sgr0");
+  terminal.default_colours = TerminfoString("op");
+  terminal.foreground = TerminfoString("setaf");
+  terminal.background = TerminfoString("setab");
+  terminal.bold = TerminfoString("bold");
+  terminal.blink = TerminfoString("blink");
+  terminal.reverse = TerminfoString("rev");
+  terminal.clear_to_line_end = TerminfoString("el");
+  terminal.wrap_off = TerminfoString("rmam");
+  terminal.wrap_on = TerminfoString("smam");
+  terminal.erases_in_colour = tigetflag("bce") > 0;
+  terminal.wraps = tigetflag("am") > 0;
+  terminal.wraps_late = tigetflag("xenl") > 0;
+  const int colours = tigetnum("colors");
+  if (colours >= 8 && !terminal.foreground.empty() &&
+      !terminal.background.empty()) {
+    terminal.foregrounds = colours >= 16 ? 16 : 8;
   }
+  terminal.utf8 = LocaleIsUtf8();
+  return terminal;
 }
 
 // Keys are read as bytes and decoded here, not by curses: its keypad mode
@@ -318,61 +315,32 @@ void TerminalDevice::State::SetUpKeys() {
   }
 }
 
-void TerminalDevice::State::CheckSize() {
+// A new size, and nothing known of what the terminal shows.
+void TerminalDevice::State::Forget() {
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
   too_small = rows < kScreenRows || columns < kScreenColumns;
+  writer->Forget(rows, columns);
 }
 
-void TerminalDevice::State::DrawCell(int row, int column, Cell cell) {
-  int foreground = cell.attr & 0x0F;
-  int background = (cell.attr >> 4) & 0x07;
-  attr_t attributes = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
-  short pair = 0;
-  if (foregrounds == 0) {
-    if (background != 0) attributes |= A_REVERSE;
-    if (foreground & 8) attributes |= A_BOLD;
-  } else {
-    if (foregrounds == 8 && (foreground & 8)) {
-      attributes |= A_BOLD;
-      foreground &= 7;
-    }
-    pair = PairNumber(foreground, background, foregrounds);
-  }
-  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-  cchar_t shown;
-  setcchar(&shown, text, attributes, pair, nullptr);
-  // The bottom-right cell of an exactly 80 x 25 terminal reports an error
-  // for the cursor it cannot move on; the cell is drawn all the same.
-  mvwadd_wch(stdscr, row, column, &shown);
+void TerminalDevice::State::Show(const std::string& bytes) {
+  WriteNow(bytes.data(), bytes.size());
 }
 
-// Everything again: after a resize, a command, or when the terminal has
-// grown large enough.
-void TerminalDevice::State::Redraw() {
-  CheckSize();
-  werase(stdscr);
+// Everything again, after `before`: after a resize, a command, a stop, or
+// when the terminal has grown large enough.
+void TerminalDevice::State::Redraw(std::string before) {
+  Forget();
   if (too_small) {
     int rows = 0;
     int columns = 0;
     getmaxyx(stdscr, rows, columns);
-    const std::vector<std::string> notice = SizeNotice(rows, columns);
-    for (std::size_t line = 0; line < notice.size(); ++line) {
-      mvwaddnstr(stdscr, static_cast<int>(line), 0, notice[line].c_str(),
-                 columns);
-    }
-    full_redraw = true;
+    before += writer->Message(SizeNotice(rows, columns));
   } else {
-    for (int row = 0; row < kScreenRows; ++row) {
-      for (int column = 0; column < kScreenColumns; ++column) {
-        DrawCell(row, column, cells[row][column]);
-      }
-    }
-    full_redraw = false;
+    before += writer->Frame(cells);
   }
-  clearok(curscr, TRUE);
-  wrefresh(stdscr);
+  Show(before);
 }
 
 // Gives the terminal to someone else: a command, or the shell while the
@@ -385,12 +353,14 @@ void TerminalDevice::State::HandOver() {
 
 void TerminalDevice::State::TakeBack() {
   reset_prog_mode();
-  curs_set(0);
   g_armed = 1;
   g_continued = 0;
   // The terminal may have changed its size meanwhile.
   if (g_resized) TakeNewSize();
-  Redraw();
+  // Curses would switch to the program's screen and hide the cursor again
+  // only at its next refresh, which the frames never ask for; it still
+  // counts the cursor hidden, so endwin shows it again.
+  Redraw(TerminfoString("smcup") + TerminfoString("civis"));
 }
 
 void TerminalDevice::State::TakeNewSize() {
@@ -414,11 +384,9 @@ void TerminalDevice::State::StopProcess() {
   TakeBack();
 }
 
+// A stop and a continue take the new size with the terminal, so that the
+// screen is drawn once.
 void TerminalDevice::State::AnswerSignals() {
-  if (g_resized) {
-    TakeNewSize();
-    Redraw();
-  }
   if (g_stop_asked) {
     g_stop_asked = 0;
     StopProcess();
@@ -426,6 +394,10 @@ void TerminalDevice::State::AnswerSignals() {
   // Stopped by someone else (SIGSTOP): the shell may have changed the
   // modes and drawn on the screen meanwhile.
   if (g_continued) TakeBack();
+  if (g_resized) {
+    TakeNewSize();
+    Redraw();
+  }
 }
 
 // A terminal that has gone (end of file, EIO, a hang-up) ends the program as
@@ -559,11 +531,13 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
   typeahead(-1);
   leaveok(stdscr, TRUE);
   curs_set(0);
-  state->SetUpColours();
   state->SetUpKeys();
   state->PrepareRestore();
+  state->writer.emplace(state->Capabilities());
   g_armed = 1;
-  state->Redraw();
+  // The first frame clears the screen as it draws; only a notice is due now.
+  state->Forget();
+  if (state->too_small) state->Redraw();
   return std::unique_ptr<TerminalDevice>(new TerminalDevice(std::move(state)));
 }
 
@@ -595,21 +569,8 @@ void TerminalDevice::Close(const std::string& text_after) {
 void TerminalDevice::Present(const ScreenCells& cells) {
   State& state = *state_;
   if (!state.open) return;
-  if (state.too_small) {
-    state.cells = cells;
-    return;
-  }
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenColumns; ++column) {
-      const Cell& cell = cells[row][column];
-      if (state.full_redraw || !(cell == state.cells[row][column])) {
-        state.DrawCell(row, column, cell);
-      }
-    }
-  }
   state.cells = cells;
-  state.full_redraw = false;
-  wrefresh(stdscr);
+  if (!state.too_small) state.Show(state.writer->Frame(cells));
 }
 
 std::string TerminalDevice::PollKey() {

@@ -1,5 +1,6 @@
-// The real console: the screen model shown on the controlling terminal
-// through ncursesw, and the terminal's keys turned into PC key texts.
+// The real console: the screen model shown on the controlling terminal,
+// each frame written in one piece from the terminal's terminfo entry, and
+// the bytes the terminal sends decoded here into PC key texts.
 //
 // The terminal is restored on every way out: Close (or the destructor),
 // and SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals, which restore

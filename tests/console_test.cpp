@@ -235,25 +235,25 @@ TEST_F(ConsoleTest, WaitCharGivesCodeZeroAloneForATwoCharacterKey) {
   EXPECT_EQ(PollKey(), keys::kF10);
 }
 
+// The address is the module's name hashed into the segment and the error
+// number times 16 as the offset, the same on every run.
 TEST(ErrorReport, NamesTheMessageTheModuleAndAnAddress) {
-  const std::string report = ErrorReportText(RunTimeError(53, "READER"));
-  EXPECT_EQ(report.substr(0, 2), "\r\n");
-  EXPECT_NE(report.find("File not found in module READER at address "),
-            std::string::npos);
-  const std::string address = report.substr(report.size() - 11, 9);
-  EXPECT_EQ(address[4], ':');
+  EXPECT_EQ(ErrorReportText(RunTimeError(53, "READER")),
+            "\r\nFile not found in module READER at address 88DF:0350\r\n");
+  EXPECT_EQ(ErrorReportText(RunTimeError(62, "DISK")),
+            "\r\nInput past end of file in module DISK at address 98B9:03E0\r\n");
   EXPECT_EQ(ErrorMessage(99), "Unprintable error");
 }
 
 // A higher layer's own error numbers reach the report through registration;
 // the toolkit's list knows nothing of them.
 TEST(ErrorReport, ARegisteredNumberIsReportedWithItsMessage) {
-  EXPECT_EQ(ErrorMessage(201), "Unprintable error");
-  EXPECT_EQ(RegisterErrorMessage(201, "Table on fire"), 201);
-  EXPECT_EQ(ErrorMessage(201), "Table on fire");
-  const std::string report = ErrorReportText(RunTimeError(201, "READER"));
+  EXPECT_EQ(ErrorMessage(250), "Unprintable error");
+  EXPECT_EQ(RegisterErrorMessage(250, "Table on fire"), 250);
+  EXPECT_EQ(ErrorMessage(250), "Table on fire");
+  const std::string report = ErrorReportText(RunTimeError(250, "READER"));
   EXPECT_EQ(report.rfind("\r\nTable on fire in module READER at address ", 0), 0u);
-  EXPECT_EQ(ErrorMessage(202), "Unprintable error");
+  EXPECT_EQ(ErrorMessage(251), "Unprintable error");
   EXPECT_EQ(ErrorMessage(75), "Path/File access error");
 }
 

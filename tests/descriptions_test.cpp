@@ -2,22 +2,27 @@
 #include "files/descriptions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/hostfs.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
 #include "toolkit/console.h"
+#include "toolkit/disk.h"
 #include "toolkit/run_error.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -26,6 +31,14 @@ std::string Pad40(const std::string& text) {
   padded.resize(40, ' ');
   return padded;
 }
+
+struct WriteCase {
+  const char* what;
+  std::string before;  // "" without a description file
+  std::string name;
+  std::string description;
+  std::string after;
+};
 
 // A temporary directory as the root of drive T:, with its own DESCRIPT.ION.
 class DescriptionStore : public ScreenTest {
@@ -57,6 +70,19 @@ class DescriptionStore : public ScreenTest {
     for (const auto& entry : fs::directory_iterator(root_))
       names.push_back(entry.path().filename().string());
     return names;
+  }
+
+  // Each case on a directory that holds nothing but its description file.
+  void CheckWrites(const std::vector<WriteCase>& cases) {
+    for (const WriteCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      fs::remove(root_ / "descript.ion");
+      if (!c.before.empty())
+        WriteFile("descript.ion", c.before);
+      WriteDescription("", "T:\\" + c.name, c.description, "N");
+      EXPECT_EQ(ReadFile("descript.ion"), c.after);
+      EXPECT_EQ(Entries(), std::vector<std::string>{"descript.ion"});
+    }
   }
 
   fs::path root_;
@@ -92,6 +118,18 @@ TEST_F(DescriptionStore, ReadTable) {
        "gold \x04\xE9"},
       {"a last line without line end", "A.TXT one\r\nDRAGONS.TXT last", "T:\\", "DRAGONS.TXT",
        "last"},
+      {"a lone CR does not end a line", "A.TXT one\rDRAGONS.TXT two\r\n", "T:\\",
+       "DRAGONS.TXT", ""},
+      {"nor is it the end of the line's text", "DRAGONS.TXT one\rtwo\r\n", "T:\\",
+       "DRAGONS.TXT", "one\rtwo"},
+      {"code 0 is dropped", "DRAGONS.TXT g\0old\r\n"s, "T:\\", "DRAGONS.TXT",
+       "gold"},
+      {"Ctrl-Z ends the text", "A.TXT one\x1a\r\nDRAGONS.TXT hidden\r\n", "T:\\",
+       "DRAGONS.TXT", ""},
+      {"Ctrl-Z ends a description", "DRAGONS.TXT gold\x1a and more\r\n", "T:\\",
+       "DRAGONS.TXT", "gold"},
+      {"a name in double quotes is a host name", "\"DRAGONS.TXT\" quoted\r\n", "T:\\",
+       "DRAGONS.TXT", ""},
       {"a missing directory", stored, "T:\\NOWHERE\\", "DRAGONS.TXT", ""},
       {"a drive that does not exist", stored, "J:\\", "DRAGONS.TXT", ""},
   };
@@ -125,14 +163,6 @@ TEST_F(DescriptionStore, ReadingFailurePartWayGivesNothing) {
   EXPECT_EQ(ReadDescription("T:\\", "DRAGONS.TXT"), "found");
 }
 
-struct WriteCase {
-  const char* what;
-  std::string before;  // "" without a description file
-  std::string name;
-  std::string description;
-  std::string after;
-};
-
 TEST_F(DescriptionStore, WriteTable) {
   const std::string hoards = Pad40("Dragon hoards");
   const std::vector<WriteCase> cases = {
@@ -156,11 +186,10 @@ TEST_F(DescriptionStore, WriteTable) {
        "DRAGONS.TXT " + std::string(40, 'd') + "\r\n"},
       {"an 80-character title", "", "DRAGONS.TXT", Pad40("Title") + std::string(40, ' '),
        "DRAGONS.TXT " + Pad40("Title") + "\r\n"},
-      {"lines ending in LF alone are kept, ended with CR LF",
-       "A.TXT one\nDRAGONS.TXT old\nB.TXT two\n", "DRAGONS.TXT", "Dragon hoards",
-       "A.TXT one\r\nDRAGONS.TXT " + hoards + "\r\nB.TXT two\r\n"},
-      {"a last line without line end", "A.TXT one", "DRAGONS.TXT", "Dragon hoards",
-       "A.TXT one\r\nDRAGONS.TXT " + hoards + "\r\n"},
+      {"lines ending in LF alone keep their ends", "A.TXT one\nDRAGONS.TXT old\nB.TXT two\n",
+       "DRAGONS.TXT", "Dragon hoards", "A.TXT one\nDRAGONS.TXT " + hoards + "\nB.TXT two\n"},
+      {"a file without line ends goes on without a final one", "A.TXT one", "DRAGONS.TXT",
+       "Dragon hoards", "A.TXT one\r\nDRAGONS.TXT " + hoards},
       {"other programs' lines keep every byte",
        "\"long name.txt\" text\r\nA.TXT\tgold \x04\x01 more\r\nB.TXT trailing   "
        "\r\nC.TXT \xE9\xFE\x80\r\n\r\nDRAGONS.TXT old\r\nD.TXT last\r\n",
@@ -169,15 +198,7 @@ TEST_F(DescriptionStore, WriteTable) {
        "\r\nC.TXT \xE9\xFE\x80\r\n\r\nDRAGONS.TXT " +
            hoards + "\r\nD.TXT last\r\n"},
   };
-  for (const WriteCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove(root_ / "descript.ion");
-    if (!c.before.empty())
-      WriteFile("descript.ion", c.before);
-    WriteDescription("", "T:\\" + c.name, c.description, "N");
-    EXPECT_EQ(ReadFile("descript.ion"), c.after);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"descript.ion"});
-  }
+  CheckWrites(cases);
 }
 
 TEST_F(DescriptionStore, WrittenDescriptionReadsBack) {
@@ -249,14 +270,22 @@ TEST_F(DescriptionStore, ReadingFailureLeavesTheFileUntouched) {
   EXPECT_EQ(ReadFile("descript.ion"), content + "NEW.TXT " + Pad40("added") + "\r\n");
 }
 
+// A file the host refuses to open for reading is not rewritten from nothing.
 TEST_F(DescriptionStore, UnreadableFileIsNotReplaced) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root reads every file";
   WriteFile("descript.ion", "A.TXT one\r\n");
-  fs::permissions(root_ / "descript.ion", fs::perms::owner_write);
-  EXPECT_THROW(WriteDescription("T:\\", "B.TXT", "two", "N"), RunTimeError);
-  fs::permissions(root_ / "descript.ion", fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(ReadFile("descript.ion"), "A.TXT one\r\n");
+  for (const int refusal : {EACCES, EPERM}) {
+    SCOPED_TRACE(refusal);
+    hostfs::InjectFault(hostfs::Operation::Open, 1, refusal);
+    try {
+      WriteDescription("T:\\", "B.TXT", "two", "N");
+      ADD_FAILURE() << "no error";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.number(), 75);
+    }
+    hostfs::ClearFaults();
+    EXPECT_EQ(ReadFile("descript.ion"), "A.TXT one\r\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"descript.ion"});
+  }
 }
 
 struct WriteFault {
@@ -272,9 +301,9 @@ struct WriteFault {
 TEST_F(DescriptionStore, WritingFailureLeavesTheOldFile) {
   const std::string content = BigDescriptionFile();
   const std::vector<WriteFault> cases = {
-      {"disk full at the first write", hostfs::Operation::Write, 1, ENOSPC, 61},
-      {"disk full part-way", hostfs::Operation::Write, 2, ENOSPC, 61},
-      {"write fault part-way", hostfs::Operation::Write, 2, EIO, 57},
+      {"disk full", hostfs::Operation::Write, 1, ENOSPC, 61},
+      {"write fault", hostfs::Operation::Write, 1, EIO, 57},
+      {"the new file's close fails", hostfs::Operation::Close, 2, EIO, 57},
       {"rename refused", hostfs::Operation::Rename, 1, EACCES, 75},
   };
   for (const WriteFault& c : cases) {
@@ -322,6 +351,248 @@ TEST_F(DescriptionStore, OtherEditFlagsStoreUnchanged) {
     fs::remove(root_ / "descript.ion");
     WriteDescription("T:\\", "DRAGONS.TXT", "Dragon hoards", flag);
     EXPECT_EQ(ReadFile("descript.ion"), "DRAGONS.TXT " + Pad40("Dragon hoards") + "\r\n");
+  }
+}
+
+// ---- Other programs' bytes
+
+TEST_F(DescriptionStore, OtherProgramsLinesKeepEveryByte) {
+  const std::string line = "DRAGONS.TXT " + Pad40("Dragon hoards");
+  CheckWrites({
+      {"a Ctrl-Z after the last line stays last", "A.TXT one\r\n\x1a", "DRAGONS.TXT",
+       "Dragon hoards", "A.TXT one\r\n" + line + "\r\n\x1a"},
+      {"a new line goes before the line that holds the Ctrl-Z",
+       "A.TXT one\r\nB.TXT t\x1awo\r\nC.TXT three\r\n", "DRAGONS.TXT", "Dragon hoards",
+       "A.TXT one\r\n" + line + "\r\nB.TXT t\x1awo\r\nC.TXT three\r\n"},
+      {"a line after the Ctrl-Z is never replaced",
+       "DRAGONS.TXT old\r\n\x1a\r\nDRAGONS.TXT hidden\r\n", "DRAGONS.TXT", "Dragon hoards",
+       line + "\r\n\x1a\r\nDRAGONS.TXT hidden\r\n"},
+      {"the file's line cut by the Ctrl-Z keeps what follows", "DRAGONS.TXT old\x1a tail\r\n",
+       "DRAGONS.TXT", "Dragon hoards", line + "\x1a tail\r\n"},
+      {"code 0 in other lines", "A.TXT o\0ne\r\n\0\r\n"s, "DRAGONS.TXT", "Dragon hoards",
+       "A.TXT o\0ne\r\n\0\r\n"s + line + "\r\n"},
+      {"code 0 in the file's own line goes with it", "DRAGONS.TXT o\0ld\r\nB.TXT b\r\n"s,
+       "DRAGONS.TXT", "Dragon hoards", line + "\r\nB.TXT b\r\n"},
+      {"a lone CR stays within its line", "A.TXT x\rDRAGONS.TXT old\r\n", "DRAGONS.TXT",
+       "Dragon hoards", "A.TXT x\rDRAGONS.TXT old\r\n" + line + "\r\n"},
+      {"a CR before the line end belongs to the line", "A.TXT one\r\r\nDRAGONS.TXT old\r\r\n",
+       "DRAGONS.TXT", "Dragon hoards", "A.TXT one\r\r\n" + line + "\r\n"},
+      {"a new line ends as the file's lines do", "A.TXT one\nB.TXT two\n", "DRAGONS.TXT",
+       "Dragon hoards", "A.TXT one\nB.TXT two\n" + line + "\n"},
+      {"the first line end is the file's own", "A.TXT one\nB.TXT two\r\n", "DRAGONS.TXT",
+       "Dragon hoards", "A.TXT one\nB.TXT two\r\n" + line + "\n"},
+      {"CR LF first", "A.TXT one\r\nB.TXT two\n", "DRAGONS.TXT", "Dragon hoards",
+       "A.TXT one\r\nB.TXT two\n" + line + "\r\n"},
+      {"no final line end in a file of LF ends", "A.TXT one\nB.TXT two", "DRAGONS.TXT",
+       "Dragon hoards", "A.TXT one\nB.TXT two\n" + line},
+      {"the file's own last line without line end", "A.TXT one\r\nDRAGONS.TXT old",
+       "DRAGONS.TXT", "Dragon hoards", "A.TXT one\r\n" + line},
+  });
+}
+
+// Every kind of byte other programs leave, in one file: the rewrite changes
+// the described file's line and nothing else, and a new line goes in before
+// the Ctrl-Z, where every reader still sees it.
+TEST_F(DescriptionStore, ForeignLinesSurviveRewritesByteForByte) {
+  const std::string head = "A.TXT n\0ul\r\nB.TXT lone\rCR\r\nC.TXT LF only\n"s;
+  const std::string tail = "D.TXT z\x1a after the end\r\nE.TXT no final line end";
+  WriteFile("descript.ion", head + "DRAGONS.TXT old\r\n" + tail);
+  WriteDescription("T:\\", "DRAGONS.TXT", "Dragon hoards", "N");
+  const std::string dragons = "DRAGONS.TXT " + Pad40("Dragon hoards") + "\r\n";
+  EXPECT_EQ(ReadFile("descript.ion"), head + dragons + tail);
+  WriteDescription("T:\\", "NEW.TXT", "added", "N");
+  EXPECT_EQ(ReadFile("descript.ion"), head + dragons + "NEW.TXT " + Pad40("added") + "\r\n" + tail);
+  EXPECT_EQ(ReadDescription("T:\\", "NEW.TXT"), Pad40("added"));
+  EXPECT_EQ(ReadDescription("T:\\", "A.TXT"), "nul");
+  EXPECT_EQ(ReadDescription("T:\\", "D.TXT"), "z");
+  EXPECT_EQ(ReadDescription("T:\\", "E.TXT"), "");
+}
+
+// ---- Links
+
+// A DESCRIPT.ION that is not a plain file of its directory is neither read
+// nor written: the store says so on rows 22 and 23 and waits for a key, and
+// whatever the name stands for stays as it was.
+TEST_F(DescriptionStore, LinksAndOtherNonFilesAreNeitherReadNorWritten) {
+  const ScratchDirectory outside;
+  const std::string kept = "DRAGONS.TXT kept\r\n";
+  outside.Write("victim", kept);
+  WriteFile("inside.txt", kept);
+  const fs::path entry = root_ / "descript.ion";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a link to a file elsewhere", [&] { fs::create_symlink(outside / "victim", entry); }},
+      {"a link to a file beside it", [&] { fs::create_symlink("inside.txt", entry); }},
+      {"a link to a directory", [&] { fs::create_directory_symlink(outside.path(), entry); }},
+      {"a dangling link", [&] { fs::create_symlink(outside / "none", entry); }},
+      {"a directory", [&] { fs::create_directory(entry); }},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(entry);
+    c.make();
+    const fs::file_type type = fs::symlink_status(entry).type();
+    EXPECT_EQ(ReadDescription("T:\\", "DRAGONS.TXT"), "");
+    ResetConsole();
+    Keys({"x"});
+    WriteDescription("T:\\", "DRAGONS.TXT", "Dragon hoards", "N");
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    EXPECT_EQ(RowTrimmed(22),
+              "Descriptions not recorded: DESCRIPT.ION is a link or not a regular file");
+    EXPECT_EQ(AttrAt(22, 1), 0x04);
+    EXPECT_EQ(RowTrimmed(23), "Hit any key to continue");
+    EXPECT_EQ(fs::symlink_status(entry).type(), type);
+    EXPECT_EQ(outside.Read("victim"), kept);
+    EXPECT_EQ(ReadFile("inside.txt"), kept);
+    EXPECT_FALSE(fs::exists(outside / "none"));
+  }
+}
+
+// The writers' call: one notice for the two descriptions.
+TEST_F(DescriptionStore, TableDescriptionsThroughALinkGiveOneNotice) {
+  const ScratchDirectory outside;
+  outside.Write("victim", "OUT.TXT kept\r\n");
+  fs::create_symlink(outside / "victim", root_ / "descript.ion");
+  Keys({"x"});
+  RecordTableDescriptions("T:\\OUT.TXT", "Treasure");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(RowTrimmed(23), "Hit any key to continue");
+  EXPECT_EQ(outside.Read("victim"), "OUT.TXT kept\r\n");
+}
+
+// ---- Long names
+
+// Described under its host name, a file keeps its description when a
+// sibling takes its alias: MYTABL~1.TXT becomes "My tabla.txt".
+TEST_F(DescriptionStore, LongNameKeepsItsDescriptionWhenASiblingTakesItsAlias) {
+  WriteFile("My table.txt", "");
+  WriteDescription("", "T:\\MYTABL~1.TXT", "Treasure", "N");
+  EXPECT_EQ(ReadFile("descript.ion"), "\"My table.txt\" " + Pad40("Treasure") + "\r\n");
+  WriteFile("My tabla.txt", "");
+  EXPECT_EQ(ReadDescription("T:\\", "MYTABL~2.TXT"), Pad40("Treasure"));
+  EXPECT_EQ(ReadDescription("T:\\", "MYTABL~1.TXT"), "");
+}
+
+TEST_F(DescriptionStore, LongNameLinesAreFoundByTheHostName) {
+  WriteFile("My table.txt", "");
+  const std::vector<ReadCase> cases = {
+      {"in double quotes", "\"My table.txt\" quoted\r\n", "T:\\", "MYTABL~1.TXT", "quoted"},
+      {"bare", "My table.txt bare\r\n", "T:\\", "MYTABL~1.TXT", "bare"},
+      {"under the old alias", "MYTABL~1.TXT old\r\n", "T:\\", "MYTABL~1.TXT", "old"},
+      {"the host name before the alias", "MYTABL~1.TXT old\r\n\"My table.txt\" new\r\n", "T:\\",
+       "MYTABL~1.TXT", "new"},
+      {"by the host name as the caller's name", "\"My table.txt\" quoted\r\n", "T:\\",
+       "My table.txt", "quoted"},
+      {"spelt as the host spells it", "\"my table.txt\" other\r\nMY TABLE.TXT upper\r\n", "T:\\",
+       "MYTABL~1.TXT", ""},
+      {"a longer name is another file's",
+       "\"My table.txt.bak\" copy\r\nMy table.txtx x\r\nMy table.txt.bak y\r\n", "T:\\",
+       "MYTABL~1.TXT", ""},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("descript.ion", c.file);
+    EXPECT_EQ(ReadDescription(c.directory, c.name), c.expected);
+  }
+}
+
+struct HostWriteCase {
+  const char* what;
+  std::vector<std::string> files;  // host names in the directory
+  std::string dos_name;            // the file described
+  std::string before;
+  std::string after;
+};
+
+TEST_F(DescriptionStore, LongNameLinesAreWrittenUnderTheHostName) {
+  const std::string text = Pad40("new");
+  const std::vector<HostWriteCase> cases = {
+      {"the old alias line is replaced in its place", {"My table.txt"}, "MYTABL~1.TXT",
+       "A.TXT a\r\nMYTABL~1.TXT old\r\nB.TXT b\r\n",
+       "A.TXT a\r\n\"My table.txt\" " + text + "\r\nB.TXT b\r\n"},
+      {"the host name's line before the alias's", {"My table.txt"}, "MYTABL~1.TXT",
+       "\"My table.txt\" one\r\nMYTABL~1.TXT old\r\n",
+       "\"My table.txt\" " + text + "\r\nMYTABL~1.TXT old\r\n"},
+      {"a name without blanks goes without quotes", {"averylongname.txt"}, "AVERYL~1.TXT", "",
+       "averylongname.txt " + text + "\r\n"},
+      {"a name a line cannot carry stays under its alias", {"say \"hi\".txt"}, "SAY_HI~1.TXT",
+       "", "SAY_HI~1.TXT " + text + "\r\n"},
+  };
+  for (const HostWriteCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& file : fs::directory_iterator(root_))
+      fs::remove(file.path());
+    for (const std::string& file : c.files)
+      WriteFile(file, "");
+    if (!c.before.empty())
+      WriteFile("descript.ion", c.before);
+    WriteDescription("T:\\", c.dos_name, "new", "N");
+    EXPECT_EQ(ReadFile("descript.ion"), c.after);
+    EXPECT_EQ(ReadDescription("T:\\", c.dos_name), text);
+  }
+}
+
+// Two names that differ only in case: the later one has an alias, and its
+// line carries its host name in quotes, which the other's DOS name does not
+// take for its own.
+TEST_F(DescriptionStore, NamesThatDifferInCaseKeepTheirOwnLines) {
+  WriteFile("A.TXT", "");
+  WriteFile("a.txt", "");
+  WriteDescription("T:\\", "A~1.TXT", "lower", "N");
+  WriteDescription("T:\\", "A.TXT", "upper", "N");
+  EXPECT_EQ(ReadFile("descript.ion"),
+            "\"a.txt\" " + Pad40("lower") + "\r\nA.TXT " + Pad40("upper") + "\r\n");
+  EXPECT_EQ(ReadDescription("T:\\", "A~1.TXT"), Pad40("lower"));
+  EXPECT_EQ(ReadDescription("T:\\", "A.TXT"), Pad40("upper"));
+}
+
+struct TableCase {
+  const char* what;
+  std::vector<std::string> files;  // host names in the directory
+  std::string path;                // the table file written
+  std::string before;
+  std::string after;
+};
+
+// The table file and the table-input file of its name, in one rewrite. For a
+// file described under its host name, that is the host name with TIN as its
+// extension, whatever alias either file has.
+TEST_F(DescriptionStore, TableFileAndItsInputFile) {
+  const std::string title = Pad40("Treasure");
+  const std::vector<TableCase> cases = {
+      {"a listed short name", {"out.txt"}, "T:\\OUT.TXT", "OUT.TIN old\r\n",
+       "OUT.TIN " + title + "\r\nOUT.TXT " + title + "\r\n"},
+      {"a typed short name", {"out.txt"}, "T:\\out.txt", "",
+       "out.txt " + title + "\r\nout.TIN " + title + "\r\n"},
+      {"a long name whose input file has another alias number",
+       {"My tabla.tin", "My table.tin", "My table.txt"}, "T:\\MYTABL~1.TXT", "",
+       "\"My table.txt\" " + title + "\r\n\"My table.tin\" " + title + "\r\n"},
+      {"the input file's old alias line is replaced",
+       {"My tabla.tin", "My table.tin", "My table.txt"}, "T:\\MYTABL~1.TXT",
+       "MYTABL~1.TIN tabla\r\nMYTABL~2.TIN old\r\n",
+       "MYTABL~1.TIN tabla\r\n\"My table.tin\" " + title + "\r\n\"My table.txt\" " + title +
+           "\r\n"},
+      {"a long name without an input file", {"My table.txt"}, "T:\\MYTABL~1.TXT", "",
+       "\"My table.txt\" " + title + "\r\n\"My table.tin\" " + title + "\r\n"},
+      {"the extension's case", {"MY TABLE.TXT"}, "T:\\MYTABL~1.TXT", "",
+       "\"MY TABLE.TXT\" " + title + "\r\n\"MY TABLE.TIN\" " + title + "\r\n"},
+      {"the input file as the host spells it", {"My table.TIN", "My table.txt"},
+       "T:\\MYTABL~1.TXT", "",
+       "\"My table.txt\" " + title + "\r\n\"My table.TIN\" " + title + "\r\n"},
+  };
+  for (const TableCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& file : fs::directory_iterator(root_))
+      fs::remove(file.path());
+    for (const std::string& file : c.files)
+      WriteFile(file, "");
+    if (!c.before.empty())
+      WriteFile("descript.ion", c.before);
+    RecordTableDescriptions(c.path, title + std::string(40, ' '));
+    EXPECT_EQ(ReadFile("descript.ion"), c.after);
   }
 }
 

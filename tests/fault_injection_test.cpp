@@ -34,6 +34,7 @@ using hostfs::Operation;
 struct Injection {
   Operation operation;
   int error;
+  int number;  // the run-time error it is reported as
 };
 
 const char* NameOf(Operation operation) {
@@ -43,9 +44,9 @@ const char* NameOf(Operation operation) {
 
 // Each operation with the failures a disk gives it.
 const std::vector<Injection> kInjections = {
-    {Operation::Read, EIO},      {Operation::Write, ENOSPC}, {Operation::Write, EIO},
-    {Operation::Rename, EACCES}, {Operation::Rename, EROFS}, {Operation::Close, EIO},
-    {Operation::Close, ENOSPC},  {Operation::Remove, EIO},
+    {Operation::Read, EIO, 57},      {Operation::Write, ENOSPC, 61}, {Operation::Write, EIO, 57},
+    {Operation::Rename, EACCES, 75}, {Operation::Rename, EROFS, 70}, {Operation::Close, EIO, 57},
+    {Operation::Close, ENOSPC, 61},  {Operation::Remove, EIO, 57},
 };
 
 std::string Pad40(const std::string& text) {
@@ -160,7 +161,7 @@ class FaultWalk : public ScreenTest {
         // The walk reached the call it meant to.
         ASSERT_GE(faulted.counts[static_cast<int>(injection.operation)], nth);
         if (faulted.error != 0) {
-          EXPECT_EQ(faulted.error, hostfs::ErrorForErrno(injection.error, false));
+          EXPECT_EQ(faulted.error, injection.number);
         }
         check(faulted.error);
         ++injected_;
@@ -191,6 +192,7 @@ struct WriterCase {
   const char* name;
   void (*writer)();
   const char* host_name;
+  const char* dos_name;
   std::vector<Range> ranges;
 };
 
@@ -213,7 +215,7 @@ TEST_P(TableWriteFaults, EveryFileIsOldOrCompleteAndNoTemporaryIsLeft) {
   const WriterCase& c = GetParam();
   const std::string old_table = "old table\r\n";
   const std::string old_input = "Treasure\r\nCopper coins {70}\r\n";
-  const std::string name = hostfs::UpperCase(c.host_name);
+  const std::string name = c.dos_name;
   const std::string old_descriptions = OldDescriptions(name);
   const std::string title = "Hoard of the dragon";
   const std::string stem = name.substr(0, name.size() - 3);
@@ -259,9 +261,9 @@ TEST_P(TableWriteFaults, EveryFileIsOldOrCompleteAndNoTemporaryIsLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, TableWriteFaults,
-    ::testing::Values(WriterCase{"Text", WriteTextTable, "out.txt",
+    ::testing::Values(WriterCase{"Text", WriteTextTable, "out.txt", "OUT.TXT",
                                  {{1, 700, "Copper coins"}, {701, 1000, "A gem"}}},
-                      WriterCase{"Html", WriteHtmlTable, "out.htm", ManyRanges()}),
+                      WriterCase{"Html", WriteHtmlTable, "out.htm", "OUT.HTM", ManyRanges()}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A rewrite of a description file that takes several reads and writes.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/exit_hooks.h"
@@ -88,11 +87,11 @@ TEST(ShortName, NumberingFollowsSortedHostNamesNotInputOrder) {
   std::vector<std::string> reversed = NamesOf(reversed_hosts);
   std::reverse(reversed.begin(), reversed.end());
   EXPECT_EQ(forward, reversed);
-  EXPECT_EQ(forward[0], "SPELLL~1.TIN");
-  EXPECT_EQ(forward[8], "SPELLL~9.TIN");
   // From ~10 on the base gives up a character so the name stays 8 long.
-  EXPECT_EQ(forward[9], "SPELL~10.TIN");
-  EXPECT_EQ(forward[11], "SPELL~12.TIN");
+  EXPECT_EQ(forward, (std::vector<std::string>{
+                         "SPELLL~1.TIN", "SPELLL~2.TIN", "SPELLL~3.TIN", "SPELLL~4.TIN",
+                         "SPELLL~5.TIN", "SPELLL~6.TIN", "SPELLL~7.TIN", "SPELLL~8.TIN",
+                         "SPELLL~9.TIN", "SPELL~10.TIN", "SPELL~11.TIN", "SPELL~12.TIN"}));
 }
 
 TEST(ShortName, HiddenAndOtherEntriesNeverTakeAListedName) {
@@ -232,7 +231,6 @@ class HostTree : public ::testing::Test {
       ::unsetenv("DICEWRIGHT_DRIVES");
     hostfs::ReloadDrives();
     std::error_code ignored;
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(root, ignored);
   }
 
@@ -267,28 +265,48 @@ class HostTree : public ::testing::Test {
 };
 
 TEST_F(HostTree, EveryListedNameOpensTheFileItStandsFor) {
-  const std::vector<std::string> odd = {
-      "My tables.tin", "my TABLES.tin", "a.b.c.d", "readme.txt", "README.TXT",
-      "ReadMe.Txt", "semi;colon&amp.txt", "$(rm -rf).tin", "tab\there", "\xc3\xa9t\xc3\xa9.tin",
-      "trailing.", "  blanks  .txt", "x.toolong", "MYTABL~1.TIN", "~", "a b", "ab", "AB",
+  // The DOS name and the host name of each file, in the listing's order.
+  const std::vector<std::pair<std::string, std::string>> listing = {
+      {"$(RM-R~1.TIN", "$(rm -rf).tin"},
+      {"AB", "AB"},
+      {"ABC~1.D", "a.b.c.d"},
+      {"AB~1", "a b"},
+      {"AB~2", "ab"},
+      {"BLANKS~1.TXT", "  blanks  .txt"},
+      {"MYTABL~1.TIN", "MYTABL~1.TIN"},
+      {"MYTABL~2.TIN", "My tables.tin"},
+      {"MYTABL~3.TIN", "my TABLES.tin"},
+      {"README.TXT", "README.TXT"},
+      {"README~1.TXT", "ReadMe.Txt"},
+      {"README~2.TXT", "readme.txt"},
+      {"SEMI_C~1.TXT", "semi;colon&amp.txt"},
+      {"TAB_HE~1", "tab\there"},
+      {"TRAILI~1", "trailing."},
+      {"X~1.TOO", "x.toolong"},
+      {"__T__~1.TIN", "\xc3\xa9t\xc3\xa9.tin"},
+      {"~", "~"},
   };
-  for (const auto& name : odd) File(name, name);
+  for (const auto& [dos, host] : listing) File(host, host);
   const hostfs::Search search = hostfs::FindMatches("T:\\*.*", false);
   ASSERT_EQ(search.error, 0);
-  ASSERT_EQ(search.matches.size(), odd.size());
-  std::set<std::string> seen;
-  for (const auto& match : search.matches) {
+  ASSERT_EQ(search.matches.size(), listing.size());
+  for (std::size_t i = 0; i < listing.size(); ++i) {
+    const hostfs::Match& match = search.matches[i];
+    const auto& [dos, host] = listing[i];
+    EXPECT_EQ(match.dos_name, dos);
+    EXPECT_EQ(match.host_path, Host(host)) << dos;
     EXPECT_TRUE(hostfs::IsShortName(match.dos_name)) << match.dos_name;
-    EXPECT_EQ(match.dos_name, hostfs::UpperCase(match.dos_name));
-    EXPECT_TRUE(seen.insert(match.dos_name).second) << "twice: " << match.dos_name;
     const hostfs::FoundFile found = hostfs::FindFile("T:\\" + match.dos_name);
     ASSERT_EQ(found.error, 0) << match.dos_name;
     EXPECT_EQ(found.host_path, match.host_path);
+    EXPECT_EQ(found.dos_name, match.dos_name);
     // The content is the host name, so this shows the right file was reached.
     EXPECT_EQ(Slurp(found.host_path), fs::path(match.host_path).filename().string());
     // Lower case reaches it just as well.
-    EXPECT_EQ(hostfs::FindFile("t:/" + hostfs::LowerCase(match.dos_name)).host_path,
-              match.host_path);
+    std::string lower = match.dos_name;
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    EXPECT_EQ(hostfs::FindFile("t:/" + lower).host_path, match.host_path);
   }
 }
 
@@ -365,10 +383,14 @@ TEST_F(HostTree, HostPathsSeenAsDosPaths) {
   EXPECT_EQ(hostfs::DosPathOf(root).path, "T:\\");
   EXPECT_EQ(hostfs::DosPathOf(Host("gone")).error, 76);
   MapDrives("");
-  // Without its own drive the tree lies somewhere below C:.
+  // Without its own drive the tree lies below C:\TMP, under its own name
+  // in upper case: "dw" and six letters or digits, an 8.3 name.
+  std::string tree = fs::path(root).filename().string();
+  for (char& c : tree)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   const std::string c_form = hostfs::DosPathOf(Host("Long Name/sub")).path;
   EXPECT_EQ(c_form.substr(0, 3), "C:\\");
-  EXPECT_EQ(c_form, "C:\\TMP\\" + hostfs::UpperCase(fs::path(root).filename().string()) + "\\LONGNA~1\\SUB");
+  EXPECT_EQ(c_form, "C:\\TMP\\" + tree + "\\LONGNA~1\\SUB");
   EXPECT_EQ(hostfs::FindFile(c_form).error, 75);  // found, and it is a directory
 }
 
@@ -424,6 +446,67 @@ TEST_F(HostTree, TargetsForWriting) {
     EXPECT_EQ(target.host_path, Host(c.host)) << c.dos;
     EXPECT_EQ(target.exists, c.exists) << c.dos;
   }
+}
+
+// For a file that must never be reached through a link: the entry itself
+// is opened only when it is a regular file, and anything else is refused
+// unopened.
+TEST_F(HostTree, EntriesAreOpenedOnlyWhenTheyAreRegularFilesThemselves) {
+  File("data.tin", "data");
+  Dir("dir.tin");
+  ASSERT_EQ(::mkfifo(Host("pipe.tin").c_str(), 0600), 0);
+  fs::create_symlink(Host("data.tin"), Host("link.tin"));
+  fs::create_symlink(Host("nowhere"), Host("broken.tin"));
+  fs::create_directory_symlink(Host("dir.tin"), Host("dirlink.tin"));
+  const struct {
+    std::string dos;
+    bool refused;
+    int error;
+  } cases[] = {
+      {"T:\\DATA.TIN", false, 0},     {"t:/data.tin", false, 0},
+      {"T:\\LINK.TIN", true, 0},      {"T:\\BROKEN.TIN", true, 0},
+      {"T:\\DIRLINK.TIN", true, 0},   {"T:\\DIR.TIN", true, 0},
+      {"T:\\PIPE.TIN", true, 0},      {"T:\\NONE.TIN", false, 53},
+      {"T:\\NOPE\\X.TIN", false, 76},
+  };
+  for (const auto& c : cases) {
+    const hostfs::Opened opened = hostfs::OpenEntryForReading(c.dos);
+    EXPECT_EQ(opened.refused, c.refused) << c.dos;
+    EXPECT_EQ(opened.error, c.error) << c.dos;
+    EXPECT_EQ(opened.handle >= 0, !c.refused && c.error == 0) << c.dos;
+    if (opened.handle < 0) continue;
+    char buffer[8];
+    EXPECT_EQ(hostfs::ReadSome(opened.handle, buffer, sizeof buffer).count, 4u);
+    EXPECT_EQ(hostfs::CloseFile(opened.handle), 0);
+  }
+}
+
+// A target that refuses links is the directory entry itself, so that a
+// replacement never changes the file a link names, even a link put there
+// after the target was found.
+TEST_F(HostTree, TargetsThatRefuseLinks) {
+  File("plain.txt", "plain");
+  File("real/inner.tin", "inner");
+  fs::create_symlink(Host("real/inner.tin"), Host("link.tin"));
+  EXPECT_EQ(hostfs::FindTarget("T:\\LINK.TIN", hostfs::Links::Refuse).error, 75);
+  const hostfs::Target fresh = hostfs::FindTarget("T:\\NEW.TXT", hostfs::Links::Refuse);
+  EXPECT_EQ(fresh.error, 0);
+  EXPECT_EQ(fresh.host_path, Host("new.txt"));
+  EXPECT_FALSE(fresh.exists);
+
+  const hostfs::Target target = hostfs::FindTarget("T:\\PLAIN.TXT", hostfs::Links::Refuse);
+  ASSERT_EQ(target.error, 0);
+  EXPECT_EQ(target.host_path, Host("plain.txt"));
+  EXPECT_TRUE(target.exists);
+  hostfs::Replacement replacement;
+  ASSERT_EQ(hostfs::BeginReplacement(target, replacement), 0);
+  fs::remove(Host("plain.txt"));
+  fs::create_symlink(Host("real/inner.tin"), Host("plain.txt"));
+  ASSERT_EQ(hostfs::WriteAll(replacement, "new"), 0);
+  ASSERT_EQ(hostfs::CommitReplacement(replacement), 0);
+  EXPECT_EQ(Slurp(Host("real/inner.tin")), "inner");
+  EXPECT_EQ(fs::symlink_status(Host("plain.txt")).type(), fs::file_type::regular);
+  EXPECT_EQ(Slurp(Host("plain.txt")), "new");
 }
 
 TEST_F(HostTree, ReplacementKeepsOldFileUntilCommitAndItsPermissions) {
@@ -531,24 +614,50 @@ TEST_F(HostTree, FaultOnTheNthCallOnly) {
   EXPECT_EQ(hostfs::CloseFile(opened.handle), 0);
 }
 
+// A refusal of the host, whoever runs the tests: each step meets EACCES or
+// EPERM through the fault seam, and an existing file keeps its contents.
 TEST_F(HostTree, PermissionFailures) {
   File("ro/table.txt", "old");
   File("victim.txt");
+  const struct {
+    const char* what;
+    hostfs::Operation operation;
+    int (*step)(const std::string& tree);
+  } cases[] = {
+      {"a file in a directory that may not be written", hostfs::Operation::Open,
+       [](const std::string&) {
+         hostfs::Replacement replacement;
+         return hostfs::BeginReplacement(hostfs::FindTarget("T:\\RO\\NEW.TXT"), replacement);
+       }},
+      {"a file that may not be written", hostfs::Operation::Open,
+       [](const std::string&) {
+         hostfs::Replacement replacement;
+         return hostfs::BeginReplacement(hostfs::FindTarget("T:\\RO\\TABLE.TXT"), replacement);
+       }},
+      {"a file that may not be read", hostfs::Operation::Open,
+       [](const std::string& tree) {
+         return hostfs::OpenForReading(tree + "/ro/table.txt").error;
+       }},
+      {"a file that may not be deleted", hostfs::Operation::Remove,
+       [](const std::string& tree) { return hostfs::RemoveFile(tree + "/ro/table.txt"); }},
+      {"a directory that may not be read", hostfs::Operation::OpenDirectory,
+       [](const std::string&) { return hostfs::FindFile("T:\\RO\\TABLE.TXT").error; }},
+  };
+  for (const auto& c : cases) {
+    for (const int error : {EACCES, EPERM}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", errno " << error);
+      hostfs::InjectFault(c.operation, 1, error);
+      EXPECT_EQ(c.step(root), 75);
+      EXPECT_EQ(Slurp(Host("ro/table.txt")), "old");
+      EXPECT_EQ(std::distance(fs::directory_iterator(Host("ro")), fs::directory_iterator()), 1);
+      hostfs::ClearFaults();
+    }
+  }
   hostfs::InjectFault(hostfs::Operation::Remove, 1, EACCES);
   EXPECT_EQ(hostfs::RemoveFile(Host("victim.txt")), 75);
   hostfs::InjectFault(hostfs::Operation::Remove, 1, EROFS);
   EXPECT_EQ(hostfs::RemoveFile(Host("victim.txt")), 70);
   EXPECT_EQ(hostfs::RemoveFile(Host("victim.txt")), 0);
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
-  fs::permissions(Host("ro"), fs::perms::owner_read | fs::perms::owner_exec);
-  hostfs::Replacement replacement;
-  EXPECT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\RO\\TABLE.TXT"), replacement), 75);
-  EXPECT_EQ(hostfs::RemoveFile(Host("ro/table.txt")), 75);
-  fs::permissions(Host("ro"), fs::perms::owner_all);
-  fs::permissions(Host("ro/table.txt"), fs::perms::owner_read);
-  EXPECT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\RO\\TABLE.TXT"), replacement), 75);
-  fs::permissions(root, fs::perms::none);
-  EXPECT_EQ(hostfs::FindFile("T:\\RO\\TABLE.TXT").error, 75);
 }
 
 TEST_F(HostTree, FreeSpaceFromTheFileSystem) {

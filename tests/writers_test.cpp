@@ -363,6 +363,40 @@ TEST_F(WriterSelectTest, DescriptionKeepsFortyCharactersOfTheTitle) {
   EXPECT_EQ(Description("OUT.TXT"), title.substr(0, 40));
 }
 
+// A DESCRIPT.ION that links elsewhere: the table is written, the linked file
+// stays as it was, and the user is told that the descriptions were skipped.
+TEST_F(WriterSelectTest, TableIsWrittenButNoDescriptionThroughALink) {
+  const ScratchDirectory outside;
+  outside.Write("victim", "kept\r\n");
+  std::filesystem::create_symlink(outside / "victim", scratch_ / "descript.ion");
+  std::vector<std::string> script = CreateKeys("out");
+  script.push_back("x");
+  Keys(script);
+  WriteTextTable();
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(scratch_.Read("out.txt"), kTreasureText);
+  EXPECT_EQ(outside.Read("victim"), "kept\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch_ / "descript.ion"));
+  EXPECT_EQ(RowTrimmed(22),
+            "Descriptions not recorded: DESCRIPT.ION is a link or not a regular file");
+  EXPECT_EQ(RowTrimmed(23), "Hit any key to continue");
+}
+
+// A listed file with a long host name, and the table-input file of that
+// host name, whose alias has another number.
+TEST_F(WriterSelectTest, LongNamedTableIsDescribedUnderItsHostName) {
+  scratch_.Write("My table.txt", "old");
+  scratch_.Write("My tabla.tin", "other");
+  scratch_.Write("My table.tin", "input");
+  Keys({keys::kEnter, "", "1", keys::kEnter, "2", keys::kEnter});
+  WriteTextTable();
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(scratch_.Read("My table.txt"), kTreasureText);
+  EXPECT_EQ(Description("MYTABL~1.TXT"), "Treasure");
+  EXPECT_EQ(Description("MYTABL~2.TIN"), "Treasure");
+  EXPECT_EQ(Description("MYTABL~1.TIN"), "");
+}
+
 TEST_F(WriterSelectTest, OverwriteReplacesTheOldContentsCompletely) {
   scratch_.Write("out.txt", std::string(5000, 'o'));
   // The listed file by its number, then "Yes, do it" on the overwrite bar;

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kModule = "COMMAND";
 constexpr std::size_t kLongestDosCommand = 124;
 
-std::string command_line;
+std::string g_command_line;
 
 // A path that names no file yet (or no valid one) goes to the editor as it
 // stands, so that the editor can report it.
@@ -59,19 +59,21 @@ void RunCommand(std::string_view text) {
 }
 
 void SetCommandLine(int argc, char** argv) {
-  command_line.clear();
+  g_command_line.clear();
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) command_line += ' ';
-    command_line += argv[i];
+    if (i > 1) g_command_line += ' ';
+    g_command_line += argv[i];
   }
 }
 
+void ResetCommandLine() { g_command_line.clear(); }
+
 std::string CommandTail() {
-  std::size_t start = command_line.find_first_not_of(' ');
+  std::size_t start = g_command_line.find_first_not_of(' ');
   if (start == std::string::npos) return "";
   std::string tail;
-  for (std::size_t i = start; i < command_line.size(); ++i) {
-    char c = command_line[i];
+  for (std::size_t i = start; i < g_command_line.size(); ++i) {
+    char c = g_command_line[i];
     if (c == '\r' || c == '\0') break;
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     tail += c;

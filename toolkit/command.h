@@ -17,6 +17,8 @@ void RunCommand(std::string_view text);
 
 // Keeps the arguments after the program's name, joined by single blanks.
 void SetCommandLine(int argc, char** argv);
+// An empty command line, as before SetCommandLine.
+void ResetCommandLine();
 
 // The command line's text: leading blanks skipped, a-z made upper case,
 // ending before the first CR or code 0; trailing blanks remain.

@@ -28,40 +28,41 @@ struct Console {
   std::chrono::steady_clock::time_point last_present;
 };
 
-Console console;
+Console g_console;
+std::string g_closing_text;
 
 std::uint8_t CurrentAttr() {
-  int attr = (console.background & 7) << 4 | (console.foreground & 15);
-  if (console.foreground >= kBlink) attr |= 0x80;
+  int attr = (g_console.background & 7) << 4 | (g_console.foreground & 15);
+  if (g_console.foreground >= kBlink) attr |= 0x80;
   return static_cast<std::uint8_t>(attr);
 }
 
 void FillRow(int row) {
-  for (Cell& cell : console.cells[row - 1]) cell = Cell{' ', CurrentAttr()};
+  for (Cell& cell : g_console.cells[row - 1]) cell = Cell{' ', CurrentAttr()};
 }
 
 void ScrollViewport() {
-  for (int row = console.top; row < console.bottom; ++row)
-    console.cells[row - 1] = console.cells[row];
-  FillRow(console.bottom);
+  for (int row = g_console.top; row < g_console.bottom; ++row)
+    g_console.cells[row - 1] = g_console.cells[row];
+  FillRow(g_console.bottom);
 }
 
 void ScreenLineEnd() {
-  const bool below_viewport = console.row == kScreenRows && console.bottom < kScreenRows;
-  if (console.row == console.bottom || below_viewport) {
+  const bool below_viewport = g_console.row == kScreenRows && g_console.bottom < kScreenRows;
+  if (g_console.row == g_console.bottom || below_viewport) {
     ScrollViewport();
-    console.row = console.bottom;
+    g_console.row = g_console.bottom;
   } else {
-    ++console.row;
+    ++g_console.row;
   }
-  console.column = 1;
+  g_console.column = 1;
 }
 
 void PutCell(char ch) {
-  if (console.column > kScreenColumns) ScreenLineEnd();
-  console.cells[console.row - 1][console.column - 1] =
+  if (g_console.column > kScreenColumns) ScreenLineEnd();
+  g_console.cells[g_console.row - 1][g_console.column - 1] =
       Cell{static_cast<std::uint8_t>(ch), CurrentAttr()};
-  ++console.column;
+  ++g_console.column;
 }
 
 void ScreenChar(char ch) {
@@ -71,30 +72,30 @@ void ScreenChar(char ch) {
       return;
     case 9:
       do PutCell(' ');
-      while ((console.column - 1) % 8 != 0 && console.column <= kScreenColumns);
+      while ((g_console.column - 1) % 8 != 0 && g_console.column <= kScreenColumns);
       return;
     case 10:
     case 13:
       ScreenLineEnd();
       return;
     case 11:
-      console.row = console.top;
-      console.column = 1;
+      g_console.row = g_console.top;
+      g_console.column = 1;
       return;
     case 12:
       ClearViewport();
       return;
     case 28:
-      if (console.column < kScreenColumns) ++console.column;
+      if (g_console.column < kScreenColumns) ++g_console.column;
       return;
     case 29:
-      if (console.column > 1) --console.column;
+      if (g_console.column > 1) --g_console.column;
       return;
     case 30:
-      if (console.row > console.top) --console.row;
+      if (g_console.row > g_console.top) --g_console.row;
       return;
     case 31:
-      if (console.row < console.bottom) ++console.row;
+      if (g_console.row < g_console.bottom) ++g_console.row;
       return;
     default:
       PutCell(ch);
@@ -102,9 +103,9 @@ void ScreenChar(char ch) {
 }
 
 OutputChannel& FileChannel(int number) {
-  auto found = console.outputs.find(number);
-  if (found != console.outputs.end()) return *found->second;
-  RaiseError(console.inputs.count(number) ? kBadFileMode : kBadFileNameOrNumber, kModule);
+  auto found = g_console.outputs.find(number);
+  if (found != g_console.outputs.end()) return *found->second;
+  RaiseError(g_console.inputs.count(number) ? kBadFileMode : kBadFileNameOrNumber, kModule);
 }
 
 void WriteChars(int channel, std::string_view text) {
@@ -128,7 +129,7 @@ void LineEnd(int channel) {
 }
 
 int OutputColumn(int channel) {
-  return channel == kScreen ? console.column : FileChannel(channel).column;
+  return channel == kScreen ? g_console.column : FileChannel(channel).column;
 }
 
 void ZoneAdvance(int channel) {
@@ -158,85 +159,87 @@ void CheckScreenPosition(int row, int column) {
 
 void AttachOutputChannel(int number, OutputChannel* channel) {
   if (channel)
-    console.outputs[number] = channel;
+    g_console.outputs[number] = channel;
   else
-    console.outputs.erase(number);
+    g_console.outputs.erase(number);
 }
 
 void MarkInputChannel(int number, bool open) {
   if (open)
-    console.inputs.insert(number);
+    g_console.inputs.insert(number);
   else
-    console.inputs.erase(number);
+    g_console.inputs.erase(number);
 }
 
 void ResetConsole() {
-  console.foreground = kWhite;
-  console.background = kBlack;
+  g_console.foreground = kWhite;
+  g_console.background = kBlack;
   for (int row = 1; row <= kScreenRows; ++row) FillRow(row);
-  console.row = 1;
-  console.column = 1;
-  console.top = 1;
-  console.bottom = kScreenRows - 1;
-  console.outputs.clear();
-  console.inputs.clear();
+  g_console.row = 1;
+  g_console.column = 1;
+  g_console.top = 1;
+  g_console.bottom = kScreenRows - 1;
+  g_console.outputs.clear();
+  g_console.inputs.clear();
+  g_console.last_present = {};
+  g_closing_text.clear();
 }
 
 void ClearViewport() {
-  for (int row = console.top; row <= console.bottom; ++row) FillRow(row);
-  console.row = console.top;
-  console.column = 1;
+  for (int row = g_console.top; row <= g_console.bottom; ++row) FillRow(row);
+  g_console.row = g_console.top;
+  g_console.column = 1;
 }
 
 void ResetViewport() {
-  console.top = 1;
-  console.bottom = kScreenRows;
-  console.row = 1;
-  console.column = 1;
+  g_console.top = 1;
+  g_console.bottom = kScreenRows;
+  g_console.row = 1;
+  g_console.column = 1;
 }
 
 void MoveCursor(int row, int column) {
   const bool row_ok =
-      (row >= console.top && row <= console.bottom) || row == kScreenRows;
+      (row >= g_console.top && row <= g_console.bottom) || row == kScreenRows;
   if (!row_ok || column < 1 || column > kScreenColumns) RaiseError(kIllegalFunctionCall, kModule);
-  console.row = row;
-  console.column = column;
+  g_console.row = row;
+  g_console.column = column;
 }
 
-void SetColour(int foreground) { SetColour(foreground, console.background); }
+void SetColour(int foreground) { SetColour(foreground, g_console.background); }
 
 void SetColour(int foreground, int background) {
   if (foreground < 0 || foreground > kBlink + kBrightWhite || background < 0 ||
       background > kBrightWhite)
     RaiseError(kIllegalFunctionCall, kModule);
-  console.foreground = foreground;
-  console.background = background & 7;
+  g_console.foreground = foreground;
+  g_console.background = background & 7;
 }
 
 int CursorRow() {
-  if (console.column <= kScreenColumns) return console.row;
+  if (g_console.column <= kScreenColumns) return g_console.row;
   // The next character goes to the next row, or to the bottom row after a
   // scroll.
-  const bool scrolls = console.row == console.bottom || console.row == kScreenRows;
-  return scrolls ? console.bottom : console.row + 1;
+  const bool scrolls = g_console.row == g_console.bottom || g_console.row == kScreenRows;
+  return scrolls ? g_console.bottom : g_console.row + 1;
 }
 
 int CursorColumn() {
-  return console.column > kScreenColumns ? 1 : console.column;
+  return g_console.column > kScreenColumns ? 1 : g_console.column;
 }
 
 int CharAt(int row, int column) {
   CheckScreenPosition(row, column);
-  return console.cells[row - 1][column - 1].ch;
+  return g_console.cells[row - 1][column - 1].ch;
 }
 
 void Beep() { CurrentDevice().Beep(); }
 
 void Print(int channel, std::string_view item, Ending ending) {
   if (channel == kScreen) {
-    const int room = kScreenColumns + 1 - console.column;
+    const int room = kScreenColumns + 1 - g_console.column;
     const int length = static_cast<int>(item.size());
-    if ((length > room || length >= 256) && console.column != 1)
+    if ((length > room || length >= 256) && g_console.column != 1)
       ScreenLineEnd();
   }
   WriteChars(channel, item);
@@ -283,7 +286,7 @@ void PrintFormatted(int channel, std::string_view template_text,
 
 std::string PollKey() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - console.last_present >= kFrameInterval) PresentScreen();
+  if (now - g_console.last_present >= kFrameInterval) PresentScreen();
   return CurrentDevice().PollKey();
 }
 
@@ -300,34 +303,30 @@ void Pause(int seconds) {
 }
 
 void PresentScreen() {
-  CurrentDevice().Present(console.cells);
-  console.last_present = std::chrono::steady_clock::now();
+  CurrentDevice().Present(g_console.cells);
+  g_console.last_present = std::chrono::steady_clock::now();
 }
 
-const ScreenCells& ScreenModel() { return console.cells; }
+const ScreenCells& ScreenModel() { return g_console.cells; }
 
 std::string ScreenRowText(int row) {
   CheckScreenPosition(row, 1);
   std::string text;
-  for (const Cell& cell : console.cells[row - 1])
+  for (const Cell& cell : g_console.cells[row - 1])
     text += static_cast<char>(cell.ch);
   return text;
 }
 
 int AttrAt(int row, int column) {
   CheckScreenPosition(row, column);
-  return console.cells[row - 1][column - 1].attr;
+  return g_console.cells[row - 1][column - 1].attr;
 }
 
-int ForegroundColour() { return console.foreground; }
-int BackgroundColour() { return console.background; }
-int ViewportTop() { return console.top; }
-int ViewportBottom() { return console.bottom; }
+int ForegroundColour() { return g_console.foreground; }
+int BackgroundColour() { return g_console.background; }
+int ViewportTop() { return g_console.top; }
+int ViewportBottom() { return g_console.bottom; }
 
-namespace {
-std::string closing_text;
-}  // namespace
+void SetClosingText(std::string text) { g_closing_text = std::move(text); }
 
-void SetClosingText(std::string text) { closing_text = std::move(text); }
-
-const std::string& ClosingText() { return closing_text; }
+const std::string& ClosingText() { return g_closing_text; }

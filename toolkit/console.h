@@ -31,7 +31,8 @@ void AttachOutputChannel(int number, OutputChannel* channel);
 void MarkInputChannel(int number, bool open);
 
 // Back to the state at program start: blank screen in 7 on 0, cursor 1,1,
-// viewport rows 1 to 24, colours 7 on 0. Keeps the device.
+// viewport rows 1 to 24, colours 7 on 0, no file channel, no closing text.
+// Keeps the device.
 void ResetConsole();
 
 // Screen operations.

@@ -24,6 +24,11 @@ void OpenForOutput(std::string_view path, int channel);
 std::string ReadLine(int channel);
 // True when the next character would be the end of the file or a Ctrl-Z.
 bool AtEnd(int channel);
+// The file open for reading on the channel and the line read last, for an
+// error that the caller finds in that line. Failures of the channel
+// operations name their file themselves: the reading ones with the line
+// they were reading.
+FileContext ChannelFile(int channel);
 // Closes a channel; an output channel's file then replaces the old one. A
 // failure on the way removes the new file, keeps the old and is raised.
 // Closing a channel that is not open does nothing.
@@ -31,6 +36,9 @@ void CloseChannel(int channel);
 // For program end: output channels still open are abandoned (the old files
 // stay as they were), input channels are closed.
 void CloseAllChannels();
+// Back to the state at program start: every channel closed as
+// CloseAllChannels does, no directory search running.
+void ResetDisk();
 
 // The current drive and directory: C:\TABLES, or C:\ at the root.
 std::string CurrentDirectory();
@@ -54,6 +62,34 @@ bool FileExists(std::string_view path);
 // each, "<DIR> " for a directory), then the free space and "Bytes free".
 // Nothing matching is error 53, after the first line.
 void ListDirectory(std::string_view pattern);
+
+// Whole files, for a store that rewrites a file other programs keep lines in
+// (DESCRIPT.ION): bytes as they are, without the line rules. A name that
+// holds a symbolic link, a directory, a device or a pipe is refused: it is
+// neither read nor replaced, so that the store never changes a file outside
+// its directory.
+struct WholeFile {
+  std::string bytes;
+  bool refused = false;
+};
+// A missing file is error 53, a missing directory 76.
+WholeFile ReadWholeFile(std::string_view path);
+// Creates the file or replaces it with the bytes. As for an output channel,
+// the old file is replaced only once the new one is complete. A refused name
+// is error 75; a link put there meanwhile is replaced, never written
+// through.
+void ReplaceWholeFile(std::string_view path, std::string_view bytes);
+
+// The two names of the file a path names: its DOS name as the directory
+// search gives it, and the name the host keeps it under (MYTABL~1.TXT and
+// "My table.txt"). For a path that names no file, the name as it stands is
+// the host name, and its upper case the DOS name when it is a valid 8.3 name
+// ("" otherwise: an alias is made only for a file that exists).
+struct FileNames {
+  std::string dos_name;
+  std::string host_name;
+};
+FileNames NamesOf(std::string_view path);
 
 // Error traps. Off needs nothing: the error reaches main's report. A handler
 // is a try/catch in the routine that sets it. Resume-next abandons the

@@ -32,26 +32,39 @@ std::string Masked(const std::string& text) {
 }
 
 struct Field {
-  std::string& text;
+  std::string& text;  // W is its length
   int row;
   int column;
-  int width;    // W, the text's length
-  int visible;  // the columns of the field that lie on the screen
+  int room;  // the columns from the field's start to column 80
+  bool growing;
   int position = 1;
+  int offset = 0;  // the characters scrolled out to the left
   bool insert = false;
 };
 
+int Width(const Field& field) { return static_cast<int>(field.text.size()); }
+
+// The part of the text on the screen moves no further than it must to hold
+// the editing position, so a field that fits never moves.
+int ShowWindow(Field& field) {
+  const int visible = std::max(0, std::min(Width(field), field.room));
+  field.offset = std::min(field.offset, field.position - 1);
+  field.offset = std::max({field.offset, field.position - visible, 0});
+  return visible;
+}
+
 void Draw(Field& field) {
+  const int visible = ShowWindow(field);
   MoveCursor(field.row, field.column);
   SetColour(kBlack, kWhite);
   const bool secret = ModeWord == "SECRET";
   const std::string shown = secret ? Masked(field.text) : field.text;
-  const std::string_view on_screen =
-      std::string_view(shown).substr(0, static_cast<std::size_t>(field.visible));
+  const std::string_view on_screen = std::string_view(shown).substr(
+      static_cast<std::size_t>(field.offset), static_cast<std::size_t>(visible));
   Print(on_screen, secret ? Ending::Line : Ending::None);
   SetColour(kCyan, kBlack);
   PrintLine();
-  MoveCursor(field.row, field.column + std::max(field.position, 1) - 1);
+  MoveCursor(field.row, field.column + std::max(field.position, 1) - 1 - field.offset);
   SetColour(kBlack, field.insert ? kLightRed : kLightGreen);
   // An empty field has no character to show: the console's rule for a
   // position below 1.
@@ -90,27 +103,26 @@ void ShiftLeftInto(std::string& text, int to) {
 void Type(Field& field, char ch) {
   std::string& text = field.text;
   const auto at = static_cast<std::size_t>(field.position - 1);
+  const bool grows = field.growing && Width(field) < kMaxStringLength;
   if (field.insert) {
     text.insert(at, 1, ch);
-    text.pop_back();
+    // A growing field keeps the character pushed off its end.
+    if (!grows || text.back() == ' ') text.pop_back();
   } else {
     text[at] = ch;
   }
   ++field.position;
+  if (grows && field.position > Width(field)) text.push_back(' ');
 }
 
 }  // namespace
 
-std::string EditField(std::string& text, int& row, int& column) {
+std::string EditField(std::string& text, int& row, int& column, FieldLength length) {
   if (row == 0) row = CursorRow();
   if (column == 0) column = CursorColumn();
-  const int width = static_cast<int>(text.size());
-  // A field running past column 80 is shown up to column 80 and edited there;
-  // its further characters stay in the text unseen.
-  Field field{text, row, column, width,
-              std::min(width, kScreenColumns + 1 - column)};
+  Field field{text, row, column, kScreenColumns + 1 - column, length == FieldLength::Growing};
   for (;;) {
-    field.position = std::min(std::max(field.position, 1), field.visible);
+    field.position = std::min(std::max(field.position, 1), Width(field));
     Draw(field);
     const std::string key = NextKey();
     if (const char* name = EndingName(key)) {

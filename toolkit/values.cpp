@@ -222,7 +222,7 @@ float DecimalValue(const std::string& digits, long exponent) {
   return value;
 }
 
-std::uint32_t random_state = 327680;
+std::uint32_t g_random_state = 327680;
 
 }  // namespace
 
@@ -327,9 +327,9 @@ int WholeNumber(long double x) {
 }
 
 float NextRandom() {
-  random_state = static_cast<std::uint32_t>(
-      (std::uint64_t{random_state} * 16598013u + 12820163u) % 16777216u);
-  return static_cast<float>(random_state) / 16777216.0f;
+  g_random_state = static_cast<std::uint32_t>(
+      (std::uint64_t{g_random_state} * 16598013u + 12820163u) % 16777216u);
+  return static_cast<float>(g_random_state) / 16777216.0f;
 }
 
-void ResetRandom() { random_state = 327680; }
+void ResetRandom() { g_random_state = 327680; }

@@ -1,6 +1,6 @@
 #include "tests/support/screen_fixture.h"
 
-#include "tests/support/program_state.h"
+#include "app/program_state.h"
 #include "toolkit/console.h"
 
 void ScreenTest::SetUp() {

@@ -1,6 +1,5 @@
-// A test fixture that runs real routines on the script device: the console,
-// the shared words, the table model and the selector's memory start as at
-// program start.
+// A test fixture that runs real routines on the script device: the whole
+// program state (app/program_state.h) starts as at program start.
 #pragma once
 
 #include <gtest/gtest.h>
