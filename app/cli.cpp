@@ -13,7 +13,7 @@
 #include "app/headless_generation.h"
 #include "app/model.h"
 #include "app/table_source.h"
-#include "platform/ending_signals.h"
+#include "platform/exit_hooks.h"
 #include "platform/hostfs.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"

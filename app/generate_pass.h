@@ -3,6 +3,8 @@
 // StartGeneration, RunPass until it stops going on, then the success steps.
 #pragma once
 
+#include <string>
+
 enum class PassResult { GoOn, Succeeded, Stopped };
 
 // Singles hold every whole number only up to 2^24; on a larger die the
@@ -11,11 +13,20 @@ enum class PassResult { GoOn, Succeeded, Stopped };
 inline constexpr float kLargestDie = 10000000;
 // The run-time error of a smallest share that needs a larger die.
 inline constexpr int kTooRareError = 201;
+// The run-time error of a bad share, its message naming the entry.
+inline constexpr int kNoSharesError = 202;
+
+// A share of 0 or less (a number text that is empty or no number reads as
+// 0) can never be given a die value, however large the die.
+inline constexpr bool IsBadShare(float shares) noexcept { return !(shares > 0); }
+// What is wrong with a bad share, said after the entry's name: "has 0
+// shares; every result needs more than 0".
+std::string BadShareText(float shares);
 
 // Totals, the die, the help text and the start bias; returns the start step
-// (MODIFY). Division by zero when the shares total 0; error 201 when the
-// smallest share needs a die above 10,000,000; overflow when the die
-// outgrows the singles (a share of 0 or below).
+// (MODIFY). Error 202, naming the entry, for a share of 0 or less, before
+// anything changes; division by zero when there are no entries; error 201
+// when the smallest share needs a die above 10,000,000.
 float StartGeneration();
 
 // One pass: the status header, the ranges with the current bias, the stop

@@ -46,11 +46,13 @@ constexpr const char* kUsageRest =
     "\n"
     "Exit status:\n"
     "  0    normal end (Q), --help, --version; a subcommand that did its work\n"
-    "  1    no terminal to draw on; a table that a subcommand cannot read,\n"
-    "       generate or write out\n"
+    "  1    no terminal to draw on, or one of a type that cannot show the\n"
+    "       screen; a table that a subcommand cannot read, generate or write\n"
+    "       out\n"
     "  2    a subcommand's command line is wrong (an unknown option, a missing\n"
     "       argument)\n"
-    "  255  a run-time error ended the program\n";
+    "  255  the table named on the command line could not be read, or\n"
+    "       another run-time error ended the program\n";
 
 bool IsOption(int argc, char** argv, const char* option) {
   return argc == 2 && std::strcmp(argv[1], option) == 0;
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
     exit_code = end.exit_code;
   } catch (const RunTimeError& error) {
     exit_code = 255;
-    ShowErrorReport(error, StandardStreamsAreTerminal());
+    ShowErrorReport(error, ReportEnd::System, StandardStreamsAreTerminal());
   }
   // A file still open for output at the end is abandoned: its old contents
   // stay as they were.

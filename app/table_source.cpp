@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/generate_pass.h"
 #include "app/model.h"
 #include "app/table_lines.h"
 #include "toolkit/run_error.h"
@@ -57,16 +58,16 @@ std::string CutNote(std::size_t count, int width, const char* what) {
          ", the other formats all of it";
 }
 
+// The generation's rule of a bad share; a share text without a number is
+// named as such.
 void CheckShares(int number, const SourceEntry& entry, SourceTable& table) {
-  if (entry.shares > 0) return;
+  if (!IsBadShare(entry.shares)) return;
   const bool no_number = entry.share_text.find_first_of("0123456789") == std::string::npos;
-  const std::string what = no_number
-                               ? "has no number in its braces (\"{" + entry.share_text + "}\")"
-                               : "has " + TrimLeft(NumberText(entry.shares)) + " shares";
-  table.problems.push_back({entry.line,
-                            EntryName(number, entry) + " " + what +
-                                "; every result needs more than 0" + (no_number ? " shares" : ""),
-                            true});
+  const std::string what =
+      no_number ? "has no number in its braces (\"{" + entry.share_text +
+                      "}\"); every result needs more than 0 shares"
+                : BadShareText(entry.shares);
+  table.problems.push_back({entry.line, EntryName(number, entry) + " " + what, true});
 }
 
 // Pre: lines holds at least the title.

@@ -13,6 +13,13 @@ namespace {
 std::array<ExitHook, kMaxExitHooks> hooks{};
 volatile sig_atomic_t hook_count = 0;
 
+void OnEndingSignal(int signal_number) {
+  RunExitHooksNow();
+  // SA_RESETHAND has put the default action back: the parent sees the
+  // usual end by this signal.
+  raise(signal_number);
+}
+
 }  // namespace
 
 void AddExitHook(ExitHook hook) noexcept {
@@ -28,4 +35,17 @@ void AddExitHook(ExitHook hook) noexcept {
 void RunExitHooksNow() noexcept {
   const int count = hook_count;
   for (int i = 0; i < count; ++i) hooks[static_cast<std::size_t>(i)]();
+}
+
+void RunExitHooksOnEndingSignals() noexcept {
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kEndingSignals) {
+    struct sigaction previous {};
+    sigaction(signal_number, nullptr, &previous);
+    // A signal ignored at start (nohup, a background job) stays ignored.
+    if (previous.sa_handler != SIG_IGN) sigaction(signal_number, &action, nullptr);
+  }
 }

@@ -1,10 +1,18 @@
 // Work that must be done however the process ends, a signal included: the
-// terminal's signal handlers run these hooks before the process goes. A
+// terminal's signal handlers, or those of RunExitHooksOnEndingSignals in a
+// run without the terminal, run these hooks before the process goes. A
 // module registers its hook before the state the hook cleans up exists, so
 // the terminal needs to know nothing of what the hooks do.
 #pragma once
 
+#include <signal.h>
+
+#include <array>
+
 using ExitHook = void (*)() noexcept;
+
+// The signals that end a process; their handlers run the hooks.
+inline constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Adds a hook; one added before is not added again. Not for a signal
 // handler. Pre: fewer than kMaxExitHooks hooks are registered.
@@ -14,3 +22,8 @@ void AddExitHook(ExitHook hook) noexcept;
 // Runs the hooks in the order they were added. Async-signal-safe, as every
 // hook must be.
 void RunExitHooksNow() noexcept;
+
+// For a run without the terminal (the command line's subcommands), whose
+// handlers would otherwise be missing: each ending signal, unless ignored at
+// start, runs the hooks and then ends the process by the same signal.
+void RunExitHooksOnEndingSignals() noexcept;

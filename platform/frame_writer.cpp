@@ -122,12 +122,18 @@ std::string FrameWriter::Frame(const ScreenCells& cells) {
   return out;
 }
 
-std::string FrameWriter::Message(std::string_view text) {
+std::string FrameWriter::Message(const std::vector<std::string>& lines) {
   std::string out;
   Clear(out, false);
-  MoveTo(out, 0, 0);
-  SetAttribute(out, kBlank.attr);
-  out += text;
+  const int rows = std::min(static_cast<int>(lines.size()), rows_);
+  for (int row = 0; row < rows; ++row) {
+    const std::string& line = lines[row];
+    const int length = std::min(static_cast<int>(line.size()), columns_);
+    for (int column = 0; column < length && Writable(row, column); ++column) {
+      MoveTo(out, row, column);
+      Put(out, Cell{static_cast<std::uint8_t>(line[column]), kBlank.attr});
+    }
+  }
   cursor_row_ = -1;
   must_clear_ = true;
   shown_unknown_ = true;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "platform/device.h"
 
@@ -46,9 +46,10 @@ class FrameWriter {
   // shows them already.
   std::string Frame(const ScreenCells& cells);
 
-  // The bytes that clear the terminal and show `text` in its first row.
-  // The next frame clears the screen again.
-  std::string Message(std::string_view text);
+  // The bytes that clear the terminal and show `lines` (printable ASCII) in
+  // its first rows, as much of them as fits. The next frame clears the
+  // screen again.
+  std::string Message(const std::vector<std::string>& lines);
 
  private:
   void Clear(std::string& out, bool frame_follows);

@@ -5,6 +5,8 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <termcap.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,7 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <cwchar>
 #include <optional>
 #include <utility>
 
@@ -35,17 +37,17 @@ termios g_shell_mode{};
 std::array<char, 512> g_restore{};
 std::size_t g_restore_length = 0;
 bool g_device_open = false;
-// What a stop needs to take the terminal again when the program continues.
-termios g_program_mode{};
-std::array<char, 512> g_take_back{};
-std::size_t g_take_back_length = 0;
-volatile sig_atomic_t g_continued = 0;
 
-// Signals that end the process and signals of a crash; all restore the
-// terminal first.
-constexpr std::array<int, 4> kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Besides the ending signals (platform/exit_hooks.h), the signals of a
+// crash; all restore the terminal first.
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
                                               SIGABRT};
+// Signals that the device answers at its next key read, where curses may be
+// used: a new size, a stop asked for from outside (kill -TSTP), a continue.
+constexpr std::array<int, 3> kControlSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_stop_asked = 0;
+volatile sig_atomic_t g_continued = 0;
 // A stack overflow still gets the terminal back.
 std::array<char, 64 * 1024> g_signal_stack;
 
@@ -75,32 +77,46 @@ void OnEndingSignal(int signal_number) {
   raise(signal_number);
 }
 
-// A stop (kill -TSTP; Ctrl-Z is a key in raw mode) gives the terminal back
-// as it was. On continuing, the program takes it again, and the next wait
-// for a key, which the signal has interrupted, draws the screen anew.
-void OnStopSignal(int) {
-  const int saved_errno = errno;
-  const bool taken = g_armed != 0;
+// Takes the default action of the signal, with it unblocked, and returns
+// when the process goes on (a stop) or not at all (an end).
+void RaiseWithDefaultAction(int signal_number) noexcept {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  struct sigaction installed {};
+  sigaction(signal_number, &fallback, &installed);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigset_t previous;
+  sigprocmask(SIG_UNBLOCK, &only, &previous);
+  raise(signal_number);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  sigaction(signal_number, &installed, nullptr);
+}
+
+// The program ends as it does by the signal, even where the signal is
+// ignored: a lost terminal as SIGHUP, Ctrl-C as SIGINT.
+[[noreturn]] void EndAsSignal(int signal_number) {
+  RunExitHooksNow();
   RestoreTerminalNow();
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction ours {};
-  sigaction(SIGTSTP, &stop, &ours);
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
-  raise(SIGTSTP);
-  sigprocmask(SIG_BLOCK, &blocked, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
-  if (taken) {
-    tcsetattr(g_tty_fd, TCSANOW, &g_program_mode);
-    WriteNow(g_take_back.data(), g_take_back_length);
-    g_armed = 1;
+  RaiseWithDefaultAction(signal_number);
+  std::_Exit(128 + signal_number);
+}
+
+void OnControlSignal(int signal_number) {
+  if (signal_number == SIGWINCH) {
+    g_resized = 1;
+  } else if (signal_number == SIGCONT) {
     g_continued = 1;
+  } else if (g_armed) {
+    g_stop_asked = 1;
+  } else {
+    // A command has the terminal: the process stops with it at once.
+    const int saved_errno = errno;
+    RaiseWithDefaultAction(SIGTSTP);
+    errno = saved_errno;
   }
-  errno = saved_errno;
 }
 
 // A terminfo string without its padding marks ("$<5>"), which only the
@@ -135,9 +151,35 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-std::string Notice(int rows, int columns) {
-  return "Please make the terminal at least 80 x 25 (now " +
-         std::to_string(columns) + " x " + std::to_string(rows) + ")";
+// The user's ESCDELAY in milliseconds, as curses programs read it.
+std::chrono::milliseconds EscapeDelay() {
+  constexpr std::chrono::milliseconds kDefault{25};
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == '\0') return kDefault;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*end != '\0' || value < 0 || value > 10000) return kDefault;
+  return std::chrono::milliseconds(value);
+}
+
+int MillisecondsUntilAfter(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+// Why the terminal type cannot show the screen, or "". Without cursor
+// addressing (TERM=dumb) every cell would land wherever the last one left
+// the cursor.
+std::string TerminalTypeProblem(const char* type) {
+  if (tgetent(nullptr, type) != 1) {
+    return std::string("unknown terminal type \"") + type + "\"";
+  }
+  if (TerminfoString("cup").empty()) {
+    return std::string("the terminal type \"") + type +
+           "\" cannot place the cursor";
+  }
+  return "";
 }
 
 }  // namespace
@@ -151,9 +193,11 @@ struct TerminalDevice::State {
   std::optional<FrameWriter> writer;
   bool too_small = false;
   std::string pending;  // a key that WaitForKey left waiting
-  std::map<int, std::string> extended_keys;
-  // The end signals, the stop signal, the crash signals.
-  std::array<struct sigaction, kEndSignals.size() + 1 + kCrashSignals.size()>
+  KeyDecoder decoder{EscapeDelay()};
+  std::mbstate_t multibyte{};  // a typed character begun in the bytes read
+  bool can_stop = false;       // SIGTSTP was not ignored at start
+  std::array<struct sigaction, kEndingSignals.size() + kCrashSignals.size() +
+                                   kControlSignals.size()>
       previous_actions{};
   std::string previous_locale;
 
@@ -161,14 +205,17 @@ struct TerminalDevice::State {
   void RemoveSignalHandlers();
   void PrepareRestore();
   TerminalCapabilities Capabilities() const;
-  void SetUpExtendedKeys();
+  void SetUpKeys();
   void Forget();
   void Show(const std::string& bytes);
   void Redraw(std::string before = "");
+  void HandOver();
+  void TakeBack();
+  void TakeNewSize();
+  void AnswerSignals();
+  void StopProcess();
+  void ReadInput(short events);
   std::string ReadKey(int milliseconds);
-  std::string Decode(int result, wint_t ch);
-  [[noreturn]] void Interrupt();
-  void HangUp();
 };
 
 void TerminalDevice::State::InstallSignalHandlers() {
@@ -182,7 +229,7 @@ void TerminalDevice::State::InstallSignalHandlers() {
   action.sa_flags = SA_RESETHAND | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   std::size_t slot = 0;
-  for (int signal_number : kEndSignals) {
+  for (int signal_number : kEndingSignals) {
     struct sigaction& previous = previous_actions[slot++];
     sigaction(signal_number, nullptr, &previous);
     // A signal ignored at start (nohup, a background job) stays ignored.
@@ -190,42 +237,45 @@ void TerminalDevice::State::InstallSignalHandlers() {
       sigaction(signal_number, &action, nullptr);
     }
   }
-  // Not restarted: the wait for a key returns, to draw the screen anew.
-  struct sigaction stop {};
-  stop.sa_handler = OnStopSignal;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction& previous = previous_actions[slot++];
-  sigaction(SIGTSTP, nullptr, &previous);
-  if (previous.sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
   for (int signal_number : kCrashSignals) {
     sigaction(signal_number, &action, &previous_actions[slot++]);
+  }
+  // Curses finds these taken and installs no handlers of its own.
+  struct sigaction control {};
+  control.sa_handler = OnControlSignal;
+  control.sa_flags = SA_RESTART;
+  sigemptyset(&control.sa_mask);
+  for (int signal_number : kControlSignals) {
+    struct sigaction& previous = previous_actions[slot++];
+    sigaction(signal_number, nullptr, &previous);
+    // Where the shell has no job control it ignores SIGTSTP for us: then
+    // Ctrl-Z stops nothing, as nothing could resume the process.
+    if (previous.sa_handler != SIG_IGN) {
+      sigaction(signal_number, &control, nullptr);
+      if (signal_number == SIGTSTP) can_stop = true;
+    }
   }
 }
 
 void TerminalDevice::State::RemoveSignalHandlers() {
   std::size_t slot = 0;
-  for (int signal_number : kEndSignals) {
+  for (int signal_number : kEndingSignals) {
     sigaction(signal_number, &previous_actions[slot++], nullptr);
   }
-  sigaction(SIGTSTP, &previous_actions[slot++], nullptr);
   for (int signal_number : kCrashSignals) {
+    sigaction(signal_number, &previous_actions[slot++], nullptr);
+  }
+  for (int signal_number : kControlSignals) {
     sigaction(signal_number, &previous_actions[slot++], nullptr);
   }
 }
 
 // Attributes off, cursor shown, keypad off, normal screen: what endwin sends.
-// Taken back: the program's screen, keypad on, cursor hidden, and the modes
-// of now.
 void TerminalDevice::State::PrepareRestore() {
   std::string text = TerminfoString("sgr0") + TerminfoString("cnorm") +
                      TerminfoString("rmkx") + TerminfoString("rmcup");
   g_restore_length = std::min(text.size(), g_restore.size());
   std::memcpy(g_restore.data(), text.data(), g_restore_length);
-  text = TerminfoString("smcup") + TerminfoString("smkx") +
-         TerminfoString("civis");
-  g_take_back_length = std::min(text.size(), g_take_back.size());
-  std::memcpy(g_take_back.data(), text.data(), g_take_back_length);
-  tcgetattr(g_tty_fd, &g_program_mode);
 }
 
 TerminalCapabilities TerminalDevice::State::Capabilities() const {
@@ -254,37 +304,23 @@ TerminalCapabilities TerminalDevice::State::Capabilities() const {
   return terminal;
 }
 
-// Ctrl-Left and its kin have no fixed curses code: they come from the
-// entry's extended names or, where the entry lacks them (TERM=screen under
-// tmux), from the xterm sequences defined here under a free code.
-void TerminalDevice::State::SetUpExtendedKeys() {
-  int next_free = KEY_MAX + 1;
-  for (const ExtendedKey& key : ExtendedKeys()) {
-    int code = 0;
-    std::string sequence = TerminfoString(key.name);
-    if (!sequence.empty()) code = key_defined(sequence.c_str());
-    if (code <= 0) code = key_defined(key.sequence);
-    if (code <= 0) {
-      while (char* bound = keybound(next_free, 0)) {
-        std::free(bound);
-        ++next_free;
-      }
-      code = next_free++;
-      define_key(key.sequence, code);
-    }
-    extended_keys[code] = *key.text;
+// Keys are read as bytes and decoded here, not by curses: its keypad mode
+// knows only the sequences of the terminal's entry, and gives the others
+// to the program a character at a time. The entry's own sequences are
+// known besides the common forms.
+void TerminalDevice::State::SetUpKeys() {
+  for (const TerminfoKey& key : TerminfoKeys()) {
+    decoder.AddSequence(TerminfoString(key.name), *key.text);
   }
 }
 
-// A new size, and nothing known of what the terminal shows. Curses' own
-// copy of the screen is left untouched, so that its key reads never draw it.
+// A new size, and nothing known of what the terminal shows.
 void TerminalDevice::State::Forget() {
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
   too_small = rows < kScreenRows || columns < kScreenColumns;
   writer->Forget(rows, columns);
-  untouchwin(stdscr);
 }
 
 void TerminalDevice::State::Show(const std::string& bytes) {
@@ -299,68 +335,134 @@ void TerminalDevice::State::Redraw(std::string before) {
     int rows = 0;
     int columns = 0;
     getmaxyx(stdscr, rows, columns);
-    before += writer->Message(Notice(rows, columns).substr(0, columns));
+    before += writer->Message(SizeNotice(rows, columns));
   } else {
     before += writer->Frame(cells);
   }
   Show(before);
 }
 
-void TerminalDevice::State::Interrupt() {
-  RunExitHooksNow();
-  RestoreTerminalNow();
-  signal(SIGINT, SIG_DFL);
-  raise(SIGINT);
-  std::_Exit(128 + SIGINT);
+// Gives the terminal to someone else: a command, or the shell while the
+// process is stopped.
+void TerminalDevice::State::HandOver() {
+  g_armed = 0;
+  def_prog_mode();
+  endwin();
 }
 
-// A terminal that has gone away returns at once from every read; without
-// this the blocking wait would spin.
-void TerminalDevice::State::HangUp() {
-  pollfd descriptor{fileno(tty), POLLIN, 0};
-  if (poll(&descriptor, 1, 0) == 1 &&
-      (descriptor.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-    RunExitHooksNow();
-    std::_Exit(128 + SIGHUP);
+void TerminalDevice::State::TakeBack() {
+  reset_prog_mode();
+  g_armed = 1;
+  g_continued = 0;
+  // The terminal may have changed its size meanwhile.
+  if (g_resized) TakeNewSize();
+  // Curses would switch to the program's screen and hide the cursor again
+  // only at its next refresh, which the frames never ask for; it still
+  // counts the cursor hidden, so endwin shows it again.
+  Redraw(TerminfoString("smcup") + TerminfoString("civis"));
+}
+
+void TerminalDevice::State::TakeNewSize() {
+  g_resized = 0;
+  winsize size{};
+  if (ioctl(fileno(tty), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
   }
 }
 
-std::string TerminalDevice::State::Decode(int result, wint_t ch) {
-  if (result == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE) {
-      Redraw();
-      return "";
+// Ctrl-Z, as in other full-screen programs: the shell's screen and modes
+// while the process is stopped, the screen drawn again when it goes on.
+// Whatever was running goes on where it was. In a process group that no
+// shell controls the stop signal is discarded, and the screen comes back
+// at once.
+void TerminalDevice::State::StopProcess() {
+  if (!can_stop) return;
+  HandOver();
+  RaiseWithDefaultAction(SIGTSTP);
+  TakeBack();
+}
+
+// A stop and a continue take the new size with the terminal, so that the
+// screen is drawn once.
+void TerminalDevice::State::AnswerSignals() {
+  if (g_stop_asked) {
+    g_stop_asked = 0;
+    StopProcess();
+  }
+  // Stopped by someone else (SIGSTOP): the shell may have changed the
+  // modes and drawn on the screen meanwhile.
+  if (g_continued) TakeBack();
+  if (g_resized) {
+    TakeNewSize();
+    Redraw();
+  }
+}
+
+// A terminal that has gone (end of file, EIO, a hang-up) ends the program as
+// SIGHUP does, even where SIGHUP is ignored: nothing could be shown or typed
+// any more, and the generation's passes would run on unseen.
+void TerminalDevice::State::ReadInput(short events) {
+  if (events & POLLIN) {
+    std::array<char, 256> bytes{};
+    const ssize_t count = read(fileno(tty), bytes.data(), bytes.size());
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (count <= 0) EndAsSignal(SIGHUP);
+    const auto now = std::chrono::steady_clock::now();
+    for (ssize_t i = 0; i < count; ++i) {
+      wchar_t typed = 0;
+      const std::size_t used = std::mbrtowc(&typed, &bytes[i], 1, &multibyte);
+      if (used == static_cast<std::size_t>(-2)) continue;
+      if (used == static_cast<std::size_t>(-1)) {
+        multibyte = std::mbstate_t{};
+        continue;
+      }
+      decoder.Feed(static_cast<char32_t>(typed), now);
     }
-    auto found = extended_keys.find(static_cast<int>(ch));
-    if (found != extended_keys.end()) return found->second;
-    return PcKeyText(static_cast<int>(ch));
+    return;
   }
-  if (ch == 3) Interrupt();
-  return PcCharText(static_cast<char32_t>(ch));
+  if (events & (POLLHUP | POLLERR | POLLNVAL)) EndAsSignal(SIGHUP);
 }
 
 // The next key within `milliseconds` (negative: no limit), or "" when none
-// came. Resizes and keys without a PC text are consumed on the way.
+// came. Sequences without a PC key, and keys typed while the terminal is
+// too small to show the screen, are consumed on the way.
 std::string TerminalDevice::State::ReadKey(int milliseconds) {
   if (!pending.empty()) return std::exchange(pending, "");
   auto deadline =
       std::chrono::steady_clock::now() +
       std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);
   for (;;) {
-    if (g_continued) {
-      g_continued = 0;
-      Redraw();
+    AnswerSignals();
+    while (decoder.HasKey()) {
+      const std::string key = decoder.TakeKey();
+      if (key == keys::kCtrlC) EndAsSignal(SIGINT);
+      if (key == keys::kCtrlZ) {
+        StopProcess();
+      } else if (!too_small) {
+        return key;
+      }
     }
-    wtimeout(stdscr, milliseconds < 0 ? -1 : MillisecondsUntil(deadline));
-    wint_t ch = 0;
-    int result = wget_wch(stdscr, &ch);
-    if (result != ERR) {
-      std::string key = Decode(result, ch);
-      if (!key.empty()) return key;
-    } else if (milliseconds < 0) {
-      HangUp();
+    int wait = milliseconds < 0 ? -1 : MillisecondsUntil(deadline);
+    if (auto sequence_end = decoder.Deadline()) {
+      const int left = MillisecondsUntilAfter(*sequence_end);
+      wait = wait < 0 ? left : std::min(wait, left);
     }
-    if (milliseconds >= 0 && MillisecondsUntil(deadline) == 0) return "";
+    pollfd descriptor{fileno(tty), POLLIN, 0};
+    const int ready = poll(&descriptor, 1, wait);
+    if (ready > 0) {
+      ReadInput(descriptor.revents);
+      continue;
+    }
+    if (ready < 0) {
+      if (errno != EINTR && errno != EAGAIN) EndAsSignal(SIGHUP);
+      continue;
+    }
+    decoder.Tick(std::chrono::steady_clock::now());
+    if (!decoder.HasKey() && milliseconds >= 0 &&
+        MillisecondsUntil(deadline) == 0) {
+      return "";
+    }
   }
 }
 
@@ -399,37 +501,36 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
 
+  // The entry is looked at before curses takes the terminal, so that a
+  // terminal refused is left untouched.
+  use_extended_names(TRUE);
+  error = TerminalTypeProblem(type);
+  if (!error.empty()) {
+    std::setlocale(LC_CTYPE, state->previous_locale.c_str());
+    std::fclose(tty);
+    return nullptr;
+  }
   // Our handlers are in place before curses looks, so curses installs none
   // of its own for these signals.
   state->InstallSignalHandlers();
-  use_extended_names(TRUE);
   state->screen = newterm(type, tty, tty);
-  auto give_up = [&](const char* why) {
+  if (state->screen == nullptr) {
     state->RemoveSignalHandlers();
     std::setlocale(LC_CTYPE, state->previous_locale.c_str());
     std::fclose(tty);
-    error = std::string(why) + " \"" + type + "\"";
+    error = std::string("unknown terminal type \"") + type + "\"";
     return nullptr;
-  };
-  if (state->screen == nullptr) return give_up("unknown terminal type");
-  // Every frame places its text with the cursor (TERM=dumb cannot).
-  if (TerminfoString("cup").empty()) {
-    endwin();
-    delscreen(state->screen);
-    return give_up("no cursor addressing on terminal type");
   }
   state->open = true;
   g_device_open = true;
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   typeahead(-1);
   leaveok(stdscr, TRUE);
   curs_set(0);
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
-  state->SetUpExtendedKeys();
+  state->SetUpKeys();
   state->PrepareRestore();
   state->writer.emplace(state->Capabilities());
   g_armed = 1;
@@ -493,27 +594,20 @@ void TerminalDevice::Beep() {
 }
 
 void TerminalDevice::Suspend() {
-  if (!state_->open) return;
-  g_armed = 0;
-  def_prog_mode();
-  endwin();
+  if (state_->open) state_->HandOver();
 }
 
 void TerminalDevice::Resume() {
-  State& state = *state_;
-  if (!state.open) return;
-  reset_prog_mode();
-  curs_set(0);
-  g_armed = 1;
-  // Curses would switch to the program's screen at its next refresh, which
-  // the frames never ask for.
-  state.Redraw(TerminfoString("smcup"));
+  if (state_->open) state_->TakeBack();
 }
 
 void TerminalDevice::DiscardKeys() {
-  if (!state_->open) return;
-  state_->pending.clear();
-  flushinp();
+  State& state = *state_;
+  if (!state.open) return;
+  state.pending.clear();
+  state.decoder.Clear();
+  state.multibyte = std::mbstate_t{};
+  tcflush(fileno(state.tty), TCIFLUSH);
 }
 
 bool StandardStreamsAreTerminal() {

@@ -232,13 +232,25 @@ TEST(FrameWriter, LastCellOfATerminalThatWrapsAtOnce) {
 TEST(FrameWriter, MessageClearsAndTheNextFrameClearsAgain) {
   FrameWriter writer = Started(Xterm());
   writer.Forget(10, 40);
-  EXPECT_EQ(Readable(writer.Message("Too small")),
-            R"(\e[37m\e[40m\e[H\e[2J\e[1;1HToo small\e(B\e[m\e[39;49m)");
+  EXPECT_EQ(Readable(writer.Message({"Too small", "now"})),
+            R"(\e[37m\e[40m\e[H\e[2J\e[1;1HToo small\e[2;1Hnow)"
+            R"(\e(B\e[m\e[39;49m)");
   writer.Forget(25, 80);
   ScreenCells cells{};
   cells[0][0] = Cell{'A', 0x07};
   EXPECT_EQ(Readable(writer.Frame(cells)),
             R"(\e[37m\e[40m\e[H\e[2J\e[1;1HA\e(B\e[m\e[39;49m)");
+}
+
+TEST(FrameWriter, MessageCutToTheTerminalLeavesOutTheCornerThatScrolls) {
+  TerminalCapabilities terminal = Xterm();
+  terminal.wraps_late = false;
+  terminal.wrap_off = "";
+  FrameWriter writer = Started(terminal);
+  writer.Forget(2, 5);
+  EXPECT_EQ(Readable(writer.Message({"abcdefg", "12345", "x"})),
+            R"(\e[37m\e[40m\e[H\e[2J\e[1;1Habcde\e[2;1H1234)"
+            R"(\e(B\e[m\e[39;49m)");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -20,17 +21,45 @@ unsigned ModuleSegment(const std::string& module) {
   return hash;
 }
 
+// A host name or a result text may hold control codes, which the console
+// would act on and the terminal would take as commands once the report is
+// written again.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') c = '?';
+  return text;
+}
+
+std::string FileLine(const FileContext& file) {
+  std::string line = file.line > 0 ? "line " + std::to_string(file.line) + " of " : "file ";
+  line += file.dos_path;
+  if (!file.host_path.empty() && file.host_path != file.dos_path)
+    line += " (" + file.host_path + ")";
+  return Printable(std::move(line)) + "\r\n";
+}
+
 }  // namespace
 
-RunTimeError::RunTimeError(int number, std::string module)
-    : number_(number), module_(std::move(module)) {
-  what_ = ErrorMessage(number_) + " in module " + module_;
+RunTimeError::RunTimeError(int number, std::string module, std::string message)
+    : number_(number),
+      module_(std::move(module)),
+      message_(message.empty() ? ErrorMessage(number) : std::move(message)) {
+  what_ = message_ + " in module " + module_;
+}
+
+RunTimeError::RunTimeError(int number, std::string module, FileContext file)
+    : RunTimeError(number, std::move(module)) {
+  file_ = std::move(file);
 }
 
 const char* RunTimeError::what() const noexcept { return what_.c_str(); }
 
 void RaiseError(int number, const char* module) {
   throw RunTimeError(number, module);
+}
+
+void RaiseError(int number, const char* module, FileContext file) {
+  throw RunTimeError(number, module, std::move(file));
 }
 
 int RegisterErrorMessage(int number, const char* message) {
@@ -50,8 +79,10 @@ std::string ErrorReportText(const RunTimeError& error) {
   std::snprintf(address, sizeof address, "%04X:%04X",
                 ModuleSegment(error.module()),
                 static_cast<unsigned>(error.number()) * 16u & 0xFFFFu);
-  return "\r\n" + ErrorMessage(error.number()) + " in module " +
-         error.module() + " at address " + address + "\r\n";
+  std::string text = "\r\n" + Printable(error.message()) + " in module " + error.module() +
+                     " at address " + address + "\r\n";
+  if (error.file()) text += FileLine(*error.file());
+  return text;
 }
 
 void EndProgram() { throw ProgramEnd{0}; }

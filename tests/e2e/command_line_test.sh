@@ -85,6 +85,6 @@ printf '%s\r\n' "weather.htm $title" "weather.TIN $title" | dw_expect_file "$out
 if timeout "$DW_TIMEOUT" script -qec "env TERM=dumb $(printf '%q' "$DW_BIN")" /dev/null >"$DW_CONTROL/out" 2>&1; then
   fail "TERM=dumb was not refused"
 fi
-grep -qF 'dicewright: no cursor addressing on terminal type "dumb"' "$DW_CONTROL/out" ||
+grep -qF 'dicewright: the terminal type "dumb" cannot place the cursor' "$DW_CONTROL/out" ||
   fail "TERM=dumb: $(cat -v "$DW_CONTROL/out")"
 echo "PASS"

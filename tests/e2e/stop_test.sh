@@ -21,6 +21,9 @@ dw_text fg
 dw_keys Enter
 dw_wait "Q             Quit"
 dw_expect_row 5 "                                   Main Menu"
+# On the program's own screen again, with the cursor hidden again.
+shown=$(dw_tmux display -p -t "$DW_SESSION" '#{alternate_on} #{cursor_flag}')
+[ "$shown" = "1 0" ] || fail "after fg: alternate screen and cursor shown are '$shown'"
 dw_keys +
 dw_wait_blank
 dw_keys x
