@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,8 @@
 #include "platform/terminal_keys.h"
 
 namespace {
+
+constexpr wchar_t kReplacement = 0xFFFD;
 
 // What the signal handlers need to give the terminal back, prepared while
 // the terminal is taken, so that they use only async-signal-safe calls.
@@ -85,19 +88,6 @@ std::string TerminfoString(const char* name) {
   return text;
 }
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return std::strcmp(codeset, "UTF-8") == 0;
@@ -147,7 +137,7 @@ struct TerminalDevice::State {
   void SetUpExtendedKeys();
   void CheckSize();
   void Redraw();
-  void DrawCell(int row, int column, Cell cell);
+  void DrawCell(int row, int column, const std::array<Cell, kScreenColumns>& line);
   std::string ReadKey(int milliseconds);
   std::string Decode(int result, wint_t ch);
   [[noreturn]] void Interrupt();
@@ -237,7 +227,29 @@ void TerminalDevice::State::CheckSize() {
   too_small = rows < kScreenRows || columns < kScreenColumns;
 }
 
-void TerminalDevice::State::DrawCell(int row, int column, Cell cell) {
+// The cell's character as the terminal can show it: the pictures of the
+// control codes (ShownCharacter); a character that has no
+// width of its own (a combining mark, a joiner) over a blank, one it cannot
+// show, or shows at another width than the model gives it, as U+FFFD. The
+// right half of a wide character is drawn with its left half, or as a blank
+// where the terminal shows that character narrow.
+void TerminalDevice::State::DrawCell(int row, int column,
+                                     const std::array<Cell, kScreenColumns>& line) {
+  const Cell& cell = line[column];
+  const bool wide = column + 1 < kScreenColumns && line[column + 1].ch == kRightHalf;
+  wchar_t text[3] = {static_cast<wchar_t>(ShownCharacter(cell.ch)), L'\0', L'\0'};
+  if (cell.ch == kRightHalf) {
+    if (column > 0 && wcwidth(static_cast<wchar_t>(line[column - 1].ch)) == 2) return;
+    text[0] = L' ';
+  } else {
+    const int width = wcwidth(text[0]);
+    if (width == 0) {
+      text[1] = text[0];
+      text[0] = L' ';
+    } else if (width < 0 || (width == 2 && !wide)) {
+      text[0] = kReplacement;
+    }
+  }
   int foreground = cell.attr & 0x0F;
   int background = (cell.attr >> 4) & 0x07;
   attr_t attributes = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
@@ -252,7 +264,6 @@ void TerminalDevice::State::DrawCell(int row, int column, Cell cell) {
     }
     pair = PairNumber(foreground, background, foregrounds);
   }
-  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
   cchar_t shown;
   setcchar(&shown, text, attributes, pair, nullptr);
   // The bottom-right cell of an exactly 80 x 25 terminal reports an error
@@ -274,7 +285,7 @@ void TerminalDevice::State::Redraw() {
   } else {
     for (int row = 0; row < kScreenRows; ++row) {
       for (int column = 0; column < kScreenColumns; ++column) {
-        DrawCell(row, column, cells[row][column]);
+        DrawCell(row, column, cells[row]);
       }
     }
     full_redraw = false;
@@ -409,13 +420,15 @@ void TerminalDevice::Close(const std::string& text_after) {
   state.open = false;
   g_armed = 0;
   endwin();
+  // Another character set than UTF-8 gets "?" for each character beyond
+  // ASCII: a lead byte gives one, the bytes that continue it none.
   std::string text;
   bool utf8 = LocaleIsUtf8();
   for (unsigned char byte : text_after) {
-    if (byte >= 128 && utf8) {
-      AppendUtf8(text, Cp437ToUnicode(byte));
-    } else {
+    if (byte < 128 || utf8) {
       text += static_cast<char>(byte);
+    } else if (byte >= 0xC0) {
+      text += '?';
     }
   }
   std::fwrite(text.data(), 1, text.size(), state.tty);
@@ -439,7 +452,7 @@ void TerminalDevice::Present(const ScreenCells& cells) {
     for (int column = 0; column < kScreenColumns; ++column) {
       const Cell& cell = cells[row][column];
       if (state.full_redraw || !(cell == state.cells[row][column])) {
-        state.DrawCell(row, column, cell);
+        state.DrawCell(row, column, cells[row]);
       }
     }
   }

@@ -1,10 +1,8 @@
 // The terminal seen as the PC sees it: curses key codes and typed
-// characters become PC key texts, code page 437 becomes Unicode for drawing,
-// and PC colours become the terminal's. Pure functions, so that they are tested
-// without a terminal.
+// characters become PC key texts, and PC colours become the terminal's. Pure
+// functions, so that they are tested without a terminal.
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string>
 
@@ -14,7 +12,7 @@ std::string PcKeyText(int curses_key);
 
 // The PC key text of a typed character: ASCII and control bytes as they are
 // (LF and CR both Enter, 127 Backspace, code 0 as Ctrl-@), other characters
-// as their code page 437 byte; "" where code page 437 has none.
+// as their UTF-8; "" for the C1 control codes and for what is no character.
 std::string PcCharText(char32_t typed);
 
 // Keys that terminfo knows only by extended names. A terminal entry without
@@ -26,12 +24,10 @@ struct ExtendedKey {
 };
 std::span<const ExtendedKey> ExtendedKeys();
 
-// The picture of a code page 437 byte; code 0 shows as a blank.
-char32_t Cp437ToUnicode(std::uint8_t code) noexcept;
-// The code page 437 byte at or above 128 that shows the character, or -1.
-// Pictures of control codes are never read back, so that typing one of them
-// cannot produce a control key.
-int UnicodeToCp437(char32_t ch) noexcept;
+// What a cell's character shows as: the code page 437 pictures of the
+// control codes 1 to 31 and 127, a blank for code 0, any other character as
+// itself.
+char32_t ShownCharacter(char32_t ch) noexcept;
 
 // The terminal's number of a PC colour (0 to 15). The PC orders its colour
 // bits blue, green, red; the terminal red, green, blue. Brightness (8) stays.

@@ -20,8 +20,9 @@ namespace {
 
 constexpr int kBarRow = 23;
 constexpr std::size_t kLongestBarString = 79;
-// The radio mark of the current option: character 254, a small square.
-const std::string kMarkOn = "(\xFE)";
+// The radio mark of the current option: code page 437's character 254, a
+// small square (U+25A0).
+const std::string kMarkOn = "(\u25A0)";
 const std::string kMarkOff = "( )";
 
 using namespace keys;

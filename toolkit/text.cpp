@@ -10,34 +10,10 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char32_t kLowestWide = 0x1100;  // no character below is ever wide
 
-// Code page 437: the pictures of the control codes, ASCII, then the upper
-// half with its accented letters, line drawing and mathematical signs.
+// The upper half of code page 437: its accented letters, line drawing and
+// mathematical signs. Below 128 it is ASCII.
 // clang-format off
-constexpr std::array<char32_t, 256> kCp437 = {
-    // 0
-    U' ', 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    // 16
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-    // 32
-    U' ', U'!', U'"', U'#', U'$', U'%', U'&', U'\'',
-    U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
-    // 48
-    U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7',
-    U'8', U'9', U':', U';', U'<', U'=', U'>', U'?',
-    // 64
-    U'@', U'A', U'B', U'C', U'D', U'E', U'F', U'G',
-    U'H', U'I', U'J', U'K', U'L', U'M', U'N', U'O',
-    // 80
-    U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W',
-    U'X', U'Y', U'Z', U'[', U'\\', U']', U'^', U'_',
-    // 96
-    U'`', U'a', U'b', U'c', U'd', U'e', U'f', U'g',
-    U'h', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
-    // 112
-    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w',
-    U'x', U'y', U'z', U'{', U'|', U'}', U'~', 0x2302,
+constexpr std::array<char32_t, 128> kUpperHalf = {
     // 128
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
@@ -64,7 +40,7 @@ constexpr std::array<char32_t, 256> kCp437 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 // clang-format on
-static_assert(kCp437[127] == 0x2302 && kCp437[255] == 0x00A0,
+static_assert(kUpperHalf[0] == 0x00C7 && kUpperHalf[127] == 0x00A0,
               "code page 437 table out of step");
 
 bool IsAscii(std::string_view text) {
@@ -152,17 +128,15 @@ std::string EncodeText(std::string_view text, Encoding encoding) {
 }
 
 char32_t Cp437ToUnicode(std::uint8_t byte) noexcept {
-  return byte < 0x80 ? byte : kCp437[byte];
+  return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
 }
 
 int UnicodeToCp437(char32_t code) noexcept {
   if (code < 0x80) return static_cast<int>(code);
-  for (int byte = 0x80; byte < 0x100; ++byte)
-    if (kCp437[static_cast<std::size_t>(byte)] == code) return byte;
+  for (std::size_t i = 0; i < kUpperHalf.size(); ++i)
+    if (kUpperHalf[i] == code) return static_cast<int>(i + 0x80);
   return -1;
 }
-
-char32_t Cp437Picture(std::uint8_t code) noexcept { return kCp437[code]; }
 
 Character CharacterAt(std::string_view text, std::size_t at) {
   const auto first = static_cast<unsigned char>(text[at]);
@@ -171,7 +145,7 @@ Character CharacterAt(std::string_view text, std::size_t at) {
   const utf8proc_ssize_t size =
       utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
                        static_cast<utf8proc_ssize_t>(text.size() - at), &code);
-  if (size <= 0) return {kCp437[first], 1};
+  if (size <= 0) return {Cp437ToUnicode(first), 1};
   return {static_cast<char32_t>(code), static_cast<std::size_t>(size)};
 }
 

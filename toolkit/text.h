@@ -49,9 +49,6 @@ std::string EncodeText(std::string_view text, Encoding encoding);
 char32_t Cp437ToUnicode(std::uint8_t byte) noexcept;
 // The byte that code page 437 has for the character, or -1.
 int UnicodeToCp437(char32_t code) noexcept;
-// The picture the console shows for a code page 437 code: the symbols of
-// codes 1 to 31 and 127, a blank for code 0, else Cp437ToUnicode.
-char32_t Cp437Picture(std::uint8_t code) noexcept;
 
 // One character of a text: its code point and its bytes. A stray byte
 // (size 1 and a byte above 127) gives its code page 437 character.
