@@ -126,6 +126,50 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"ab cd", "SECRET", {keys::kRight, keys::kRight, "x", kEnter},
                   "abxcd", "abxcd", "", 4, kOverwrite}));
 
+// Typed letters beyond ASCII are characters of the field, one position
+// each; "剣" fills two columns of it.
+TEST_F(FieldTest, TypedCharactersBeyondAsciiAreCharacters) {
+  std::string text = k8Blanks;
+  int row = kRow;
+  int column = kColumn;
+  Keys({"\xC3\xA9", "\xC3\x9F", "\xC3\xB1", "\xCE\xA9", "\xD0\xB6", kEnter});
+  EXPECT_EQ(EditField(text, row, column), "\xC3\xA9\xC3\x9F\xC3\xB1\xCE\xA9\xD0\xB6");
+  EXPECT_EQ(text, "\xC3\xA9\xC3\x9F\xC3\xB1\xCE\xA9\xD0\xB6   ");
+  EXPECT_EQ(Row(kRow, kColumn, kColumn + 7), text);
+  EXPECT_EQ(AttrAt(kRow, kColumn + 5), kOverwrite);
+}
+
+TEST_F(FieldTest, AWideCharacterTakesTwoColumnsOfTheField) {
+  const std::string sword = "\xE5\x89\xA3";
+  std::string text = "abcd";
+  int row = kRow;
+  int column = kColumn;
+  // Over "a": the field is four columns still, so "d" gives way.
+  Keys({sword, keys::kRight, kEnter});
+  EXPECT_EQ(EditField(text, row, column), sword + "bc");
+  EXPECT_EQ(text, sword + "bc");
+  EXPECT_EQ(AttrAt(kRow, kColumn + 3), kOverwrite);  // "c", the third position
+  // Deleted, it leaves two columns of blanks behind.
+  Keys({keys::kDel, keys::kIns, "x", kEnter});
+  EXPECT_EQ(EditField(text, row, column), "xbc");
+  EXPECT_EQ(text, "xbc ");
+  // No room for it at the last position: the field keeps its width.
+  text = "abcd";
+  Keys({keys::kRight, keys::kRight, keys::kRight, sword, kEnter});
+  EXPECT_EQ(EditField(text, row, column), "abc");
+  EXPECT_EQ(text, "abc ");
+}
+
+TEST_F(FieldTest, SecretFieldMasksAWideCharacterInBothItsColumns) {
+  std::string text = "\xE5\x89\xA3 a";
+  int row = kRow;
+  int column = kColumn;
+  ModeWord = "SECRET";
+  Keys({kEnter});
+  EditField(text, row, column);
+  EXPECT_EQ(Row(kRow, kColumn, kColumn + 3), "** *");
+}
+
 TEST_F(FieldTest, SecretFieldShowsStarsForAllButBlanks) {
   std::string text = "ab cd";
   int row = kRow;

@@ -1,12 +1,16 @@
 #include "toolkit/field.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <vector>
 
 #include "platform/pc_keys.h"
 #include "toolkit/console.h"
 #include "toolkit/prompts.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
+#include "toolkit/text.h"
 
 namespace {
 
@@ -24,46 +28,95 @@ const char* EndingName(const std::string& key) {
   return nullptr;
 }
 
-std::string Masked(const std::string& text) {
-  std::string masked = text;
-  for (char& ch : masked)
-    if (ch != ' ') ch = '*';
+// The field's text as characters, each one character's bytes, so that
+// positions count characters and no edit splits one.
+using Characters = std::vector<std::string>;
+
+Characters Split(std::string_view text) {
+  Characters characters;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t size = CharacterAt(text, at).size;
+    characters.emplace_back(text.substr(at, size));
+    at += size;
+  }
+  return characters;
+}
+
+std::string Joined(const Characters& characters) {
+  std::string text;
+  for (const std::string& ch : characters) text += ch;
+  return text;
+}
+
+// Every character other than a blank shows as "*", a wide one as two.
+Characters Masked(const Characters& characters) {
+  Characters masked = characters;
+  for (std::string& ch : masked)
+    if (ch != " ") ch = TextWidth(ch) == 2 ? "**" : "*";
   return masked;
 }
 
+// The field is W columns wide: W characters, fewer where some are wide.
 struct Field {
   std::string& text;
+  Characters characters;
   int row;
   int column;
-  int width;    // W, the text's length
+  int width;    // W, the columns the text fills
   int visible;  // the columns of the field that lie on the screen
   int position = 1;
   bool insert = false;
 };
 
+// After an edit the text fills the field's columns again: cut at a whole
+// character, or filled with blanks; the caller's variable follows.
+void Refit(Field& field) {
+  field.text = FitToWidth(Joined(field.characters), field.width);
+  field.characters = Split(field.text);
+}
+
+// The last position whose character lies wholly on the screen.
+int LastVisible(const Field& field) {
+  int columns = 0;
+  int last = 0;
+  for (const std::string& ch : field.characters) {
+    columns += TextWidth(ch);
+    if (columns > field.visible) break;
+    ++last;
+  }
+  return last;
+}
+
+int ColumnsBefore(const Characters& characters, int position) {
+  int columns = 0;
+  for (int i = 1; i < position; ++i) columns += TextWidth(characters[i - 1]);
+  return columns;
+}
+
 void Draw(Field& field) {
   MoveCursor(field.row, field.column);
   SetColour(kBlack, kWhite);
   const bool secret = ModeWord == "SECRET";
-  const std::string shown = secret ? Masked(field.text) : field.text;
-  const std::string_view on_screen =
-      std::string_view(shown).substr(0, static_cast<std::size_t>(field.visible));
+  const Characters shown = secret ? Masked(field.characters) : field.characters;
+  const std::string text = Joined(shown);
+  const std::string_view on_screen = std::string_view(text).substr(0, FitWidth(text, field.visible));
   Print(on_screen, secret ? Ending::Line : Ending::None);
   SetColour(kCyan, kBlack);
   PrintLine();
-  MoveCursor(field.row, field.column + std::max(field.position, 1) - 1);
+  MoveCursor(field.row,
+             field.column + ColumnsBefore(field.characters, std::max(field.position, 1)));
   SetColour(kBlack, field.insert ? kLightRed : kLightGreen);
   // An empty field has no character to show: the console's rule for a
   // position below 1.
   if (field.position < 1) RaiseError(kIllegalFunctionCall, kModule);
-  Print(shown.substr(static_cast<std::size_t>(field.position - 1), 1));
+  Print(shown[static_cast<std::size_t>(field.position - 1)]);
 }
 
 // Word right: the first character after a blank, from P on.
-int WordRight(const std::string& text, int position) {
+int WordRight(const Characters& text, int position) {
   bool blank_seen = false;
   for (int i = position; i <= static_cast<int>(text.size()); ++i) {
-    if (text[i - 1] == ' ')
+    if (text[i - 1] == " ")
       blank_seen = true;
     else if (blank_seen)
       return i;
@@ -73,29 +126,29 @@ int WordRight(const std::string& text, int position) {
 
 // Word left: back to just after the second blank met (the starting
 // position counted), or to position 1.
-int WordLeft(const std::string& text, int position) {
+int WordLeft(const Characters& text, int position) {
   int blanks = 0;
   for (int i = position; i > 1; --i) {
-    if (text[i - 1] == ' ') ++blanks;
+    if (text[i - 1] == " ") ++blanks;
     if (blanks == 2) return i + 1;
   }
   return 1;
 }
 
-void ShiftLeftInto(std::string& text, int to) {
-  text.erase(static_cast<std::size_t>(to - 1), 1);
-  text.push_back(' ');
+void ShiftLeftInto(Field& field, int to) {
+  field.characters.erase(field.characters.begin() + (to - 1));
+  field.characters.push_back(" ");
+  Refit(field);
 }
 
-void Type(Field& field, char ch) {
-  std::string& text = field.text;
+// In insert mode the last character gives way: Refit cuts it.
+void Type(Field& field, const std::string& ch) {
   const auto at = static_cast<std::size_t>(field.position - 1);
-  if (field.insert) {
-    text.insert(at, 1, ch);
-    text.pop_back();
-  } else {
-    text[at] = ch;
-  }
+  if (field.insert)
+    field.characters.insert(field.characters.begin() + static_cast<std::ptrdiff_t>(at), ch);
+  else
+    field.characters[at] = ch;
+  Refit(field);
   ++field.position;
 }
 
@@ -104,13 +157,13 @@ void Type(Field& field, char ch) {
 std::string EditField(std::string& text, int& row, int& column) {
   if (row == 0) row = CursorRow();
   if (column == 0) column = CursorColumn();
-  const int width = static_cast<int>(text.size());
+  const int width = TextWidth(text);
   // A field running past column 80 is shown up to column 80 and edited there;
   // its further characters stay in the text unseen.
-  Field field{text, row, column, width,
+  Field field{text, Split(text), row, column, width,
               std::min(width, kScreenColumns + 1 - column)};
   for (;;) {
-    field.position = std::min(std::max(field.position, 1), field.visible);
+    field.position = std::min(std::max(field.position, 1), LastVisible(field));
     Draw(field);
     const std::string key = NextKey();
     if (const char* name = EndingName(key)) {
@@ -124,17 +177,19 @@ std::string EditField(std::string& text, int& row, int& column) {
     } else if (key == kIns) {
       field.insert = !field.insert;
     } else if (key == kCtrlRight) {
-      field.position = WordRight(text, field.position);
+      field.position = WordRight(field.characters, field.position);
     } else if (key == kCtrlLeft) {
-      field.position = WordLeft(text, field.position);
+      field.position = WordLeft(field.characters, field.position);
     } else if (key == kBackspace) {
-      if (field.position > 1) ShiftLeftInto(text, --field.position);
+      if (field.position > 1) ShiftLeftInto(field, --field.position);
     } else if (key == kDel) {
-      ShiftLeftInto(text, field.position);
+      ShiftLeftInto(field, field.position);
     } else if (key == kCtrlY) {
-      text.assign(text.size(), ' ');
+      field.characters.assign(static_cast<std::size_t>(width), " ");
+      Refit(field);
     } else {
-      Type(field, key[0]);
+      // A typed character goes in whole; a two-character key gives its code 0.
+      Type(field, key.substr(0, CharactersSize(key, 1)));
     }
   }
   SetColour(kWhite, kBlack);
