@@ -114,8 +114,8 @@ TEST_F(DescriptionStore, ReadTable) {
       {"a shorter line", "DRAG\r\n", "T:\\", "DRAGONS.TXT", ""},
       {"lines ending in LF alone", "A.TXT one\nB.TXT two\nDRAGONS.TXT three\n", "T:\\",
        "DRAGONS.TXT", "three"},
-      {"another separator, bytes kept", "DRAGONS.TXT\tgold \x04\xE9\r\n", "T:\\", "DRAGONS.TXT",
-       "gold \x04\xE9"},
+      {"another separator, a code page 437 line", "DRAGONS.TXT\tgold \x04\xE9\r\n", "T:\\",
+       "DRAGONS.TXT", "gold \x04\u0398"},
       {"a last line without line end", "A.TXT one\r\nDRAGONS.TXT last", "T:\\", "DRAGONS.TXT",
        "last"},
       {"a lone CR does not end a line", "A.TXT one\rDRAGONS.TXT two\r\n", "T:\\",
@@ -457,7 +457,7 @@ TEST_F(DescriptionStore, TableDescriptionsThroughALinkGiveOneNotice) {
   outside.Write("victim", "OUT.TXT kept\r\n");
   fs::create_symlink(outside / "victim", root_ / "descript.ion");
   Keys({"x"});
-  RecordTableDescriptions("T:\\OUT.TXT", "Treasure");
+  RecordTableDescriptions("T:\\OUT.TXT", "Treasure", Encoding::kCp437);
   EXPECT_EQ(device.KeysLeft(), 0u);
   EXPECT_EQ(RowTrimmed(23), "Hit any key to continue");
   EXPECT_EQ(outside.Read("victim"), "OUT.TXT kept\r\n");
@@ -591,7 +591,7 @@ TEST_F(DescriptionStore, TableFileAndItsInputFile) {
       WriteFile(file, "");
     if (!c.before.empty())
       WriteFile("descript.ion", c.before);
-    RecordTableDescriptions(c.path, title + std::string(40, ' '));
+    RecordTableDescriptions(c.path, title + std::string(40, ' '), Encoding::kCp437);
     EXPECT_EQ(ReadFile("descript.ion"), c.after);
   }
 }

@@ -17,6 +17,7 @@
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 #include "toolkit/prompts.h"
+#include "toolkit/text.h"
 
 namespace fs = std::filesystem;
 
@@ -102,14 +103,14 @@ class Selector : public ScreenTest {
   }
 
   // A row of the screen as it was at the nth wait for a key (0: the first).
-  std::string ShotRow(std::size_t shot, int row) const {
+  // Columns from..to as UTF-8, a wide character once.
+  std::string ShotRow(std::size_t shot, int row, int from = 1, int to = kScreenColumns) const {
     std::string text;
-    for (const Cell& cell : recorder_.shots.at(shot)[row - 1])
-      text += static_cast<char>(cell.ch);
+    for (int column = from; column <= to; ++column) {
+      const char32_t ch = recorder_.shots.at(shot)[row - 1][column - 1].ch;
+      if (ch != kRightHalf) text += Utf8Of(ch);
+    }
     return text;
-  }
-  std::string ShotRow(std::size_t shot, int row, int from, int to) const {
-    return ShotRow(shot, row).substr(from - 1, to - from + 1);
   }
   std::string ShotTrimmed(std::size_t shot, int row) const {
     std::string text = ShotRow(shot, row);

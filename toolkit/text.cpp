@@ -43,12 +43,6 @@ constexpr std::array<char32_t, 128> kUpperHalf = {
 static_assert(kUpperHalf[0] == 0x00C7 && kUpperHalf[127] == 0x00A0,
               "code page 437 table out of step");
 
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // Program text with every stray byte replaced by its character, so that
 // utf8proc, which takes only valid UTF-8, can work on it.
 std::string ValidUtf8(std::string_view text) {
@@ -79,6 +73,12 @@ std::string Composed(const std::string& valid) {
 }
 
 }  // namespace
+
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
 
 Encoding DetectEncoding(std::string_view bytes) {
   bool beyond_ascii = false;

@@ -64,6 +64,9 @@ bool IsStrayByte(std::string_view text, std::size_t at);
 // The code point's UTF-8.
 std::string Utf8Of(char32_t code);
 
+// True when every byte is below 128.
+bool IsAscii(std::string_view text);
+
 std::size_t CharacterCount(std::string_view text);
 // The bytes of the first n characters: all of them when the text has fewer.
 std::size_t CharactersSize(std::string_view text, std::size_t n);
