@@ -315,6 +315,21 @@ TEST_F(Selector, NewFilenamePromptOnRow23) {
   EXPECT_EQ(RowTrimmed(22), "");
 }
 
+// A new file's name is a DOS name: a letter beyond ASCII is refused with a
+// word, and the name is asked for again.
+TEST_F(Selector, NewFilenameBeyondAsciiIsRefused) {
+  Touch("a.tin");
+  Keys({keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter, "\xC3\xA9", keys::kEnter, "x",
+        keys::kEnter});
+  EXPECT_EQ(Select(), "T:\\x.tin");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(ShotTrimmed(5, 23), "Give new filename: \xC3\xA9");
+  EXPECT_EQ(ShotTrimmed(6, 24), "A file name takes no letters beyond A to Z");
+  EXPECT_EQ(ShotAttr(6, 24, 1), 0x04);
+  EXPECT_EQ(ShotTrimmed(6, 23), "Give new filename:");
+  EXPECT_EQ(RowTrimmed(24), "");
+}
+
 TEST_F(Selector, ConfirmationLines) {
   Touch("dragons.txt");
   Keys({keys::kEnter, "", keys::kHome, keys::kEnter, keys::kEnter});
@@ -738,6 +753,24 @@ TEST_F(Selector, LongAndControlDescriptionsKeepTheLayout) {
   EXPECT_EQ(ShotRow(1, 4, 21, 80), std::string(60, 'x'));
   EXPECT_EQ(ShotTrimmed(1, 5), "  2  B.TIN          one two  three\x04");
   EXPECT_EQ(ShotTrimmed(1, 6), " ENTER NEW FILENAME");
+}
+
+// A line in UTF-8 and one in code page 437 both show as their letters; a
+// long one is cut at 60 columns, never inside a character.
+TEST_F(Selector, DescriptionsOfEitherEncodingShowAsTheirLetters) {
+  Touch("a.tin");
+  Touch("b.tin");
+  Touch("c.tin");
+  std::string swords;
+  for (int i = 0; i < 31; ++i) swords += "\xE5\x89\xA3";
+  Touch("descript.ion", "A.TIN \xC3\x89p\xC3\xA9" "e, Dragon\xE2\x80\x99s hoard\r\n"
+                        "B.TIN Schwert der K\x94nige\r\nC.TIN x" + swords + "\r\n");
+  Keys({keys::kEnter, "", "", "", keys::kUp, keys::kEnter, keys::kEnter});
+  EXPECT_EQ(Select(), "");
+  EXPECT_EQ(ShotTrimmed(1, 4), "  1  A.TIN          \xC3\x89p\xC3\xA9" "e, Dragon\xE2\x80\x99s hoard");
+  EXPECT_EQ(ShotTrimmed(1, 5), "  2  B.TIN          Schwert der K\xC3\xB6nige");
+  EXPECT_EQ(ShotRow(1, 6, 21, 80), "x" + swords.substr(0, 29 * 3) + " ");
+  EXPECT_EQ(ShotTrimmed(1, 7), " ENTER NEW FILENAME");
 }
 
 // A file with a long host name is described under that name, which stays
