@@ -227,12 +227,12 @@ void TerminalDevice::State::CheckSize() {
   too_small = rows < kScreenRows || columns < kScreenColumns;
 }
 
-// The cell's character as the terminal can show it: the pictures of the
-// control codes (ShownCharacter); a character that has no
-// width of its own (a combining mark, a joiner) over a blank, one it cannot
-// show, or shows at another width than the model gives it, as U+FFFD. The
-// right half of a wide character is drawn with its left half, or as a blank
-// where the terminal shows that character narrow.
+// The cell's character as the terminal can show it: the control codes as
+// their pictures (ShownCharacter), a character without width of its own (a
+// combining mark, a joiner) over a blank, and one that the terminal cannot
+// show, or shows wide where the model has it narrow, as U+FFFD. The right
+// half of a wide character is drawn with its left half, or as a blank where
+// the terminal shows that character narrow.
 void TerminalDevice::State::DrawCell(int row, int column,
                                      const std::array<Cell, kScreenColumns>& line) {
   const Cell& cell = line[column];
