@@ -74,13 +74,13 @@ std::string Composed(const std::string& valid) {
 
 }  // namespace
 
-bool IsAscii(std::string_view text) {
+bool IsAscii(std::string_view text) noexcept {
   for (const char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
 }
 
-Encoding DetectEncoding(std::string_view bytes) {
+Encoding DetectEncoding(std::string_view bytes) noexcept {
   bool beyond_ascii = false;
   for (std::size_t at = 0; at < bytes.size();) {
     if (static_cast<unsigned char>(bytes[at]) < 0x80) {
@@ -94,7 +94,7 @@ Encoding DetectEncoding(std::string_view bytes) {
   return beyond_ascii ? Encoding::kUtf8 : Encoding::kCp437;
 }
 
-std::string_view WithoutByteOrderMark(std::string_view bytes) {
+std::string_view WithoutByteOrderMark(std::string_view bytes) noexcept {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     bytes.remove_prefix(kByteOrderMark.size());
   return bytes;
@@ -138,7 +138,7 @@ int UnicodeToCp437(char32_t code) noexcept {
   return -1;
 }
 
-Character CharacterAt(std::string_view text, std::size_t at) {
+Character CharacterAt(std::string_view text, std::size_t at) noexcept {
   const auto first = static_cast<unsigned char>(text[at]);
   if (first < 0x80) return {first, 1};
   utf8proc_int32_t code = 0;
@@ -149,7 +149,7 @@ Character CharacterAt(std::string_view text, std::size_t at) {
   return {static_cast<char32_t>(code), static_cast<std::size_t>(size)};
 }
 
-bool IsStrayByte(std::string_view text, std::size_t at) {
+bool IsStrayByte(std::string_view text, std::size_t at) noexcept {
   if (static_cast<unsigned char>(text[at]) < 0x80) return false;
   utf8proc_int32_t code = 0;
   return utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
@@ -163,24 +163,24 @@ std::string Utf8Of(char32_t code) {
   return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
-std::size_t CharacterCount(std::string_view text) {
+std::size_t CharacterCount(std::string_view text) noexcept {
   std::size_t count = 0;
   for (std::size_t at = 0; at < text.size(); at += CharacterAt(text, at).size) ++count;
   return count;
 }
 
-std::size_t CharactersSize(std::string_view text, std::size_t n) {
+std::size_t CharactersSize(std::string_view text, std::size_t n) noexcept {
   std::size_t at = 0;
   for (; n > 0 && at < text.size(); --n) at += CharacterAt(text, at).size;
   return at;
 }
 
-int CharacterWidth(char32_t code) {
+int CharacterWidth(char32_t code) noexcept {
   if (code < kLowestWide) return 1;
   return utf8proc_charwidth(static_cast<utf8proc_int32_t>(code)) == 2 ? 2 : 1;
 }
 
-int TextWidth(std::string_view text) {
+int TextWidth(std::string_view text) noexcept {
   int width = 0;
   for (std::size_t at = 0; at < text.size();) {
     const Character ch = CharacterAt(text, at);
@@ -190,7 +190,7 @@ int TextWidth(std::string_view text) {
   return width;
 }
 
-std::size_t FitWidth(std::string_view text, int columns) {
+std::size_t FitWidth(std::string_view text, int columns) noexcept {
   std::size_t at = 0;
   int width = 0;
   while (at < text.size()) {
