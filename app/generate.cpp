@@ -11,6 +11,7 @@
 #include "app/view.h"
 #include "toolkit/console.h"
 #include "toolkit/run_error.h"
+#include "toolkit/strings.h"
 #include "toolkit/values.h"
 
 namespace {
@@ -24,6 +25,8 @@ constexpr float kModifyStep = 0.0005f;
 constexpr float kLargestDie = 10000000;
 const int kTooRare = RegisterErrorMessage(
     201, "Rarest result too rare for an exact table (die above d10000000)");
+// Raised with a message that names the entry.
+const int kNoShares = RegisterErrorMessage(202, "Every result needs more than 0 shares");
 
 using Extended = long double;
 
@@ -38,6 +41,23 @@ float Store(Extended value) {
 }
 
 Extended X(float value) { return static_cast<Extended>(value); }
+
+// A share of 0 or less (a number text that is empty or no number reads as
+// 0) can never be given a die value, however large the die: the table is
+// refused before anything of it changes, naming the first such entry.
+void CheckShares() {
+  const int records = WholeNumber(TableHeader.records);
+  for (int i = 1; i <= records; ++i) {
+    const TableEntry& entry = EntryTable[i];
+    if (entry.shares > 0) continue;
+    std::string text = "Entry " + std::to_string(i);
+    if (const std::string result = entry.result.Trimmed(); !result.empty())
+      text += " (" + result + ")";
+    text += " has " + TrimLeft(NumberText(entry.shares)) +
+            " shares; every result needs more than 0";
+    throw RunTimeError(kNoShares, kModule, text);
+  }
+}
 
 void SetTotals() {
   TableHeaderRecord& header = TableHeader;
@@ -55,8 +75,8 @@ void SetTotals() {
 
 // The smallest power of ten from 10 up that gives the smallest share at
 // least one die value; each larger die is written as it is tried. A share
-// that is too small beside the total stops before a die past kLargestDie; a
-// share of 0 or below can never be reached and grows the die to an overflow.
+// that is too small beside the total stops before a die past kLargestDie.
+// Pre: every share is above 0.
 void ChooseDie() {
   TableHeaderRecord& header = TableHeader;
   header.die = 10;
@@ -66,7 +86,7 @@ void ChooseDie() {
     // The unrounded product decides, not its single.
     if (X(header.one) * X(header.minShares) >= 1) return;
     header.die = Store(X(header.die) * 10);
-    if (header.die > kLargestDie && header.minShares > 0) RaiseError(kTooRare, kModule);
+    if (header.die > kLargestDie) RaiseError(kTooRare, kModule);
     Print(header.die);
   }
 }
@@ -82,6 +102,7 @@ void ShowHelp() {
 }  // namespace
 
 float StartGeneration() {
+  CheckShares();
   SetTotals();
   ChooseDie();
   ShowHelp();
@@ -145,6 +166,8 @@ void GenerateRanges() {
   PrintLine();
   Print("Successful completion");
   TableGenerated = 1;
+  // A write from the view that fails must not cost the table just made.
+  KeepModel();
   // A key that ends the pause stays waiting for the view's option bar.
   Pause(2);
   ViewTable();

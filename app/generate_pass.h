@@ -6,9 +6,9 @@
 enum class PassResult { GoOn, Succeeded, Stopped };
 
 // Totals, the die, the help text and the start bias; returns the start step
-// (MODIFY). Division by zero when the shares total 0; error 201 when the
-// smallest share needs a die above 10,000,000; overflow when the die
-// outgrows the singles (a share of 0 or below).
+// (MODIFY). Error 202, naming the entry, for a share of 0 or less, before
+// anything changes; division by zero when there are no entries; error 201
+// when the smallest share needs a die above 10,000,000.
 float StartGeneration();
 
 // One pass: the status header, the ranges with the current bias, the stop

@@ -34,8 +34,10 @@ constexpr const char* kUsage =
     "\n"
     "Exit status:\n"
     "  0    normal end (Q), --help, --version\n"
-    "  1    no terminal to draw on\n"
-    "  255  a run-time error ended the program\n";
+    "  1    no terminal to draw on, or one of a type that cannot show the "
+    "screen\n"
+    "  255  the table named on the command line could not be read, or\n"
+    "       another run-time error ended the program\n";
 
 bool IsOption(int argc, char** argv, const char* option) {
   return argc == 2 && std::strcmp(argv[1], option) == 0;
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
     exit_code = end.exit_code;
   } catch (const RunTimeError& error) {
     exit_code = 255;
-    ShowErrorReport(error, StandardStreamsAreTerminal());
+    ShowErrorReport(error, ReportEnd::System, StandardStreamsAreTerminal());
   }
   // A file still open for output at the end is abandoned: its old contents
   // stay as they were.

@@ -14,7 +14,9 @@
 #include "toolkit/command.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
+#include "toolkit/error_report.h"
 #include "toolkit/prompts.h"
+#include "toolkit/run_error.h"
 
 namespace {
 
@@ -64,6 +66,37 @@ void EditTableInput() {
   if (!path.empty()) RunCommand("NOTEPAD " + path);
 }
 
+void RunAction(const std::string& key) {
+  if (key == "1") {
+    ReadTableInput("");
+  } else if (key == "2") {
+    EditTableInput();
+  } else if (key == "3") {
+    RunCommand("SORT");
+  } else if (key == "4") {
+    WriteTextTable();
+  } else if (key == "5") {
+    ViewTable();
+  } else if (key == "6") {
+    WriteHtmlTable();
+  } else if (key == keys::kEnter) {
+    GenerateRanges();
+  }
+}
+
+// After an action failed: files it left open are abandoned (their old
+// contents stay), the table and its flags are as they were before it, the
+// report stays until a key, and the menu is drawn on the whole screen in
+// the start colours, with no option colours or choices left over.
+void ReturnFromError(const RunTimeError& error) {
+  CloseAllChannels();
+  ReturnToKeptModel();
+  ShowErrorReport(error, ReportEnd::Menu);
+  SetColour(kWhite, kBlack);
+  ResetViewport();
+  ResetSharedWords();
+}
+
 }  // namespace
 
 void ProgramStart() {
@@ -80,20 +113,13 @@ void MainMenu() {
     // KeyChoice ends the program on Q itself, and answers + with "" after
     // blanking the screen; the next cycle draws it again.
     const std::string key = KeyChoice(AcceptedKeys());
-    if (key == "1") {
-      ReadTableInput("");
-    } else if (key == "2") {
-      EditTableInput();
-    } else if (key == "3") {
-      RunCommand("SORT");
-    } else if (key == "4") {
-      WriteTextTable();
-    } else if (key == "5") {
-      ViewTable();
-    } else if (key == "6") {
-      WriteHtmlTable();
-    } else if (key == keys::kEnter) {
-      GenerateRanges();
+    // A mistake in an action never ends the session. Q and the signals are
+    // no run-time errors: they still end the program.
+    KeepModel();
+    try {
+      RunAction(key);
+    } catch (const RunTimeError& error) {
+      ReturnFromError(error);
     }
   }
 }

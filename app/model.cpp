@@ -7,10 +7,33 @@ float TableLoaded = 0;
 float TableGenerated = 0;
 float ProgramVersion = 0;
 
+namespace {
+
+struct ModelState {
+  TableHeaderRecord header;
+  std::array<TableEntry, kMaxEntries + 1> entries;
+  float loaded = 0;
+  float generated = 0;
+};
+
+ModelState kept;
+
+}  // namespace
+
 void ResetModel() {
   TableHeader = BlankHeader;
   EntryTable = {};
   TableLoaded = 0;
   TableGenerated = 0;
   ProgramVersion = 0;
+  kept = ModelState{};
+}
+
+void KeepModel() { kept = {TableHeader, EntryTable, TableLoaded, TableGenerated}; }
+
+void ReturnToKeptModel() {
+  TableHeader = kept.header;
+  EntryTable = kept.entries;
+  TableLoaded = kept.loaded;
+  TableGenerated = kept.generated;
 }

@@ -63,3 +63,9 @@ constexpr float kVersion = 8.4f;
 
 // Everything back to zero, as at program start.
 void ResetModel();
+
+// The table, its entries and both flags as they stand become the state that
+// a failed action returns to: the menu keeps it before every action, and a
+// completed generation keeps its table even when what follows it fails.
+void KeepModel();
+void ReturnToKeptModel();

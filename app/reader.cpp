@@ -20,6 +20,12 @@ constexpr int kTableChannel = 1;
 const int kTooManyEntries =
     RegisterErrorMessage(200, "Too many entries in table (at most 200)");
 
+// The table as read, before it replaces the model.
+struct ReadTable {
+  TableHeaderRecord header = BlankHeader;
+  std::vector<TableEntry> entries;
+};
+
 // The title and the entry lines as the file holds them. The next line is
 // read before the end is tested, so a file that ends right after its title
 // fails here; the first line without "{" ends the table and nothing after it
@@ -43,6 +49,36 @@ Encoding EncodingOf(const std::vector<std::string>& lines) {
   return DetectEncoding(bytes);
 }
 
+void AddEntry(ReadTable& table, const std::string& line) {
+  const int open = Position(line, "{");
+  // No "}", or one before the "{", makes the length negative.
+  const int length = Position(line, "}") - 1 - open;
+  if (length < 0) RaiseError(kIllegalFunctionCall, kModule);
+  if (table.entries.size() >= kMaxEntries) RaiseError(kTooManyEntries, kModule);
+  TableEntry& entry = table.entries.emplace_back();
+  entry.result = Left(line, open - 1);
+  entry.shares = NumberValue(Mid(line, open + 1, length));
+}
+
+// Pre: the file is open on the table channel.
+void ReadLines(ReadTable& table) {
+  const std::vector<std::string> lines = ReadTableLines();
+  const Encoding encoding = EncodingOf(lines);
+  table.header.encoding = encoding;
+  table.header.title = DecodeText(WithoutByteOrderMark(lines.front()), encoding);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    try {
+      AddEntry(table, DecodeText(lines[i], encoding));
+    } catch (const RunTimeError& error) {
+      // A fault found in a line (its braces, its number, one entry too many)
+      // names that line of the file; the title is line 1.
+      FileContext file = ChannelFile(kTableChannel);
+      file.line = static_cast<int>(i) + 1;
+      RaiseError(error.number(), error.module().c_str(), file);
+    }
+  }
+}
+
 }  // namespace
 
 void ReadTableInput(std::string path) {
@@ -50,26 +86,21 @@ void ReadTableInput(std::string path) {
     path = SelectFile("Select input file to load", CurrentDirectory(), "TIN",
                       "N");
   if (path.empty()) return;
-  TableHeader = BlankHeader;
+  // The table is read aside and replaces the model only once it is
+  // complete: a load that fails keeps the earlier table. The channel's own
+  // failures name the file and line themselves.
+  ReadTable table;
   OpenForInput(path, kTableChannel);
-  const std::vector<std::string> lines = ReadTableLines();
-  const Encoding encoding = EncodingOf(lines);
-  TableHeader.encoding = encoding;
-  TableHeader.title = DecodeText(WithoutByteOrderMark(lines.front()), encoding);
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string line = DecodeText(lines[i], encoding);
-    const int open = Position(line, "{");
-    // No "}", or one before the "{", makes the length negative.
-    const int length = Position(line, "}") - 1 - open;
-    if (length < 0) RaiseError(kIllegalFunctionCall, kModule);
-    if (TableHeader.records >= kMaxEntries) RaiseError(kTooManyEntries, kModule);
-    TableHeader.records += 1;
-    TableEntry& entry =
-        EntryTable[static_cast<std::size_t>(WholeNumber(TableHeader.records))];
-    entry.result = Left(line, open - 1);
-    entry.shares = NumberValue(Mid(line, open + 1, length));
-  }
+  ReadLines(table);
   CloseChannel(kTableChannel);
+
+  TableHeader = table.header;
+  TableHeader.records = static_cast<float>(table.entries.size());
+  // The entries' ranges stay until the next generation replaces them.
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    EntryTable[i + 1].result = table.entries[i].result.str();
+    EntryTable[i + 1].shares = table.entries[i].shares;
+  }
   TableLoaded = 1;
   // The ranges in the entries belong to the table generated before: until the
   // new one is generated there is nothing to view or write.

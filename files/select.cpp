@@ -23,6 +23,8 @@ constexpr std::size_t kMaxFiles = 305;
 // Columns 21 to 80: a longer description would wrap and push the listing
 // out from under the option list.
 constexpr int kDescriptionRoom = 60;
+// Columns 60 to 79 of the totals row.
+constexpr int kDirectoryRoom = 20;
 constexpr const char* kDrives = "A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/Q/R/S/T/U/V/W/X/Y/Z";
 
 void ChooseDrive(Selection& selection) {
@@ -114,7 +116,7 @@ void ShowTotals(const Selection& selection) {
   SetColour(kCyan);
   Print(static_cast<float>(selection.files.size()));
   MoveCursor(22, 60);
-  Print(Left(selection.directory, 20));
+  Print(ByItsEnd(selection.directory, kDirectoryRoom));
   SetColour(kWhite);
 }
 
@@ -182,6 +184,22 @@ std::string Browse(Selection& selection) {
 }
 
 }  // namespace
+
+std::string ByItsEnd(std::string_view text, int room) {
+  int width = TextWidth(text);
+  if (width <= room)
+    return std::string(text);
+  // The end begins at a whole character: one wide character too many leaves
+  // a column unused.
+  std::size_t at = 0;
+  for (; width > room - 3; at += CharacterAt(text, at).size)
+    width -= CharacterWidth(CharacterAt(text, at).code);
+  return "..." + std::string(text.substr(at));
+}
+
+std::string LineWithPath(std::string_view lead, std::string_view path) {
+  return std::string(lead) + ByItsEnd(path, kScreenColumns - TextWidth(lead));
+}
 
 std::string WithSeparator(std::string directory) {
   if (directory.empty() || directory.back() != '\\')
@@ -256,11 +274,11 @@ void ConfirmPath(std::string& path) {
   // there, and that file is replaced as surely as a listed one.
   if (path == UpperCase(path) || FileExists(path)) {
     SetColour(kRed);
-    Print("Overwrite file " + path);
+    Print(LineWithPath("Overwrite file ", path));
     ChoiceCode = 1;
   } else {
     SetColour(kGreen);
-    Print("Create file " + path);
+    Print(LineWithPath("Create file ", path));
     ChoiceCode = 2;
   }
   OptionBar("No! Don't!/Yes, do it");

@@ -11,26 +11,29 @@
 #include "toolkit/prompts.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
+#include "toolkit/text.h"
 #include "toolkit/values.h"
 
 namespace {
 
 constexpr int kFieldColumn = 36;
 constexpr std::size_t kFieldBlanks = 21;
-constexpr std::size_t kRowWidth = kScreenColumns;
 
 // The field holds the directory and 21 blanks from column 36. It stays on
-// row 22: a long directory moves it left, then loses blanks (and a directory
-// of more than 80 characters its end) so that it ends by column 80.
+// row 22: a long directory moves it left, down to column 1, and one that
+// the row cannot hold scrolls in it. The field grows as the user types past
+// its end, so that a directory of any length can be typed, whatever the
+// directory it starts with.
 Next ChangeDiskSpec(Selection& selection) {
   ClearViewport();
   // The listing is only a help for typing; where it fails, it stops there.
   ResumeNext([&] { ListDirectory(selection.directory + "*."); });
   std::string text = selection.directory + std::string(kFieldBlanks, ' ');
-  text.resize(std::min(text.size(), kRowWidth));
   int row = 22;
-  int column = std::min(kFieldColumn, static_cast<int>(kRowWidth - text.size()) + 1);
-  selection.directory = WithSeparator(UpperCase(EditField(text, row, column)));
+  int column = std::max(
+      1, std::min(kFieldColumn, kScreenColumns + 1 - TextWidth(text)));
+  selection.directory =
+      WithSeparator(UpperCase(EditField(text, row, column, FieldLength::Growing)));
   return Next::Scan;
 }
 
@@ -64,9 +67,10 @@ bool LeavesTheDirectory(std::string_view answer) {
 bool ConfirmDeletion(const std::string& path, int count) {
   SetColour(kRed);
   if (path.find_first_of("*?") == std::string::npos)
-    Print("Delete file " + path);
+    Print(LineWithPath("Delete file ", path));
   else
-    Print("Delete " + std::to_string(count) + (count == 1 ? " file " : " files ") + path);
+    Print(LineWithPath("Delete " + std::to_string(count) + (count == 1 ? " file " : " files "),
+                       path));
   ChoiceCode = 1;
   OptionBar("No! Don't!/Yes, do it");
   return WholeNumber(ChoiceCode) == 2;

@@ -60,3 +60,13 @@ Next RunOptions(Selection& selection);
 
 // "\" appended when the directory does not end in one.
 std::string WithSeparator(std::string directory);
+
+// The text as `room` columns hold it: whole, or its end after "..." when it
+// is wider, since the end of a path names the file and its directory.
+// Pre: room >= 3.
+std::string ByItsEnd(std::string_view text, int room);
+
+// The lead followed by the path on one row of the screen, the path shown by
+// its end where the row cannot hold it all. Pre: the lead leaves at least 3
+// columns.
+std::string LineWithPath(std::string_view lead, std::string_view path);

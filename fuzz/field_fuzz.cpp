@@ -1,7 +1,8 @@
 // The field editor on arbitrary fields and key sequences: the text keeps
 // its width, the result is the text without trailing blanks, the ending key
-// is named, the cursor stays on the screen, and a field that fits on its
-// row above the viewport's bottom changes no cell but its own.
+// is named, the cursor stays on the screen, and a field on its row above the
+// viewport's bottom changes no cell but its own, up to column 80 for one
+// that scrolls.
 #include <string>
 #include <vector>
 
@@ -45,9 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ended = true;
   } catch (const RunTimeError& error) {
     FUZZ_CHECK(error.number() == 5, "error " + std::to_string(error.number()));
-    // Only a field that cannot be shown is refused.
-    FUZZ_CHECK(columns == 0 || row < 1 || row > 25 || column < 1 || column > 80 ||
-                   column + columns - 1 > 80,
+    // Only a field that cannot be shown is refused; a long one scrolls.
+    FUZZ_CHECK(columns == 0 || row < 1 || row > 25 || column < 1 || column > 80,
                "error 5 for a field of " + std::to_string(columns) + " at " +
                    std::to_string(row) + "," + std::to_string(column));
   } catch (const ScriptExhausted&) {
@@ -68,14 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A field on its row, above the bottom row of the viewport (and the row
   // above it in secret mode, which ends its text with a line end), with
   // nothing in it that the console acts on when printing.
-  const bool fits = columns >= 1 && row >= 1 && row <= (secret ? 22 : 23) && column >= 1 &&
-                    column + columns - 1 <= 80;
+  const bool on_its_row =
+      columns >= 1 && row >= 1 && row <= (secret ? 22 : 23) && column >= 1 && column <= 80;
   // Tab and Enter end the editor; the other codes go into the text.
   bool control_typed = false;
   for (const std::string& key : keys)
     control_typed = control_typed || (key.size() == 1 && key != "\t" && key != "\r" &&
                                       fuzz::IsScreenControl(key[0]));
-  if (!fits || control_typed || fuzz::HasScreenControl(initial)) return 0;
+  if (!on_its_row || control_typed || fuzz::HasScreenControl(initial)) return 0;
   for (const auto& [r, c] : fuzz::ChangedCells(before, ScreenModel()))
     FUZZ_CHECK(r == row && c >= column && c < column + columns,
                "cell " + std::to_string(r) + "," + std::to_string(c) + " changed by a field at " +

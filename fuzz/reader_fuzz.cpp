@@ -1,6 +1,7 @@
 // The table-input reader on arbitrary bytes: it either loads a table that
 // keeps to the model's limits and holds exactly what the line rules give,
-// or it raises the run-time error that the first fault in the file calls for.
+// or it raises the run-time error that the first fault in the file calls
+// for, names the line of that fault and leaves the model as it was.
 #include <string>
 #include <vector>
 
@@ -16,11 +17,13 @@ namespace {
 
 constexpr std::size_t kLongestLine = 32767;
 
-// What the reader must do with these lines: the error it raises (0: none),
-// the entry lines it loads and the encoding of the table.
+// What the reader must do with these lines: the error it raises (0: none)
+// and the line it names, or the entry lines it loads and the encoding of
+// the table.
 struct Expected {
   int error = 0;
   std::vector<std::string> entries;
+  int line = 0;
   Encoding encoding = Encoding::kCp437;
 };
 
@@ -29,10 +32,11 @@ struct Expected {
 Expected Expect(const std::vector<std::string>& lines) {
   Expected expected;
   auto fits = [&](std::size_t i) { return lines[i].size() <= kLongestLine; };
-  if (lines.empty()) return {62, {}};
-  if (!fits(0)) return {14, {}};
+  if (lines.empty()) return {62, {}, 1};
+  if (!fits(0)) return {14, {}, 1};
   std::vector<std::string> table;
   for (std::size_t i = 1;; ++i) {
+    expected.line = static_cast<int>(i) + 1;
     if (i >= lines.size()) {
       expected.error = 62;
       return expected;
@@ -48,7 +52,9 @@ Expected Expect(const std::vector<std::string>& lines) {
   std::string bytes(WithoutByteOrderMark(lines[0]));
   for (const std::string& line : table) bytes += "\n" + line;
   expected.encoding = DetectEncoding(bytes);
-  for (const std::string& line : table) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::string& line = table[i];
+    expected.line = static_cast<int>(i) + 2;
     const std::size_t open = line.find('{');
     const std::size_t close = line.find('}');
     if (close == std::string::npos || close < open) {
@@ -87,16 +93,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected expected = Expect(lines);
 
   int error = 0;
+  int line = 0;
   try {
     ReadTableInput("T:\\T.TIN");
   } catch (const RunTimeError& raised) {
     error = raised.number();
+    line = raised.file() ? raised.file()->line : -1;
   }
   CloseAllChannels();
   FUZZ_CHECK(error == expected.error, "raised " + std::to_string(error) + ", expected " +
                                           std::to_string(expected.error) + " for " +
                                           fuzz::Quoted(bytes));
-  if (error != 0) return 0;
+  if (error != 0) {
+    FUZZ_CHECK(line == expected.line, "named line " + std::to_string(line) + ", expected " +
+                                          std::to_string(expected.line) + " for " +
+                                          fuzz::Quoted(bytes));
+    FUZZ_CHECK(TableLoaded == 0 && TableHeader.records == 0, "a failed load changed the model");
+    return 0;
+  }
 
   FUZZ_CHECK(TableLoaded == 1, "not loaded");
   const int records = WholeNumber(TableHeader.records);

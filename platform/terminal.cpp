@@ -5,9 +5,10 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <termcap.h>
 #include <termios.h>
 #include <unistd.h>
-#include <wchar.h>
 
 #include <algorithm>
 #include <array>
@@ -17,16 +18,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <cwchar>
+#include <optional>
 #include <utility>
 
 #include "platform/exit_hooks.h"
+#include "platform/frame_writer.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal_keys.h"
 
 namespace {
-
-constexpr wchar_t kReplacement = 0xFFFD;
 
 // What the signal handlers need to give the terminal back, prepared while
 // the terminal is taken, so that they use only async-signal-safe calls.
@@ -42,19 +43,29 @@ bool g_device_open = false;
 constexpr std::array<int, 4> kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
                                               SIGABRT};
+// Signals that the device answers at its next key read, where curses may be
+// used: a new size, a stop asked for from outside (kill -TSTP), a continue.
+constexpr std::array<int, 3> kControlSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_stop_asked = 0;
+volatile sig_atomic_t g_continued = 0;
 // A stack overflow still gets the terminal back.
 std::array<char, 64 * 1024> g_signal_stack;
+
+void WriteNow(const char* text, std::size_t length) noexcept {
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t written = write(g_tty_fd, text + done, length - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    done += static_cast<std::size_t>(written);
+  }
+}
 
 void RestoreTerminalNow() noexcept {
   if (!g_armed) return;
   g_armed = 0;
-  std::size_t done = 0;
-  while (done < g_restore_length) {
-    ssize_t written =
-        write(g_tty_fd, g_restore.data() + done, g_restore_length - done);
-    if (written <= 0) break;
-    done += static_cast<std::size_t>(written);
-  }
+  WriteNow(g_restore.data(), g_restore_length);
   tcsetattr(g_tty_fd, TCSANOW, &g_shell_mode);
 }
 
@@ -65,6 +76,48 @@ void OnEndingSignal(int signal_number) {
   // SA_RESETHAND has put the default action back: the process ends by the
   // same signal, which its parent sees as the usual 128 + signal.
   raise(signal_number);
+}
+
+// Takes the default action of the signal, with it unblocked, and returns
+// when the process goes on (a stop) or not at all (an end).
+void RaiseWithDefaultAction(int signal_number) noexcept {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  struct sigaction installed {};
+  sigaction(signal_number, &fallback, &installed);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigset_t previous;
+  sigprocmask(SIG_UNBLOCK, &only, &previous);
+  raise(signal_number);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  sigaction(signal_number, &installed, nullptr);
+}
+
+// The program ends as it does by the signal, even where the signal is
+// ignored: a lost terminal as SIGHUP, Ctrl-C as SIGINT.
+[[noreturn]] void EndAsSignal(int signal_number) {
+  RunExitHooksNow();
+  RestoreTerminalNow();
+  RaiseWithDefaultAction(signal_number);
+  std::_Exit(128 + signal_number);
+}
+
+void OnControlSignal(int signal_number) {
+  if (signal_number == SIGWINCH) {
+    g_resized = 1;
+  } else if (signal_number == SIGCONT) {
+    g_continued = 1;
+  } else if (g_armed) {
+    g_stop_asked = 1;
+  } else {
+    // A command has the terminal: the process stops with it at once.
+    const int saved_errno = errno;
+    RaiseWithDefaultAction(SIGTSTP);
+    errno = saved_errno;
+  }
 }
 
 // A terminfo string without its padding marks ("$<5>"), which only the
@@ -99,17 +152,35 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-// The colour pair of a PC foreground and background. Pair 0 is fixed as
-// white on black, which is 7 on 0; 0 on 0 takes the number 7 in its place.
-short PairNumber(int foreground, int background, int foregrounds) {
-  int pair = background * foregrounds + foreground;
-  if (pair == 7) return 0;
-  return static_cast<short>(pair == 0 ? 7 : pair);
+// The user's ESCDELAY in milliseconds, as curses programs read it.
+std::chrono::milliseconds EscapeDelay() {
+  constexpr std::chrono::milliseconds kDefault{25};
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == '\0') return kDefault;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*end != '\0' || value < 0 || value > 10000) return kDefault;
+  return std::chrono::milliseconds(value);
 }
 
-std::string Notice(int rows, int columns) {
-  return "Please make the terminal at least 80 x 25 (now " +
-         std::to_string(columns) + " x " + std::to_string(rows) + ")";
+int MillisecondsUntilAfter(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+// Why the terminal type cannot show the screen, or "". Without cursor
+// addressing (TERM=dumb) every cell would land wherever the last one left
+// the cursor.
+std::string TerminalTypeProblem(const char* type) {
+  if (tgetent(nullptr, type) != 1) {
+    return std::string("unknown terminal type \"") + type + "\"";
+  }
+  if (TerminfoString("cup").empty()) {
+    return std::string("the terminal type \"") + type +
+           "\" cannot place the cursor";
+  }
+  return "";
 }
 
 }  // namespace
@@ -118,30 +189,34 @@ struct TerminalDevice::State {
   FILE* tty = nullptr;
   SCREEN* screen = nullptr;
   bool open = false;
-  // 0 without colour, 8 with bright foregrounds in bold, 16 with colours
-  // 8 to 15 of their own.
-  int foregrounds = 0;
   ScreenCells cells{};  // the model as last presented
-  bool full_redraw = true;
+  // Made once the terminal's entry is read.
+  std::optional<FrameWriter> writer;
   bool too_small = false;
   std::string pending;  // a key that WaitForKey left waiting
-  std::map<int, std::string> extended_keys;
-  std::array<struct sigaction, kEndSignals.size() + kCrashSignals.size()>
+  KeyDecoder decoder{EscapeDelay()};
+  std::mbstate_t multibyte{};  // a typed character begun in the bytes read
+  bool can_stop = false;       // SIGTSTP was not ignored at start
+  std::array<struct sigaction, kEndSignals.size() + kCrashSignals.size() +
+                                   kControlSignals.size()>
       previous_actions{};
   std::string previous_locale;
 
   void InstallSignalHandlers();
   void RemoveSignalHandlers();
   void PrepareRestore();
-  void SetUpColours();
-  void SetUpExtendedKeys();
-  void CheckSize();
-  void Redraw();
-  void DrawCell(int row, int column, const std::array<Cell, kScreenColumns>& line);
+  TerminalCapabilities Capabilities() const;
+  void SetUpKeys();
+  void Forget();
+  void Show(const std::string& bytes);
+  void Redraw(std::string before = "");
+  void HandOver();
+  void TakeBack();
+  void TakeNewSize();
+  void AnswerSignals();
+  void StopProcess();
+  void ReadInput(short events);
   std::string ReadKey(int milliseconds);
-  std::string Decode(int result, wint_t ch);
-  [[noreturn]] void Interrupt();
-  void HangUp();
 };
 
 void TerminalDevice::State::InstallSignalHandlers() {
@@ -166,6 +241,21 @@ void TerminalDevice::State::InstallSignalHandlers() {
   for (int signal_number : kCrashSignals) {
     sigaction(signal_number, &action, &previous_actions[slot++]);
   }
+  // Curses finds these taken and installs no handlers of its own.
+  struct sigaction control {};
+  control.sa_handler = OnControlSignal;
+  control.sa_flags = SA_RESTART;
+  sigemptyset(&control.sa_mask);
+  for (int signal_number : kControlSignals) {
+    struct sigaction& previous = previous_actions[slot++];
+    sigaction(signal_number, nullptr, &previous);
+    // Where the shell has no job control it ignores SIGTSTP for us: then
+    // Ctrl-Z stops nothing, as nothing could resume the process.
+    if (previous.sa_handler != SIG_IGN) {
+      sigaction(signal_number, &control, nullptr);
+      if (signal_number == SIGTSTP) can_stop = true;
+    }
+  }
 }
 
 void TerminalDevice::State::RemoveSignalHandlers() {
@@ -174,6 +264,9 @@ void TerminalDevice::State::RemoveSignalHandlers() {
     sigaction(signal_number, &previous_actions[slot++], nullptr);
   }
   for (int signal_number : kCrashSignals) {
+    sigaction(signal_number, &previous_actions[slot++], nullptr);
+  }
+  for (int signal_number : kControlSignals) {
     sigaction(signal_number, &previous_actions[slot++], nullptr);
   }
 }
@@ -186,165 +279,191 @@ void TerminalDevice::State::PrepareRestore() {
   std::memcpy(g_restore.data(), text.data(), g_restore_length);
 }
 
-void TerminalDevice::State::SetUpColours() {
-  if (!has_colors() || start_color() == ERR) return;
-  foregrounds = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
-  for (int background = 0; background < 8; ++background) {
-    for (int foreground = 0; foreground < foregrounds; ++foreground) {
-      short pair = PairNumber(foreground, background, foregrounds);
-      if (pair == 0) continue;  // fixed as white on black
-      init_pair(pair, TerminalColour(foreground), TerminalColour(background));
-    }
+TerminalCapabilities TerminalDevice::State::Capabilities() const {
+  TerminalCapabilities terminal;
+  terminal.clear_screen = TerminfoString("clear");
+  terminal.cursor_address = TerminfoString("cup");
+  terminal.normal = TerminfoString("sgr0");
+  terminal.default_colours = TerminfoString("op");
+  terminal.foreground = TerminfoString("setaf");
+  terminal.background = TerminfoString("setab");
+  terminal.bold = TerminfoString("bold");
+  terminal.blink = TerminfoString("blink");
+  terminal.reverse = TerminfoString("rev");
+  terminal.clear_to_line_end = TerminfoString("el");
+  terminal.wrap_off = TerminfoString("rmam");
+  terminal.wrap_on = TerminfoString("smam");
+  terminal.erases_in_colour = tigetflag("bce") > 0;
+  terminal.wraps = tigetflag("am") > 0;
+  terminal.wraps_late = tigetflag("xenl") > 0;
+  const int colours = tigetnum("colors");
+  if (colours >= 8 && !terminal.foreground.empty() &&
+      !terminal.background.empty()) {
+    terminal.foregrounds = colours >= 16 ? 16 : 8;
+  }
+  terminal.utf8 = LocaleIsUtf8();
+  return terminal;
+}
+
+// Keys are read as bytes and decoded here, not by curses: its keypad mode
+// knows only the sequences of the terminal's entry, and gives the others
+// to the program a character at a time. The entry's own sequences are
+// known besides the common forms.
+void TerminalDevice::State::SetUpKeys() {
+  for (const TerminfoKey& key : TerminfoKeys()) {
+    decoder.AddSequence(TerminfoString(key.name), *key.text);
   }
 }
 
-// Ctrl-Left and its kin have no fixed curses code: they come from the
-// entry's extended names or, where the entry lacks them (TERM=screen under
-// tmux), from the xterm sequences defined here under a free code.
-void TerminalDevice::State::SetUpExtendedKeys() {
-  int next_free = KEY_MAX + 1;
-  for (const ExtendedKey& key : ExtendedKeys()) {
-    int code = 0;
-    std::string sequence = TerminfoString(key.name);
-    if (!sequence.empty()) code = key_defined(sequence.c_str());
-    if (code <= 0) code = key_defined(key.sequence);
-    if (code <= 0) {
-      while (char* bound = keybound(next_free, 0)) {
-        std::free(bound);
-        ++next_free;
-      }
-      code = next_free++;
-      define_key(key.sequence, code);
-    }
-    extended_keys[code] = *key.text;
-  }
-}
-
-void TerminalDevice::State::CheckSize() {
+// A new size, and nothing known of what the terminal shows.
+void TerminalDevice::State::Forget() {
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
   too_small = rows < kScreenRows || columns < kScreenColumns;
+  writer->Forget(rows, columns);
 }
 
-// The cell's character as the terminal can show it: the control codes as
-// their pictures (ShownCharacter), a character without width of its own (a
-// combining mark, a joiner) over a blank, and one that the terminal cannot
-// show, or shows wide where the model has it narrow, as U+FFFD. The right
-// half of a wide character is drawn with its left half, or as a blank where
-// the terminal shows that character narrow.
-void TerminalDevice::State::DrawCell(int row, int column,
-                                     const std::array<Cell, kScreenColumns>& line) {
-  const Cell& cell = line[column];
-  const bool wide = column + 1 < kScreenColumns && line[column + 1].ch == kRightHalf;
-  wchar_t text[3] = {static_cast<wchar_t>(ShownCharacter(cell.ch)), L'\0', L'\0'};
-  if (cell.ch == kRightHalf) {
-    if (column > 0 && wcwidth(static_cast<wchar_t>(line[column - 1].ch)) == 2) return;
-    text[0] = L' ';
-  } else {
-    const int width = wcwidth(text[0]);
-    if (width == 0) {
-      text[1] = text[0];
-      text[0] = L' ';
-    } else if (width < 0 || (width == 2 && !wide)) {
-      text[0] = kReplacement;
-    }
-  }
-  int foreground = cell.attr & 0x0F;
-  int background = (cell.attr >> 4) & 0x07;
-  attr_t attributes = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
-  short pair = 0;
-  if (foregrounds == 0) {
-    if (background != 0) attributes |= A_REVERSE;
-    if (foreground & 8) attributes |= A_BOLD;
-  } else {
-    if (foregrounds == 8 && (foreground & 8)) {
-      attributes |= A_BOLD;
-      foreground &= 7;
-    }
-    pair = PairNumber(foreground, background, foregrounds);
-  }
-  cchar_t shown;
-  setcchar(&shown, text, attributes, pair, nullptr);
-  // The bottom-right cell of an exactly 80 x 25 terminal reports an error
-  // for the cursor it cannot move on; the cell is drawn all the same.
-  mvwadd_wch(stdscr, row, column, &shown);
+void TerminalDevice::State::Show(const std::string& bytes) {
+  WriteNow(bytes.data(), bytes.size());
 }
 
-// Everything again: after a resize, a command, or when the terminal has
-// grown large enough.
-void TerminalDevice::State::Redraw() {
-  CheckSize();
-  werase(stdscr);
+// Everything again, after `before`: after a resize, a command, a stop, or
+// when the terminal has grown large enough.
+void TerminalDevice::State::Redraw(std::string before) {
+  Forget();
   if (too_small) {
     int rows = 0;
     int columns = 0;
     getmaxyx(stdscr, rows, columns);
-    mvwaddnstr(stdscr, 0, 0, Notice(rows, columns).c_str(), columns);
-    full_redraw = true;
+    before += writer->Message(SizeNotice(rows, columns));
   } else {
-    for (int row = 0; row < kScreenRows; ++row) {
-      for (int column = 0; column < kScreenColumns; ++column) {
-        DrawCell(row, column, cells[row]);
+    before += writer->Frame(cells);
+  }
+  Show(before);
+}
+
+// Gives the terminal to someone else: a command, or the shell while the
+// process is stopped.
+void TerminalDevice::State::HandOver() {
+  g_armed = 0;
+  def_prog_mode();
+  endwin();
+}
+
+void TerminalDevice::State::TakeBack() {
+  reset_prog_mode();
+  g_armed = 1;
+  g_continued = 0;
+  // The terminal may have changed its size meanwhile.
+  if (g_resized) TakeNewSize();
+  // Curses would switch to the program's screen and hide the cursor again
+  // only at its next refresh, which the frames never ask for; it still
+  // counts the cursor hidden, so endwin shows it again.
+  Redraw(TerminfoString("smcup") + TerminfoString("civis"));
+}
+
+void TerminalDevice::State::TakeNewSize() {
+  g_resized = 0;
+  winsize size{};
+  if (ioctl(fileno(tty), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+}
+
+// Ctrl-Z, as in other full-screen programs: the shell's screen and modes
+// while the process is stopped, the screen drawn again when it goes on.
+// Whatever was running goes on where it was. In a process group that no
+// shell controls the stop signal is discarded, and the screen comes back
+// at once.
+void TerminalDevice::State::StopProcess() {
+  if (!can_stop) return;
+  HandOver();
+  RaiseWithDefaultAction(SIGTSTP);
+  TakeBack();
+}
+
+// A stop and a continue take the new size with the terminal, so that the
+// screen is drawn once.
+void TerminalDevice::State::AnswerSignals() {
+  if (g_stop_asked) {
+    g_stop_asked = 0;
+    StopProcess();
+  }
+  // Stopped by someone else (SIGSTOP): the shell may have changed the
+  // modes and drawn on the screen meanwhile.
+  if (g_continued) TakeBack();
+  if (g_resized) {
+    TakeNewSize();
+    Redraw();
+  }
+}
+
+// A terminal that has gone (end of file, EIO, a hang-up) ends the program as
+// SIGHUP does, even where SIGHUP is ignored: nothing could be shown or typed
+// any more, and the generation's passes would run on unseen.
+void TerminalDevice::State::ReadInput(short events) {
+  if (events & POLLIN) {
+    std::array<char, 256> bytes{};
+    const ssize_t count = read(fileno(tty), bytes.data(), bytes.size());
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (count <= 0) EndAsSignal(SIGHUP);
+    const auto now = std::chrono::steady_clock::now();
+    for (ssize_t i = 0; i < count; ++i) {
+      wchar_t typed = 0;
+      const std::size_t used = std::mbrtowc(&typed, &bytes[i], 1, &multibyte);
+      if (used == static_cast<std::size_t>(-2)) continue;
+      if (used == static_cast<std::size_t>(-1)) {
+        multibyte = std::mbstate_t{};
+        continue;
       }
+      decoder.Feed(static_cast<char32_t>(typed), now);
     }
-    full_redraw = false;
+    return;
   }
-  clearok(curscr, TRUE);
-  wrefresh(stdscr);
-}
-
-void TerminalDevice::State::Interrupt() {
-  RunExitHooksNow();
-  RestoreTerminalNow();
-  signal(SIGINT, SIG_DFL);
-  raise(SIGINT);
-  std::_Exit(128 + SIGINT);
-}
-
-// A terminal that has gone away returns at once from every read; without
-// this the blocking wait would spin.
-void TerminalDevice::State::HangUp() {
-  pollfd descriptor{fileno(tty), POLLIN, 0};
-  if (poll(&descriptor, 1, 0) == 1 &&
-      (descriptor.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-    RunExitHooksNow();
-    std::_Exit(128 + SIGHUP);
-  }
-}
-
-std::string TerminalDevice::State::Decode(int result, wint_t ch) {
-  if (result == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE) {
-      Redraw();
-      return "";
-    }
-    auto found = extended_keys.find(static_cast<int>(ch));
-    if (found != extended_keys.end()) return found->second;
-    return PcKeyText(static_cast<int>(ch));
-  }
-  if (ch == 3) Interrupt();
-  return PcCharText(static_cast<char32_t>(ch));
+  if (events & (POLLHUP | POLLERR | POLLNVAL)) EndAsSignal(SIGHUP);
 }
 
 // The next key within `milliseconds` (negative: no limit), or "" when none
-// came. Resizes and keys without a PC text are consumed on the way.
+// came. Sequences without a PC key, and keys typed while the terminal is
+// too small to show the screen, are consumed on the way.
 std::string TerminalDevice::State::ReadKey(int milliseconds) {
   if (!pending.empty()) return std::exchange(pending, "");
   auto deadline =
       std::chrono::steady_clock::now() +
       std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);
   for (;;) {
-    wtimeout(stdscr, milliseconds < 0 ? -1 : MillisecondsUntil(deadline));
-    wint_t ch = 0;
-    int result = wget_wch(stdscr, &ch);
-    if (result != ERR) {
-      std::string key = Decode(result, ch);
-      if (!key.empty()) return key;
-    } else if (milliseconds < 0) {
-      HangUp();
+    AnswerSignals();
+    while (decoder.HasKey()) {
+      const std::string key = decoder.TakeKey();
+      if (key == keys::kCtrlC) EndAsSignal(SIGINT);
+      if (key == keys::kCtrlZ) {
+        StopProcess();
+      } else if (!too_small) {
+        return key;
+      }
     }
-    if (milliseconds >= 0 && MillisecondsUntil(deadline) == 0) return "";
+    int wait = milliseconds < 0 ? -1 : MillisecondsUntil(deadline);
+    if (auto sequence_end = decoder.Deadline()) {
+      const int left = MillisecondsUntilAfter(*sequence_end);
+      wait = wait < 0 ? left : std::min(wait, left);
+    }
+    pollfd descriptor{fileno(tty), POLLIN, 0};
+    const int ready = poll(&descriptor, 1, wait);
+    if (ready > 0) {
+      ReadInput(descriptor.revents);
+      continue;
+    }
+    if (ready < 0) {
+      if (errno != EINTR && errno != EAGAIN) EndAsSignal(SIGHUP);
+      continue;
+    }
+    decoder.Tick(std::chrono::steady_clock::now());
+    if (!decoder.HasKey() && milliseconds >= 0 &&
+        MillisecondsUntil(deadline) == 0) {
+      return "";
+    }
   }
 }
 
@@ -383,10 +502,18 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
 
+  // The entry is looked at before curses takes the terminal, so that a
+  // terminal refused is left untouched.
+  use_extended_names(TRUE);
+  error = TerminalTypeProblem(type);
+  if (!error.empty()) {
+    std::setlocale(LC_CTYPE, state->previous_locale.c_str());
+    std::fclose(tty);
+    return nullptr;
+  }
   // Our handlers are in place before curses looks, so curses installs none
   // of its own for these signals.
   state->InstallSignalHandlers();
-  use_extended_names(TRUE);
   state->screen = newterm(type, tty, tty);
   if (state->screen == nullptr) {
     state->RemoveSignalHandlers();
@@ -400,17 +527,17 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   typeahead(-1);
   leaveok(stdscr, TRUE);
   curs_set(0);
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
-  state->SetUpColours();
-  state->SetUpExtendedKeys();
+  state->SetUpKeys();
   state->PrepareRestore();
+  state->writer.emplace(state->Capabilities());
   g_armed = 1;
-  state->Redraw();
+  // The first frame clears the screen as it draws; only a notice is due now.
+  state->Forget();
+  if (state->too_small) state->Redraw();
   return std::unique_ptr<TerminalDevice>(new TerminalDevice(std::move(state)));
 }
 
@@ -444,21 +571,8 @@ void TerminalDevice::Close(const std::string& text_after) {
 void TerminalDevice::Present(const ScreenCells& cells) {
   State& state = *state_;
   if (!state.open) return;
-  if (state.too_small) {
-    state.cells = cells;
-    return;
-  }
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenColumns; ++column) {
-      const Cell& cell = cells[row][column];
-      if (state.full_redraw || !(cell == state.cells[row][column])) {
-        state.DrawCell(row, column, cells[row]);
-      }
-    }
-  }
   state.cells = cells;
-  state.full_redraw = false;
-  wrefresh(stdscr);
+  if (!state.too_small) state.Show(state.writer->Frame(cells));
 }
 
 std::string TerminalDevice::PollKey() {
@@ -483,25 +597,20 @@ void TerminalDevice::Beep() {
 }
 
 void TerminalDevice::Suspend() {
-  if (!state_->open) return;
-  g_armed = 0;
-  def_prog_mode();
-  endwin();
+  if (state_->open) state_->HandOver();
 }
 
 void TerminalDevice::Resume() {
-  State& state = *state_;
-  if (!state.open) return;
-  reset_prog_mode();
-  curs_set(0);
-  g_armed = 1;
-  state.Redraw();
+  if (state_->open) state_->TakeBack();
 }
 
 void TerminalDevice::DiscardKeys() {
-  if (!state_->open) return;
-  state_->pending.clear();
-  flushinp();
+  State& state = *state_;
+  if (!state.open) return;
+  state.pending.clear();
+  state.decoder.Clear();
+  state.multibyte = std::mbstate_t{};
+  tcflush(fileno(state.tty), TCIFLUSH);
 }
 
 bool StandardStreamsAreTerminal() {

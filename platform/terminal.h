@@ -1,10 +1,13 @@
-// The real console: the screen model shown on the controlling terminal
-// through ncursesw, and the terminal's keys turned into PC key texts.
+// The real console: the screen model shown on the controlling terminal,
+// each frame written in one piece from the terminal's terminfo entry, and
+// the bytes the terminal sends decoded here into PC key texts.
 //
 // The terminal is restored on every way out: Close (or the destructor),
 // and SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals, which restore
 // it and then end the process by the same signal. Ctrl-C arrives as a byte
-// in raw mode and ends the program as SIGINT does.
+// in raw mode and ends the program as SIGINT does; a terminal that has gone
+// ends it as SIGHUP does. Ctrl-Z (or SIGTSTP) gives the terminal back and
+// stops the process; when it goes on, the screen is drawn again.
 #pragma once
 
 #include <memory>
@@ -16,7 +19,8 @@ class TerminalDevice final : public Device {
  public:
   // Takes over the controlling terminal (/dev/tty, so that redirected
   // standard input or output do not matter). Only one can be open. Without
-  // a usable terminal: nullptr, and `error` holds a one-line reason.
+  // a usable terminal (none, a type unknown or unable to move the cursor):
+  // nullptr, and `error` holds a one-line reason.
   static std::unique_ptr<TerminalDevice> Open(std::string& error);
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;

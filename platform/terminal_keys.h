@@ -1,33 +1,89 @@
-// The terminal seen as the PC sees it: curses key codes and typed
-// characters become PC key texts, and PC colours become the terminal's. Pure
-// functions, so that they are tested without a terminal.
+// The terminal seen as the PC sees it: the characters a terminal sends
+// become PC key texts, the control codes get their pictures for drawing, PC
+// colours become the terminal's, and a terminal too small for the screen gets
+// a notice that fits it. Pure, so that all of it is tested without a terminal.
 #pragma once
 
+#include <chrono>
+#include <deque>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
-
-// The PC key text of a curses function-key code (a KEY_... value that
-// wget_wch reports with KEY_CODE_YES); "" for keys the PC keyboard lacks.
-std::string PcKeyText(int curses_key);
+#include <vector>
 
 // The PC key text of a typed character: ASCII and control bytes as they are
 // (LF and CR both Enter, 127 Backspace, code 0 as Ctrl-@), other characters
 // as their UTF-8; "" for the C1 control codes and for what is no character.
 std::string PcCharText(char32_t typed);
 
-// Keys that terminfo knows only by extended names. A terminal entry without
-// the name gets the common xterm sequence defined in its place.
-struct ExtendedKey {
-  const char* name;         // terminfo extended capability, e.g. "kLFT5"
-  const char* sequence;     // what xterm sends for it
+// Turns the characters that a terminal sends into PC keys, one character at
+// a time, with the time it was read. An escape sequence is taken whole: the
+// common forms of the cursor, editing and function keys give their PC keys
+// whatever the terminal's type, and a sequence without a PC key (Alt-x, a
+// Shift-F1, a mouse report, one never seen) gives no key at all, never its
+// characters. A sequence ends when more than `escape_delay` passes without
+// a character: a lone Esc is then the Esc key. With a delay of 0, the
+// characters that come at the same moment still make one sequence.
+class KeyDecoder {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit KeyDecoder(std::chrono::milliseconds escape_delay);
+
+  // A sequence that the terminal's own description gives for a key. It adds
+  // to the common forms and never changes what one of them means.
+  void AddSequence(const std::string& sequence, const std::string& text);
+
+  void Feed(char32_t typed, Clock::time_point now);
+  // Ends a sequence whose next character is overdue at `now`.
+  void Tick(Clock::time_point now);
+  // The moment after which Tick ends the sequence begun; none while no
+  // sequence is begun.
+  std::optional<Clock::time_point> Deadline() const;
+
+  bool HasKey() const { return !keys_.empty(); }
+  std::string TakeKey();
+  // Forgets the keys not taken and the sequence begun.
+  void Clear();
+
+ private:
+  bool WaitsForMore() const;
+  bool Complete() const;
+  void Finish();
+  void Emit(const std::string& text);
+
+  std::chrono::milliseconds escape_delay_;
+  std::map<std::string, std::string> own_sequences_;
+  std::string sequence_;  // ESC and what followed it so far
+  bool overlong_ = false;
+  Clock::time_point last_{};
+  std::deque<std::string> keys_;
+};
+
+// The PC key text of an escape sequence in one of the common forms; "" for
+// one that names no PC key. Pre: `sequence` starts with ESC and is complete.
+std::string CommonSequenceKey(const std::string& sequence);
+
+// Keys that a terminal's description names, and the PC keys they are.
+struct TerminfoKey {
+  const char* name;         // terminfo capability, e.g. "khome"
   const std::string* text;  // its PC key text (platform/pc_keys.h)
 };
-std::span<const ExtendedKey> ExtendedKeys();
+std::span<const TerminfoKey> TerminfoKeys();
+
+// The lines that ask for a larger terminal, each at most `columns` wide and
+// no more than `rows` of them: the full request where it fits, a shorter
+// one where it does not. Pre: rows and columns are at least 1.
+std::vector<std::string> SizeNotice(int rows, int columns);
 
 // What a cell's character shows as: the code page 437 pictures of the
 // control codes 1 to 31 and 127, a blank for code 0, any other character as
 // itself.
 char32_t ShownCharacter(char32_t ch) noexcept;
+
+// Appends the code point's UTF-8. Pre: a code point, not a surrogate.
+void AppendUtf8(std::string& out, char32_t ch);
 
 // The terminal's number of a PC colour (0 to 15). The PC orders its colour
 // bits blue, green, red; the terminal red, green, blue. Brightness (8) stays.

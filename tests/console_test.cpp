@@ -324,7 +324,7 @@ TEST(ErrorReport, ARegisteredNumberIsReportedWithItsMessage) {
   EXPECT_EQ(ErrorMessage(250), "Table on fire");
   const std::string report = ErrorReportText(RunTimeError(250, "READER"));
   EXPECT_EQ(report.rfind("\r\nTable on fire in module READER at address ", 0), 0u);
-  EXPECT_EQ(ErrorMessage(202), "Unprintable error");
+  EXPECT_EQ(ErrorMessage(251), "Unprintable error");
   EXPECT_EQ(ErrorMessage(75), "Path/File access error");
 }
 

@@ -363,6 +363,91 @@ TEST_F(Disk, CountMatchingCountsWhatDeleteMatchingDeletes) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{".hidden.tin", "a.tin", "b.tin", "dir.tin", "keep.txt"}));
 }
 
+// A failure names the file as the caller gave it and as the host has it;
+// a reading one also the line it was reading.
+TEST_F(Disk, FailuresNameTheirFile) {
+  WriteHost("two.txt", "one\r\ntwo\r\n");
+  WriteHost("a.tin", "");
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    int number;
+    FileContext file;
+  } cases[] = {
+      {"missing file", [] { OpenForInput("T:\\NONE.TIN", 1); }, 53, {"T:\\NONE.TIN", root + "/none.tin", 0}},
+      {"missing directory", [] { OpenForInput("T:\\NODIR\\X.TIN", 1); }, 76, {"T:\\NODIR\\X.TIN", "", 0}},
+      {"past the end",
+       [] {
+         OpenForInput("two.txt", 1);
+         ReadLine(1);
+         ReadLine(1);
+         ReadLine(1);
+       },
+       62, {"two.txt", root + "/two.txt", 3}},
+      {"read fault",
+       [] {
+         OpenForInput("TWO.TXT", 1);
+         hostfs::InjectFault(hostfs::Operation::Read, 1, EIO);
+         ReadLine(1);
+       },
+       57, {"TWO.TXT", root + "/two.txt", 1}},
+      {"output into a missing directory", [] { OpenForOutput("T:\\NODIR\\OUT.TXT", 1); }, 76,
+       {"T:\\NODIR\\OUT.TXT", "", 0}},
+      {"write fault",
+       [] {
+         OpenForOutput("OUT.TXT", 1);
+         Print(1, "x");
+         hostfs::InjectFault(hostfs::Operation::Write, 1, ENOSPC);
+         CloseChannel(1);
+       },
+       61, {"OUT.TXT", root + "/out.txt", 0}},
+      {"rename refused",
+       [] {
+         OpenForOutput("T:\\OUT.TXT", 1);
+         hostfs::InjectFault(hostfs::Operation::Rename, 1, EACCES);
+         CloseChannel(1);
+       },
+       75, {"T:\\OUT.TXT", root + "/out.txt", 0}},
+      {"nothing to delete", [] { DeleteMatching("T:\\*.HTM"); }, 53, {"T:\\*.HTM", "", 0}},
+      {"deletion refused",
+       [] {
+         hostfs::InjectFault(hostfs::Operation::Remove, 1, EACCES);
+         DeleteMatching("T:\\*.TIN");
+       },
+       75, {"T:\\A.TIN", root + "/a.tin", 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.step();
+      ADD_FAILURE() << "no run-time error";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.number(), c.number);
+      ASSERT_TRUE(error.file().has_value());
+      EXPECT_EQ(error.file()->dos_path, c.file.dos_path);
+      EXPECT_EQ(error.file()->host_path, c.file.host_path);
+      EXPECT_EQ(error.file()->line, c.file.line);
+    }
+    CloseAllChannels();
+    hostfs::ClearFaults();
+  }
+}
+
+// A caller that finds a fault in what it read names the line it read last.
+TEST_F(Disk, ChannelFileIsAtTheLineReadLast) {
+  WriteHost("two.txt", "one\r\ntwo\r\n");
+  OpenForInput("T:\\TWO.TXT", 3);
+  EXPECT_EQ(ChannelFile(3).line, 0);
+  ReadLine(3);
+  ReadLine(3);
+  const FileContext file = ChannelFile(3);
+  EXPECT_EQ(file.dos_path, "T:\\TWO.TXT");
+  EXPECT_EQ(file.host_path, root + "/two.txt");
+  EXPECT_EQ(file.line, 2);
+  CloseChannel(3);
+  EXPECT_EQ(ErrorOf([] { ChannelFile(3); }), 52);
+}
+
 TEST_F(Disk, FileExistsForWhatAWriteWouldReplace) {
   WriteHost("Loot.txt", "");
   WriteHost("My tables.txt", "");

@@ -205,16 +205,165 @@ TEST_F(FieldTest, RowAndColumnZeroTakeTheCursorAndAreWrittenBack) {
   EXPECT_EQ(CursorRow(), 8);
 }
 
-TEST_F(FieldTest, FieldPastColumn80IsShownAndEditedUpToColumn80) {
+// A field wider than the room to column 80 shows the part of its text that
+// holds the editing position, moved no further than it must.
+struct ScrollCase {
+  const char* what;
+  int column;
+  std::string mode_word;
+  std::vector<std::string> keys;
+  std::string edited;
+  std::string shown;  // the columns from the field's start to 80
+  int cursor_column;
+  int cursor_attr;
+};
+
+std::ostream& operator<<(std::ostream& out, const ScrollCase& c) { return out << c.what; }
+
+class FieldScrollTest : public FieldTest,
+                        public ::testing::WithParamInterface<ScrollCase> {};
+
+std::vector<std::string> Then(std::vector<std::string> keys, const std::vector<std::string>& more) {
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
+const std::vector<std::string> k12Rights(12, keys::kRight);
+
+TEST_P(FieldScrollTest, ShowsTheWindowThatHoldsThePosition) {
+  const ScrollCase& c = GetParam();
   std::string text = "abcdefghij";
   int row = kRow;
+  int column = c.column;
+  ModeWord = c.mode_word;
+  Keys(c.keys);
+  EditField(text, row, column);
+  EXPECT_EQ(text, c.edited);
+  EXPECT_EQ(Row(kRow, c.column, 80), c.shown);
+  for (int col = c.column; col <= 80; ++col)
+    EXPECT_EQ(AttrAt(kRow, col), col == c.cursor_column ? c.cursor_attr : kField)
+        << "column " << col;
+  EXPECT_EQ(AttrAt(kRow, c.column - 1), 0x07);
+  EXPECT_EQ(RowTrimmed(kRow + 1), "");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scroll, FieldScrollTest,
+    ::testing::Values(
+        ScrollCase{"a field that ends in column 80 fits", 71, "", Then(k12Rights, {kEnter}),
+                   "abcdefghij", "abcdefghij", 80, kOverwrite},
+        ScrollCase{"the start at entry", 75, "", {kEnter}, "abcdefghij", "abcdef", 75,
+                   kOverwrite},
+        ScrollCase{"Right reaches the last character", 75, "", Then(k12Rights, {kEnter}),
+                   "abcdefghij", "efghij", 80, kOverwrite},
+        ScrollCase{"Left within the window leaves it", 75, "",
+                   Then(k12Rights, {keys::kLeft, keys::kLeft, keys::kLeft, keys::kLeft,
+                                    keys::kLeft, kEnter}),
+                   "abcdefghij", "efghij", 75, kOverwrite},
+        ScrollCase{"Left beyond the window moves it by as much", 75, "",
+                   Then(k12Rights, {keys::kLeft, keys::kLeft, keys::kLeft, keys::kLeft,
+                                    keys::kLeft, keys::kLeft, keys::kLeft, kEnter}),
+                   "abcdefghij", "cdefgh", 75, kOverwrite},
+        ScrollCase{"typing and Del at the last position", 75, "",
+                   Then(k12Rights, {"x", keys::kDel, kEnter}), "abcdefghi ", "efghi ", 80,
+                   kOverwrite},
+        ScrollCase{"inserting past the window", 75, "",
+                   {keys::kIns, keys::kRight, keys::kRight, keys::kRight, keys::kRight,
+                    keys::kRight, keys::kRight, keys::kRight, "x", kEnter},
+                   "abcdefgxhi", "defgxh", 80, kInsert},
+        ScrollCase{"word left back to the start", 75, "",
+                   Then(k12Rights, {keys::kCtrlLeft, kEnter}), "abcdefghij", "abcdef", 75,
+                   kOverwrite},
+        ScrollCase{"a masked field", 75, "SECRET", Then(k12Rights, {" ", kEnter}),
+                   "abcdefghi ", "***** ", 80, kOverwrite}));
+
+// The window is measured in columns: it moves until the character at the
+// position lies wholly in it, and a wide character its end would cut
+// leaves a blank in the field's colours.
+TEST_F(FieldTest, ScrollingFieldCountsTheColumnsOfWideCharacters) {
+  const std::string sword = "\xE5\x89\xA3";
+  std::string text = "a" + sword + sword + sword + sword;
+  int row = kRow;
   int column = 75;
-  std::vector<std::string> script(12, keys::kRight);
-  script.insert(script.end(), {"x", keys::kDel, kEnter});
-  Keys(script);
-  EXPECT_EQ(EditField(text, row, column), "abcdeghij");
-  EXPECT_EQ(text, "abcdeghij ");
-  EXPECT_EQ(Row(kRow, 75, 80), "abcdeg");
+  Keys({kEnter});
+  EditField(text, row, column);
+  EXPECT_EQ(Row(kRow, 75, 80), "a" + sword + sword + " ");
+  EXPECT_EQ(AttrAt(kRow, 75), kOverwrite);
+  EXPECT_EQ(AttrAt(kRow, 80), kField);
+  // The third sword needs the window to leave "a" behind.
+  Keys({keys::kRight, keys::kRight, keys::kRight, kEnter});
+  EditField(text, row, column);
+  EXPECT_EQ(Row(kRow, 75, 80), sword + sword + sword);
+  EXPECT_EQ(AttrAt(kRow, 78), kField);
+  EXPECT_EQ(AttrAt(kRow, 79), kOverwrite);
+  EXPECT_EQ(AttrAt(kRow, 80), kOverwrite);
+  EXPECT_EQ(RowTrimmed(kRow + 1), "");
+}
+
+struct GrowCase {
+  const char* what;
+  std::string text;
+  std::vector<std::string> keys;
+  std::string edited;
+  std::string result;
+};
+
+std::ostream& operator<<(std::ostream& out, const GrowCase& c) { return out << c.what; }
+
+class FieldGrowTest : public FieldTest, public ::testing::WithParamInterface<GrowCase> {};
+
+TEST_P(FieldGrowTest, KeepsWhatAFixedFieldWouldLose) {
+  const GrowCase& c = GetParam();
+  std::string text = c.text;
+  int row = kRow;
+  int column = kColumn;
+  Keys(c.keys);
+  EXPECT_EQ(EditField(text, row, column, FieldLength::Growing), c.result);
+  EXPECT_EQ(text, c.edited);
+  EXPECT_EQ(device.KeysLeft(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grow, FieldGrowTest,
+    ::testing::Values(
+        GrowCase{"typing past the end", "   ", {"a", "b", "c", "d", "e", kEnter}, "abcde ",
+                 "abcde"},
+        GrowCase{"overwriting the last character", "ab",
+                 {keys::kRight, keys::kRight, "c", "d", kEnter}, "acd ", "acd"},
+        GrowCase{"inserting drops a trailing blank first", "ab ",
+                 {keys::kIns, "x", "y", kEnter}, "xyab", "xyab"},
+        GrowCase{"inserting into a full text", "abc", {keys::kIns, "x", kEnter}, "xabc",
+                 "xabc"},
+        // A wide character takes two columns of the field, so it widens by
+        // one over a narrow one; over the blank added at the end, by two.
+        GrowCase{"typing wide characters past the end", "ab",
+                 {keys::kRight, "\xE5\x89\xA3", "\xE5\x89\xA3", kEnter},
+                 "a\xE5\x89\xA3\xE5\x89\xA3 ", "a\xE5\x89\xA3\xE5\x89\xA3"},
+        GrowCase{"inserting beyond ASCII into a full text", "\xC3\xA9t\xC3\xA9",
+                 {keys::kIns, "\xC3\x89", kEnter}, "\xC3\x89\xC3\xA9t\xC3\xA9",
+                 "\xC3\x89\xC3\xA9t\xC3\xA9"},
+        GrowCase{"a text of the longest string length grows no more",
+                 std::string(32767, 'b'), {keys::kIns, "x", kEnter},
+                 "x" + std::string(32766, 'b'), "x" + std::string(32766, 'b')}));
+
+// A growing field that reaches column 80 scrolls, as the selector's
+// directory field does with a directory of 150 characters.
+TEST_F(FieldTest, GrowingFieldTakesATextLongerThanTheRow) {
+  const std::string typed =
+      "T:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\"
+      "IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\";
+  ASSERT_EQ(typed.size(), 150u);
+  std::string text(24, ' ');
+  int row = kRow;
+  int column = 36;
+  for (char ch : typed) Keys({std::string(1, ch)});
+  Keys({kEnter});
+  EXPECT_EQ(EditField(text, row, column, FieldLength::Growing), typed);
+  EXPECT_EQ(text, typed + " ");
+  EXPECT_EQ(Row(kRow, 1, 35), std::string(35, ' '));
+  EXPECT_EQ(Row(kRow, 36, 79), "LLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\");
+  EXPECT_EQ(AttrAt(kRow, 36), kField);
   EXPECT_EQ(AttrAt(kRow, 80), kOverwrite);
   EXPECT_EQ(RowTrimmed(kRow + 1), "");
 }

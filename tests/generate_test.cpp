@@ -348,9 +348,68 @@ TEST_P(GenerateError, EndsWithARunTimeError) {
 INSTANTIATE_TEST_SUITE_P(
     UncheckedInput, GenerateError,
     ::testing::Values(ErrorCase{"NoEntries", {}, 11},
-                      ErrorCase{"AllSharesZero", {0, 0}, 11},
-                      ErrorCase{"ShareOfZero", {0, 5}, 6},
-                      ErrorCase{"NegativeShare", {-1, 2}, 6}),
+                      ErrorCase{"AllSharesZero", {0, 0}, 202},
+                      ErrorCase{"ShareOfZero", {0, 5}, 202},
+                      ErrorCase{"NegativeShare", {-1, 2}, 202}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::pair<std::string, float>> entries;
+  std::string message;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c) { return out << c.name; }
+
+class GenerateRefusal : public GenerateTest,
+                        public ::testing::WithParamInterface<RefusalCase> {};
+
+// A share of 0 or less could never be given a die value: the table is
+// refused at once, naming the first such entry, before any die is tried and
+// before anything of the model changes.
+TEST_P(GenerateRefusal, NamesTheFirstEntryWithoutSharesAndChangesNothing) {
+  const auto& entries = GetParam().entries;
+  TableHeader.records = static_cast<float>(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EntryTable[i + 1].result = entries[i].first;
+    EntryTable[i + 1].shares = entries[i].second;
+    EntryTable[i + 1].high = 7;
+  }
+  TableHeader.die = 100;
+  TableHeader.bias = -1;
+  MoveCursor(17, 1);
+  try {
+    GenerateRanges();
+    FAIL() << "no run-time error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), 202);
+    EXPECT_EQ(error.message(), GetParam().message);
+    EXPECT_EQ(error.module(), "GENERATE");
+  }
+  EXPECT_EQ(RowTrimmed(17), "") << "no die was written";
+  EXPECT_EQ(CursorRow(), 17);
+  EXPECT_EQ(TableHeader.die, 100);
+  EXPECT_EQ(TableHeader.bias, -1);
+  EXPECT_EQ(TableHeader.totalShares, 0);
+  EXPECT_EQ(EntryTable[1].high, 7);
+  EXPECT_EQ(TableGenerated, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SharesOfZeroOrLess, GenerateRefusal,
+    ::testing::Values(
+        RefusalCase{"Zero",
+                    {{"Copper coins ", 70}, {"Silver coins", 25}, {"Gold", 5}, {"Dragon hoard ", 0}},
+                    "Entry 4 (Dragon hoard) has 0 shares; every result needs more than 0"},
+        RefusalCase{"FirstOfSeveral",
+                    {{"A", 1}, {"B", 0}, {"C", -2}},
+                    "Entry 2 (B) has 0 shares; every result needs more than 0"},
+        RefusalCase{"Negative", {{"A", 3}, {"Cursed", -3}},
+                    "Entry 2 (Cursed) has -3 shares; every result needs more than 0"},
+        RefusalCase{"NegativeFraction", {{"Rare", -0.5f}, {"B", 1}},
+                    "Entry 1 (Rare) has -.5 shares; every result needs more than 0"},
+        RefusalCase{"NoText", {{"A", 1}, {"", 0}},
+                    "Entry 2 has 0 shares; every result needs more than 0"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A die above 10,000,000 would give ranges that overlap or leave gaps, as
@@ -387,17 +446,6 @@ TEST_F(GenerateTest, DieAboveTenMillionIsARunTimeError) {
     EXPECT_EQ(EntryTable[1].high, 42);
     EXPECT_EQ(TableGenerated, 0);
   }
-}
-
-TEST_F(GenerateTest, DieGrowsUntilItLeavesTheSingles) {
-  Load({0, 5});
-  MoveCursor(25, 1);
-  EXPECT_THROW(GenerateRanges(), RunTimeError);
-  // Each larger die was written on a line of its own; the last before the
-  // overflow scrolled up to row 23.
-  EXPECT_EQ(RowTrimmed(25), " 100");
-  EXPECT_EQ(RowTrimmed(23), " 1E+38");
-  EXPECT_EQ(RowTrimmed(24), "");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -16,6 +18,7 @@
 #include "platform/hostfs.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/table_fixture.h"
 #include "toolkit/command.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
@@ -62,6 +65,13 @@ bool IsMainMenu(const ScreenCells& cells) {
   return RowOf(cells, 5) == std::string(35, ' ') + "Main Menu";
 }
 
+// The first row of the screen that starts with the text, 0 when none does.
+int RowStarting(const ScreenCells& cells, const std::string& text) {
+  for (int row = 1; row <= kScreenRows; ++row)
+    if (RowOf(cells, row).starts_with(text)) return row;
+  return 0;
+}
+
 class MenuTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -86,6 +96,7 @@ class MenuTest : public ScreenTest {
   }
 
   void TearDown() override {
+    hostfs::ClearFaults();
     fs::current_path(old_directory);
     if (had_comspec) {
       setenv("COMSPEC", old_comspec.c_str(), 1);
@@ -121,6 +132,14 @@ class MenuTest : public ScreenTest {
     Keys(keys);
     EXPECT_THROW(MainMenu(), ProgramEnd);
     EXPECT_EQ(device.KeysLeft(), 0u);
+  }
+
+  // The first wait from `from` on whose screen a row starts with the text;
+  // the number of waits when there is none.
+  std::size_t WaitShowing(const std::string& text, std::size_t from = 0) const {
+    for (std::size_t wait = from; wait < recorder.waits.size(); ++wait)
+      if (RowStarting(recorder.waits[wait], text) != 0) return wait;
+    return recorder.waits.size();
   }
 
   WaitRecorder recorder{device};
@@ -337,6 +356,217 @@ TEST_F(MenuTest, EditInADeepDirectoryReachesTheEditor) {
   for (const ScreenCells& screen : recorder.waits)
     EXPECT_NE(RowOf(screen, 3), "Hit any key to continue");
   EXPECT_TRUE(IsMainMenu(recorder.waits.back()));
+}
+
+constexpr const char* kBackToMenu = "Hit any key to return to the menu";
+
+// A name that names no file: the report says which, a key brings the menu
+// back with the table loaded before, which still generates; and the failed
+// load left no channel open, so the next load works.
+TEST_F(MenuTest, MissingNameReportsThenTheMenuComesBackWithTheEarlierTable) {
+  fs::create_directory(work / "tables");
+  std::ofstream(work / "tables" / "gems.tin") << "Gems\r\nRuby {1}\r\nOpal {3}\r\n";
+  fs::current_path(work / "tables");
+  LoadTreasure();
+  RunMenu({"1", keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter,  // new name
+           "n", "o", "t", "h", "e", "r", "e", keys::kEnter,               // does not exist
+           "x",                                                          // the report's key
+           keys::kEnter, "", "", "", "", keys::kPgDn,                    // generate Treasure
+           "1", keys::kEnter, "", "1", keys::kEnter,                     // load gems.tin
+           "Q"});
+
+  const std::size_t report = WaitShowing(kBackToMenu);
+  ASSERT_LT(report, recorder.waits.size());
+  const ScreenCells& shown = recorder.waits[report];
+  const int message = RowStarting(shown, "File not found in module DISK at address ");
+  ASSERT_NE(message, 0);
+  EXPECT_EQ(RowOf(shown, message + 1), "file " + CurrentDirectory() + "\\nothere.tin (" +
+                                           (work / "tables" / "nothere.tin").string() + ")");
+  EXPECT_EQ(RowOf(shown, message + 2), "");
+  EXPECT_EQ(RowOf(shown, message + 3), kBackToMenu);
+
+  ASSERT_LT(report + 1, recorder.waits.size());
+  const ScreenCells& menu = recorder.waits[report + 1];
+  ASSERT_TRUE(IsMainMenu(menu));
+  EXPECT_EQ(RowOf(menu, 2), "Rcds:  3 Shares:  0 Bias:   0.0000 One:    0.0000 Die: d   0");
+  EXPECT_EQ(ColourAt(menu, 14, 15), 7);
+  const std::size_t generated = WaitShowing("Rcds:  3 Shares:  100 ", report);
+  EXPECT_LT(generated, recorder.waits.size()) << "ENTER generated the earlier table";
+  EXPECT_EQ(TableHeader.title.Trimmed(), "Gems");
+  EXPECT_EQ(TableHeader.records, 2);
+  EXPECT_EQ(TableGenerated, 0);
+}
+
+// A load that fails part-way leaves its file's channel free for the next.
+TEST_F(MenuTest, LoadFailedPartWayThenTheNextLoadWorks) {
+  fs::create_directory(work / "tables");
+  std::ofstream(work / "tables" / "bad.tin") << "Bad\r\nGem {3\r\n";
+  std::ofstream(work / "tables" / "gems.tin") << "Gems\r\nRuby {1}\r\nOpal {3}\r\n";
+  fs::current_path(work / "tables");
+  RunMenu({"1", keys::kEnter, "", "", "1", keys::kEnter, "x",  // bad.tin
+           "1", keys::kEnter, "", "", "2", keys::kEnter, "Q"});  // gems.tin
+  const std::size_t report = WaitShowing(kBackToMenu);
+  ASSERT_LT(report, recorder.waits.size());
+  const int message =
+      RowStarting(recorder.waits[report], "Illegal function call in module READER at address ");
+  ASSERT_NE(message, 0);
+  EXPECT_EQ(RowOf(recorder.waits[report], message + 1),
+            "line 2 of " + CurrentDirectory() + "\\BAD.TIN (" +
+                (work / "tables" / "bad.tin").string() + ")");
+  EXPECT_EQ(TableHeader.title.Trimmed(), "Gems");
+  EXPECT_EQ(TableLoaded, 1);
+}
+
+struct RefusalCase {
+  const char* name;
+  std::vector<float> shares;
+  std::vector<std::string> report;  // its first two rows, the second's start
+  std::string above;  // the row before the report's opening line end
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c) { return out << c.name; }
+
+class MenuRefusal : public MenuTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// The message stands at once under the menu, after the die values tried
+// if any; the menu comes back with the table as it was, its totals and die
+// undone.
+TEST_P(MenuRefusal, ReportsThenTheMenuComesBack) {
+  LoadTreasure();
+  for (std::size_t i = 0; i < GetParam().shares.size(); ++i)
+    EntryTable[i + 1].shares = GetParam().shares[i];
+  RunMenu({keys::kEnter, "x", "Q"});
+  ASSERT_EQ(recorder.waits.size(), 3u);
+  const ScreenCells& shown = recorder.waits[1];
+  const int message = RowStarting(shown, GetParam().report[0]);
+  ASSERT_NE(message, 0);
+  EXPECT_TRUE(RowOf(shown, message + 1).starts_with(GetParam().report[1]))
+      << RowOf(shown, message + 1);
+  EXPECT_EQ(RowOf(shown, message + 3), kBackToMenu);
+  EXPECT_EQ(RowOf(shown, message - 1), "");
+  EXPECT_EQ(RowOf(shown, message - 2), GetParam().above);
+  const ScreenCells& menu = recorder.waits[2];
+  ASSERT_TRUE(IsMainMenu(menu));
+  EXPECT_EQ(RowOf(menu, 2), "Rcds:  3 Shares:  0 Bias:   0.0000 One:    0.0000 Die: d   0");
+  EXPECT_EQ(ColourAt(menu, 14, 15), 7);
+  EXPECT_EQ(TableHeader.totalShares, 0);
+  EXPECT_EQ(TableHeader.die, 0);
+  EXPECT_EQ(TableLoaded, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generation, MenuRefusal,
+    ::testing::Values(
+        RefusalCase{"ShareOfZeroAtEntry2",
+                    {70, 0, 5},
+                    {"Entry 2 (Silver coins) has 0 shares; every result needs more than 0 in module GE",
+                     "NERATE at address "},
+                    "              Q             Quit"},
+        RefusalCase{"DieAboveTenMillion",
+                    {1e20f, 1, 1},
+                    {"Rarest result too rare for an exact table (die above d10000000) in module GENERA",
+                     "TE at address "},
+                    " 1E+07"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+class MenuWriteTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    fs::create_directory(work / "out");
+    std::ofstream(work / "out" / "treasure.txt") << "old table\r\n";
+    std::ofstream(work / "out" / "descript.ion") << "TREASURE.TXT old description\r\n";
+    fs::current_path(work / "out");
+    LoadTreasure();
+    SetTreasure();
+    TableGenerated = 1;
+  }
+
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work / "out"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // 4, the drive, the listing, the file, then "Yes, do it".
+  void OverwriteTreasure() {
+    RunMenu({"4", keys::kEnter, "", "1", keys::kEnter, keys::kRight, keys::kEnter, "x", "Q"});
+  }
+};
+
+// The directory refuses the new file: the old one and its description stay
+// as they were, nothing is left beside them, and the menu comes back in the
+// start colours with the table still generated.
+TEST_F(MenuWriteTest, RefusedWriteChangesNoFileAndNoDescription) {
+  hostfs::InjectFault(hostfs::Operation::Rename, 1, EACCES);
+  OverwriteTreasure();
+  EXPECT_EQ(Read(work / "out" / "treasure.txt"), "old table\r\n");
+  EXPECT_EQ(Read(work / "out" / "descript.ion"), "TREASURE.TXT old description\r\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"descript.ion", "treasure.txt"}));
+
+  const std::size_t report = WaitShowing(kBackToMenu);
+  ASSERT_EQ(report + 2, recorder.waits.size());
+  const ScreenCells& shown = recorder.waits[report];
+  const int message = RowStarting(shown, "Path/File access error in module DISK at address ");
+  ASSERT_NE(message, 0);
+  EXPECT_EQ(RowOf(shown, message + 1), "file " + CurrentDirectory() + "\\TREASURE.TXT (" +
+                                           (work / "out" / "treasure.txt").string() + ")");
+  const ScreenCells& menu = recorder.waits[report + 1];
+  ASSERT_TRUE(IsMainMenu(menu));
+  EXPECT_EQ(ColourAt(menu, 4, 1), 0x07);
+  EXPECT_EQ(ColourAt(menu, 25, 80), 0x07);
+  EXPECT_EQ(ColourAt(menu, 11, 15), 7);
+  EXPECT_EQ(TableGenerated, 1);
+}
+
+// The table file is complete and in place when the description store fails:
+// it stays written, the report names DESCRIPT.ION, which keeps its old text.
+TEST_F(MenuWriteTest, FailedDescriptionAfterTheTableIsReported) {
+  hostfs::InjectFault(hostfs::Operation::Rename, 2, EACCES);
+  OverwriteTreasure();
+  EXPECT_NE(Read(work / "out" / "treasure.txt"), "old table\r\n");
+  EXPECT_EQ(Read(work / "out" / "descript.ion"), "TREASURE.TXT old description\r\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"descript.ion", "treasure.txt"}));
+  const std::size_t report = WaitShowing(kBackToMenu);
+  ASSERT_LT(report, recorder.waits.size());
+  const ScreenCells& shown = recorder.waits[report];
+  const int message = RowStarting(shown, "Path/File access error in module DISK at address ");
+  ASSERT_NE(message, 0);
+  EXPECT_EQ(RowOf(shown, message + 1), "file " + CurrentDirectory() + "\\DESCRIPT.ION (" +
+                                           (work / "out" / "descript.ion").string() + ")");
+}
+
+// A generation that completed is kept when the write from its view fails.
+TEST_F(MenuWriteTest, FailedWriteFromTheViewKeepsTheNewGeneration) {
+  TableGenerated = 0;
+  hostfs::InjectFault(hostfs::Operation::Rename, 1, EACCES);
+  RunMenu({keys::kEnter, "", "", "", "",  // four passes poll, the fifth succeeds
+           "W", keys::kEnter,              // the view's Write to .TXT
+           keys::kEnter, "", "1", keys::kEnter, keys::kRight, keys::kEnter, "x", "Q"});
+  EXPECT_EQ(Read(work / "out" / "treasure.txt"), "old table\r\n");
+  const std::size_t report = WaitShowing(kBackToMenu);
+  ASSERT_EQ(report + 2, recorder.waits.size());
+  const ScreenCells& menu = recorder.waits[report + 1];
+  ASSERT_TRUE(IsMainMenu(menu));
+  EXPECT_EQ(RowOf(menu, 2), "Rcds:  3 Shares:  100 Bias:  -1.0000 One:    1.0000 Die: d 100");
+  EXPECT_EQ(ColourAt(menu, 11, 15), 7);
+  EXPECT_EQ(TableGenerated, 1);
+}
+
+// Q inside an action is no error: it still ends the program.
+TEST_F(MenuTest, QInsideAnActionStillEnds) {
+  RunMenu({"1", "Q"});
+  ASSERT_EQ(recorder.waits.size(), 2u);
+  EXPECT_EQ(WaitShowing(kBackToMenu), recorder.waits.size());
 }
 
 class ProgramStartTest : public MenuTest {

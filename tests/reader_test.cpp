@@ -67,6 +67,19 @@ class ReaderTest : public ::testing::Test {
     return 0;
   }
 
+  // The file a failing load names; the test fails when the load completes.
+  static FileContext FailingFile(const std::string& path) {
+    try {
+      ReadTableInput(path);
+    } catch (const RunTimeError& error) {
+      if (error.file()) return *error.file();
+      ADD_FAILURE() << "error " << error.number() << " names no file";
+      return {};
+    }
+    ADD_FAILURE() << "the load completed";
+    return {};
+  }
+
   ScratchDirectory scratch_;
 };
 
@@ -223,6 +236,7 @@ struct FailCase {
   const char* name;
   std::string bytes;
   int error;
+  int line;  // the line the error names
 };
 
 void PrintTo(const FailCase& c, std::ostream* out) { *out << c.name; }
@@ -235,31 +249,83 @@ TEST_P(ReaderFailTest, EndsWithRunTimeError) {
   EXPECT_EQ(TableLoaded, 0);
 }
 
+TEST_P(ReaderFailTest, NamesTheFileAndTheLine) {
+  const FileContext file = FailingFile(Put("bad.tin", GetParam().bytes));
+  EXPECT_EQ(file.dos_path, Dos("bad.tin"));
+  EXPECT_EQ(file.host_path, scratch_ / "bad.tin");
+  EXPECT_EQ(file.line, GetParam().line);
+}
+
+// The table is read aside: whatever line fails, the earlier table, its
+// ranges and both flags stay as they were.
+TEST_P(ReaderFailTest, KeepsTheEarlierTable) {
+  TableHeader.title = "Earlier";
+  TableHeader.records = 2;
+  TableHeader.die = 10;
+  TableHeader.bias = -1;
+  EntryTable[1] = {};
+  EntryTable[1].result = "Old one";
+  EntryTable[1].shares = 3;
+  EntryTable[1].high = 6;
+  EntryTable[2].result = "Old two";
+  EntryTable[2].shares = 2;
+  TableLoaded = 1;
+  TableGenerated = 1;
+  LoadError(Put("bad.tin", GetParam().bytes));
+  EXPECT_EQ(TableHeader.title.str(), Padded("Earlier", 80));
+  EXPECT_EQ(TableHeader.records, 2);
+  EXPECT_EQ(TableHeader.die, 10);
+  EXPECT_EQ(TableHeader.bias, -1);
+  EXPECT_EQ(EntryTable[1].result.str(), Padded("Old one", 65));
+  EXPECT_EQ(EntryTable[1].shares, 3);
+  EXPECT_EQ(EntryTable[1].high, 6);
+  EXPECT_EQ(EntryTable[2].result.str(), Padded("Old two", 65));
+  EXPECT_EQ(TableLoaded, 1);
+  EXPECT_EQ(TableGenerated, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ReaderFailTest,
     ::testing::Values(
-        FailCase{"EmptyFile", "", 62},
-        FailCase{"TitleOnly", "Treasure\r\n", 62},
-        FailCase{"TitleWithoutLineEnd", "Treasure", 62},
-        FailCase{"CtrlZAfterTitle", "Treasure\r\n\x1a" "A {1}\r\n", 62},
-        FailCase{"NoClosingBrace", TinFile("T", {"A {1}", "Gem {3"}), 5},
-        FailCase{"ClosingBraceFirst", TinFile("T", {"Gem } {3}"}), 5},
+        // Reading past the end names the line that was looked for.
+        FailCase{"EmptyFile", "", 62, 1},
+        FailCase{"TitleOnly", "Treasure\r\n", 62, 2},
+        FailCase{"TitleWithoutLineEnd", "Treasure", 62, 2},
+        FailCase{"CtrlZAfterTitle", "Treasure\r\n\x1a" "A {1}\r\n", 62, 2},
+        FailCase{"NoClosingBrace", TinFile("T", {"A {1}", "Gem {3"}), 5, 3},
+        // The lines are all read before they are taken apart: the fault's
+        // own line is named, not the last one read.
+        FailCase{"NoClosingBraceBeforeGoodLines", TinFile("T", {"Gem {3", "A {1}", "B {2}"}), 5,
+                 2},
+        FailCase{"NoClosingBraceInAUtf8Table",
+                 TinFile("\xEF\xBB\xBF\xC3\x89p\xC3\xA9" "es",
+                         {"\xE5\x89\xA3 {1}", "\xC3\x89 {2", "B {2}"}),
+                 5, 3},
+        FailCase{"ClosingBraceFirst", TinFile("T", {"Gem } {3}"}), 5, 2},
+        // The number's own layer raises it, knowing no file: the reader
+        // names the line.
+        FailCase{"SharesBeyondTheSingles", TinFile("T", {"A {1}", "B {2}", "Gem {1E+99}"}), 6, 4},
         FailCase{"MoreThan200Entries", TinFile("T", NumberedEntries(201)),
-                 200}),
+                 200, 202}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(ReaderTest, TooManyEntriesStopsBeforeThe201stIsStored) {
-  ASSERT_EQ(LoadError(Put("big.tin", TinFile("T", NumberedEntries(201)))),
-            200);
-  EXPECT_EQ(TableHeader.records, 200);
-  EXPECT_EQ(EntryTable[200].result.str(), Padded("Entry 200 ", 65));
+TEST_F(ReaderTest, TooManyEntriesHasAMessageOfItsOwn) {
   EXPECT_EQ(ErrorMessage(200), "Too many entries in table (at most 200)");
 }
 
+// A missing file is named with the host path where it was looked for; a
+// missing directory has no host path to show.
 TEST_F(ReaderTest, MissingFileAndMissingDirectory) {
   EXPECT_EQ(LoadError(Dos("absent.tin")), 53);
   EXPECT_EQ(LoadError(Dos("NODIR\\TABLE.TIN")), 76);
   EXPECT_EQ(TableLoaded, 0);
+  const FileContext absent = FailingFile(Dos("ABSENT.TIN"));
+  EXPECT_EQ(absent.dos_path, Dos("ABSENT.TIN"));
+  EXPECT_EQ(absent.host_path, scratch_ / "absent.tin");
+  EXPECT_EQ(absent.line, 0);
+  const FileContext no_directory = FailingFile(Dos("NODIR\\TABLE.TIN"));
+  EXPECT_EQ(no_directory.dos_path, Dos("NODIR\\TABLE.TIN"));
+  EXPECT_EQ(no_directory.host_path, "");
 }
 
 TEST_F(ReaderTest, UpperCasedPathFindsLowerCaseFile) {

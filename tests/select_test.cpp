@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "files/select_steps.h"
 #include "platform/hostfs.h"
 #include "tests/support/screen_fixture.h"
 #include "toolkit/console.h"
@@ -463,19 +464,22 @@ TEST_F(Selector, ChangeDiskSpecEmptiedListsTheRoot) {
   EXPECT_EQ(ShotRow(7, 22, 60, 61), "\\ ");
 }
 
-// The field keeps to row 22 whatever the directory's length.
+// The field keeps to row 22 whatever the directory's length; the totals
+// row shows a directory longer than 20 characters by its end.
 TEST_F(Selector, ChangeDiskSpecFieldFitsTheRow) {
   const struct {
     std::string host;
     std::string dos;
     int column;
     int width;
+    std::string bottom;
   } cases[] = {
-      {"aaaaaaaa/bbbbbbbb", "T:\\AAAAAAAA\\BBBBBBBB\\", 36, 42},
+      {"aaaaaaaa/bbbbbbbb", "T:\\AAAAAAAA\\BBBBBBBB\\", 36, 42, "...AAAAAAA\\BBBBBBBB\\"},
       {"aaaaaaaa/bbbbbbbb/cccccccc/dddddddd", "T:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\", 21,
-       60},
+       60, "...CCCCCCC\\DDDDDDDD\\"},
       {"aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggggggg",
-       "T:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\", 1, 80},
+       "T:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\", 1, 80,
+       "...FFFFFFF\\GGGGGGGG\\"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dos);
@@ -493,7 +497,156 @@ TEST_F(Selector, ChangeDiskSpecFieldFitsTheRow) {
       EXPECT_EQ(ShotAttr(field, 22, c.column + c.width), 0x07);
     }
     EXPECT_EQ(ShotTrimmed(field, 23), "");
-    EXPECT_EQ(ShotRow(field + 1, 22, 60, 79), c.dos.substr(0, 20));
+    EXPECT_EQ(ShotRow(field + 1, 22, 60, 79), c.bottom);
+  }
+}
+
+// A directory of 150 characters: wider than any row.
+const std::string kDeepHost =
+    "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggggggg/hhhhhhhh/iiiiiiii/jjjjjjjj/"
+    "kkkkkkkk/llllllll/mmmmmmmm/nnnnnnnn/oooooooo/pppppppp/xy";
+const std::string kDeep =
+    "T:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\"
+    "IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\";
+
+// Typed from the root, whose field is 24 characters wide, the directory is
+// taken whole: the field grows and scrolls, and the listing shows the
+// directory by its end.
+// Screens: 0 drive bar, 1-2 list, 3-4 options bar, 5 the field, 156 the
+// field with the directory typed, 157 the list of the directory.
+TEST_F(Selector, ChangeDiskSpecTakesATypedDirectoryOfAnyLength) {
+  ASSERT_EQ(kDeep.size(), 150u);
+  Touch(kDeepHost + "/deep.tin");
+  Touch(kDeepHost + "/descript.ion", "DEEP.TIN Deep table\r\n");
+  Keys({keys::kEnter, keys::kDown, keys::kEnter, keys::kRight, keys::kEnter, keys::kCtrlY});
+  for (char ch : kDeep) Keys({std::string(1, ch)});
+  Keys({keys::kEnter, "", "1", keys::kEnter});
+  EXPECT_EQ(Select(), kDeep + "DEEP.TIN");
+  EXPECT_EQ(LastDirectory, kDeep);
+  EXPECT_EQ(device.KeysLeft(), 0u);
+
+  EXPECT_EQ(ShotRow(5, 22, 36, 59), "T:\\" + std::string(21, ' '));
+  EXPECT_EQ(ShotAttr(5, 22, 60), 0x07);
+  EXPECT_EQ(ShotRow(156, 22, 1, 35), std::string(35, ' '));
+  EXPECT_EQ(ShotRow(156, 22, 36, 79), "LLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\");
+  EXPECT_EQ(ShotAttr(156, 22, 36), 0x70);
+  EXPECT_EQ(ShotAttr(156, 22, 80), 0x20);
+  EXPECT_EQ(ShotTrimmed(156, 23), "");
+  EXPECT_EQ(ShotTrimmed(157, 4), "  1  DEEP.TIN       Deep table");
+  EXPECT_EQ(ShotRow(157, 22, 1, 16), "Total files:  1 ");
+  EXPECT_EQ(ShotRow(157, 22, 60, 80), "...OOOO\\PPPPPPPP\\XY\\ ");
+}
+
+// Opened in the directory, the field starts in column 1 with the whole
+// directory in it, and its end is reached by scrolling.
+// Screens: 0 drive bar, 1-2 list, 3-4 options bar, 5 the field, 155 the
+// field at the end of the directory, 158 before Enter, 159 the new list.
+TEST_F(Selector, ChangeDiskSpecScrollsALongDirectory) {
+  Touch(kDeepHost + "/deep.tin");
+  Touch(kDeepHost + "/sub/inner.tin");
+  Keys({keys::kEnter, "", keys::kUp, keys::kEnter, keys::kRight, keys::kEnter});
+  Keys(std::vector<std::string>(150, keys::kRight));
+  Keys({"S", "U", "B", keys::kEnter, "", "1", keys::kEnter});
+  EXPECT_EQ(Select("N", kDeep), kDeep + "SUB\\INNER.TIN");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+
+  EXPECT_EQ(ShotRow(1, 22, 60, 80), "...OOOO\\PPPPPPPP\\XY\\ ");
+  std::string listing;
+  for (int row = 1; row <= 21; ++row) listing += ShotRow(5, row);
+  EXPECT_NE(listing.find("SUB" + std::string(9, ' ') + "<DIR> "), std::string::npos) << listing;
+  EXPECT_EQ(ShotRow(5, 22),
+            "T:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\"
+            "IIIII");
+  EXPECT_EQ(ShotAttr(5, 22, 1), 0x20);
+  EXPECT_EQ(ShotAttr(5, 22, 80), 0x70);
+  EXPECT_EQ(ShotRow(155, 22),
+            "HHH\\IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\"
+            "PPPPPPPP\\XY\\ ");
+  EXPECT_EQ(ShotAttr(155, 22, 80), 0x20);
+  EXPECT_EQ(ShotRow(158, 22),
+            "\\IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\"
+            "SUB ");
+  EXPECT_EQ(ShotTrimmed(158, 23), "");
+  EXPECT_EQ(ShotTrimmed(159, 4), "  1  INNER.TIN");
+  EXPECT_EQ(ShotRow(159, 22, 60, 80), "...\\PPPPPPPP\\XY\\SUB\\ ");
+}
+
+// A directory is measured in the columns it takes: "É" is two bytes and one
+// column, "剣" two columns, and the cut falls between whole characters.
+TEST(ByItsEnd, KeepsTheEndThatTheColumnsHold) {
+  const std::string epees = "\xC3\x89P\xC3\x89" "ES\\";  // "ÉPÉES\", 6 columns
+  const std::string sword = "\xE5\x89\xA3";
+  const struct {
+    std::string text;
+    int room;
+    std::string shown;
+  } cases[] = {
+      {"C:\\TABLES\\", 20, "C:\\TABLES\\"},
+      {"C:\\TABLES\\ARMOUR\\SHIELDS\\", 20, "...S\\ARMOUR\\SHIELDS\\"},
+      // 15 columns in 19 bytes.
+      {"C:\\" + epees + epees, 16, "C:\\" + epees + epees},
+      {"C:\\" + epees + epees + epees, 12, "...ES\\" + epees},
+      // Seven columns after "..." hold three of these, not three and a half.
+      {sword + sword + sword + sword + sword + sword, 10, "..." + sword + sword + sword},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ByItsEnd(c.text, c.room), c.shown);
+  }
+}
+
+// The rows that name a path in a long directory hold it on row 21, shown by
+// its end, so that it runs neither onto row 22 nor under the bar on row 23.
+TEST_F(Selector, RowsShowALongPathByItsEnd) {
+  const std::string enter = keys::kEnter;
+  const std::string up = keys::kUp;
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;  // after the first page has been listed
+    std::size_t shot;               // the confirmation
+    std::string line;
+    int attr;
+    std::string result;
+  } cases[] = {
+      {"a listed file",
+       {"1", enter, enter},
+       3,
+       "Overwrite file ...KKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\DEEP.TXT",
+       0x04,
+       ""},
+      {"a typed name",
+       {up, up, enter, "n", "e", "w", enter, enter},
+       8,
+       "Create file ...\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\new.txt",
+       0x02,
+       kDeep + "new.txt"},
+      {"deleting a listed file",
+       {up, enter, "D", enter, "1", enter, enter, "", up, enter, enter},
+       7,
+       "Delete file ...KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\DEEP.TXT",
+       0x04,
+       ""},
+      {"deleting a pattern",
+       {up, enter, "D", enter, "d", "*", enter, enter, "", up, enter, enter},
+       8,
+       "Delete 1 file ...KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\d*.txt",
+       0x04,
+       ""},
+  };
+  Touch(kDeepHost + "/deep.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder_.shots.clear();
+    LastDirectory.clear();
+    Keys({enter, ""});
+    Keys(c.keys);
+    EXPECT_EQ(Select("Y", kDeep, "TXT"), c.result);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    EXPECT_EQ(ShotRow(c.shot, 21), c.line);
+    EXPECT_EQ(ShotAttr(c.shot, 21, 1), c.attr);
+    EXPECT_EQ(ShotTrimmed(c.shot, 22), "");
+    EXPECT_EQ(ShotTrimmed(c.shot, 23), "No! Don't! Yes, do it");
+    EXPECT_TRUE(Exists(kDeepHost + "/deep.txt"));
   }
 }
 

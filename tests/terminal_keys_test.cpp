@@ -3,8 +3,11 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/screen_fixture.h"
 
@@ -15,39 +18,6 @@ std::string Printable(const std::string& text) {
   for (unsigned char c : text) shown += std::to_string(c) + " ";
   return shown;
 }
-
-struct KeyCase {
-  int curses_key;
-  std::string text;
-  friend std::ostream& operator<<(std::ostream& out, const KeyCase& c) {
-    return out << "curses key " << c.curses_key << " -> " << Printable(c.text);
-  }
-};
-
-class CursesKeyTest : public ::testing::TestWithParam<KeyCase> {};
-
-TEST_P(CursesKeyTest, GivesThePcKeyText) {
-  EXPECT_EQ(Printable(PcKeyText(GetParam().curses_key)),
-            Printable(GetParam().text));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, CursesKeyTest,
-    ::testing::Values(
-        KeyCase{KEY_UP, keys::kUp}, KeyCase{KEY_DOWN, keys::kDown},
-        KeyCase{KEY_LEFT, keys::kLeft}, KeyCase{KEY_RIGHT, keys::kRight},
-        KeyCase{KEY_HOME, keys::kHome}, KeyCase{KEY_END, keys::kEnd},
-        KeyCase{KEY_PPAGE, keys::kPgUp}, KeyCase{KEY_NPAGE, keys::kPgDn},
-        KeyCase{KEY_IC, keys::kIns}, KeyCase{KEY_DC, keys::kDel},
-        KeyCase{KEY_BTAB, keys::kShiftTab}, KeyCase{KEY_F(1), keys::kF1},
-        KeyCase{KEY_F(5), keys::Scan(63)}, KeyCase{KEY_F(9), keys::Scan(67)},
-        KeyCase{KEY_F(10), keys::kF10}, KeyCase{KEY_ENTER, keys::kEnter},
-        KeyCase{KEY_BACKSPACE, keys::kBackspace},
-        // The keypad's own corner keys are the grey keys' twins.
-        KeyCase{KEY_A1, keys::kHome}, KeyCase{KEY_C3, keys::kPgDn},
-        // Curses events and keys the PC keyboard lacks give no key.
-        KeyCase{KEY_RESIZE, ""}, KeyCase{KEY_MOUSE, ""},
-        KeyCase{KEY_F(30), ""}));
 
 struct CharCase {
   char32_t typed;
@@ -84,18 +54,310 @@ INSTANTIATE_TEST_SUITE_P(
         // C1 control codes and what is no character type nothing.
         CharCase{0x85, ""}, CharCase{0xD800, ""}, CharCase{0x110000, ""}));
 
-TEST(ExtendedKeysTest, CtrlArrowsHaveTheirXtermSequences) {
-  std::string left;
-  std::string right;
-  for (const ExtendedKey& key : ExtendedKeys()) {
-    if (std::string(key.name) == "kLFT5")
-      left = key.sequence + (" " + Printable(*key.text));
-    if (std::string(key.name) == "kRIT5")
-      right = key.sequence + (" " + Printable(*key.text));
-  }
-  EXPECT_EQ(left, "\033[1;5D 0 115 ");
-  EXPECT_EQ(right, "\033[1;5C 0 116 ");
+using Clock = KeyDecoder::Clock;
+using std::chrono::milliseconds;
+
+const Clock::time_point kStart{};
+constexpr milliseconds kDelay{25};
+
+// The keys that the characters give when they come all at once, as a
+// terminal sends a sequence, and the terminal then stays silent.
+std::string KeysOf(const std::string& typed, KeyDecoder& decoder) {
+  for (unsigned char c : typed) decoder.Feed(c, kStart);
+  decoder.Tick(kStart + milliseconds(1000));
+  std::string shown;
+  while (decoder.HasKey()) shown += "[" + Printable(decoder.TakeKey()) + "]";
+  return shown;
 }
+
+std::string KeysOf(const std::string& typed) {
+  KeyDecoder decoder(kDelay);
+  return KeysOf(typed, decoder);
+}
+
+std::string Shown(const std::vector<std::string>& keys) {
+  std::string shown;
+  for (const std::string& key : keys) shown += "[" + Printable(key) + "]";
+  return shown;
+}
+
+struct SequenceCase {
+  std::string typed;
+  std::vector<std::string> keys;
+  friend std::ostream& operator<<(std::ostream& out, const SequenceCase& c) {
+    out << "typed";
+    for (unsigned char ch : c.typed) {
+      if (ch == 27) {
+        out << " ESC";
+      } else if (ch < 32) {
+        out << " ^" << static_cast<char>(ch + 64);
+      } else {
+        out << " " << ch;
+      }
+    }
+    return out;
+  }
+};
+
+class SequenceTest : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(SequenceTest, GivesThePcKeys) {
+  EXPECT_EQ(KeysOf(GetParam().typed), Shown(GetParam().keys));
+}
+
+using namespace keys;
+
+INSTANTIATE_TEST_SUITE_P(
+    CursorKeys, SequenceTest,
+    ::testing::Values(
+        // Normal and application cursor mode.
+        SequenceCase{"\033[A", {kUp}}, SequenceCase{"\033[B", {kDown}},
+        SequenceCase{"\033[C", {kRight}}, SequenceCase{"\033[D", {kLeft}},
+        SequenceCase{"\033OA", {kUp}}, SequenceCase{"\033OB", {kDown}},
+        SequenceCase{"\033OC", {kRight}}, SequenceCase{"\033OD", {kLeft}},
+        SequenceCase{"\033[H", {kHome}}, SequenceCase{"\033[F", {kEnd}},
+        SequenceCase{"\033OH", {kHome}}, SequenceCase{"\033OF", {kEnd}},
+        // The VT220 numbers, as tmux, screen and the Linux console send
+        // them, and rxvt's Home and End.
+        SequenceCase{"\033[1~", {kHome}}, SequenceCase{"\033[2~", {kIns}},
+        SequenceCase{"\033[3~", {kDel}}, SequenceCase{"\033[4~", {kEnd}},
+        SequenceCase{"\033[5~", {kPgUp}}, SequenceCase{"\033[6~", {kPgDn}},
+        SequenceCase{"\033[7~", {kHome}}, SequenceCase{"\033[8~", {kEnd}},
+        SequenceCase{"\033[Z", {kShiftTab}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    FunctionKeys, SequenceTest,
+    ::testing::Values(
+        SequenceCase{"\033OP", {kF1}}, SequenceCase{"\033OQ", {kF2}},
+        SequenceCase{"\033OR", {kF3}}, SequenceCase{"\033OS", {kF4}},
+        SequenceCase{"\033[11~", {kF1}}, SequenceCase{"\033[12~", {kF2}},
+        SequenceCase{"\033[13~", {kF3}}, SequenceCase{"\033[14~", {kF4}},
+        SequenceCase{"\033[15~", {kF5}}, SequenceCase{"\033[17~", {kF6}},
+        SequenceCase{"\033[18~", {kF7}}, SequenceCase{"\033[19~", {kF8}},
+        SequenceCase{"\033[20~", {kF9}}, SequenceCase{"\033[21~", {kF10}},
+        SequenceCase{"\033[23~", {kF11}}, SequenceCase{"\033[24~", {kF12}},
+        // The Linux console's F1 to F5.
+        SequenceCase{"\033[[A", {kF1}}, SequenceCase{"\033[[B", {kF2}},
+        SequenceCase{"\033[[C", {kF3}}, SequenceCase{"\033[[D", {kF4}},
+        SequenceCase{"\033[[E", {kF5}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Modifiers, SequenceTest,
+    ::testing::Values(
+        // xterm: 2 Shift, 3 Alt, 5 Ctrl. Shift leaves a cursor key as it
+        // is; Ctrl gives the PC's Ctrl key where it has one.
+        SequenceCase{"\033[1;5D", {kCtrlLeft}},
+        SequenceCase{"\033[1;5C", {kCtrlRight}},
+        SequenceCase{"\033[1;5H", {kCtrlHome}},
+        SequenceCase{"\033[1;5F", {kCtrlEnd}},
+        SequenceCase{"\033[5;5~", {kCtrlPgUp}},
+        SequenceCase{"\033[6;5~", {kCtrlPgDn}},
+        SequenceCase{"\033[1;6D", {kCtrlLeft}},
+        SequenceCase{"\033[1;2A", {kUp}}, SequenceCase{"\033[3;2~", {kDel}},
+        SequenceCase{"\033O5D", {kCtrlLeft}},
+        // rxvt: $ Shift, ^ Ctrl, @ Ctrl and Shift; Shift and Ctrl arrows.
+        SequenceCase{"\033[7$", {kHome}}, SequenceCase{"\033[8$", {kEnd}},
+        SequenceCase{"\033[7^", {kCtrlHome}},
+        SequenceCase{"\033[8^", {kCtrlEnd}},
+        SequenceCase{"\033[5^", {kCtrlPgUp}},
+        SequenceCase{"\033[6^", {kCtrlPgDn}},
+        SequenceCase{"\033[8@", {kCtrlEnd}}, SequenceCase{"\033[a", {kUp}},
+        SequenceCase{"\033[d", {kLeft}}, SequenceCase{"\033Od", {kCtrlLeft}},
+        SequenceCase{"\033Oc", {kCtrlRight}}));
+
+INSTANTIATE_TEST_SUITE_P(Keypad, SequenceTest,
+                         ::testing::Values(SequenceCase{"\033OM", {kEnter}},
+                                           SequenceCase{"\033Op", {"0"}},
+                                           SequenceCase{"\033Oy", {"9"}},
+                                           SequenceCase{"\033Ok", {"+"}},
+                                           SequenceCase{"\033On", {"."}}));
+
+// Sequences that name no PC key are taken whole and give nothing; the
+// characters around them are keys as ever.
+INSTANTIATE_TEST_SUITE_P(
+    NoKey, SequenceTest,
+    ::testing::Values(SequenceCase{"\033[1;3A", {}},   // Alt-Up
+                      SequenceCase{"\033[1;5A", {}},   // Ctrl-Up
+                      SequenceCase{"\033[1;2P", {}},   // Shift-F1
+                      SequenceCase{"\033[15;5~", {}},  // Ctrl-F5
+                      SequenceCase{"\033[2;5~", {}},   // Ctrl-Ins
+                      SequenceCase{"\033[2^", {}},     // rxvt Ctrl-Ins
+                      SequenceCase{"\033[99~", {}},    // a number no key has
+                      SequenceCase{"\033[E", {}},      // the keypad's 5
+                      SequenceCase{"\033[[Z", {}},
+                      SequenceCase{"\033[<0;10;5M", {}},  // a mouse report
+                      SequenceCase{"\033[I", {}},         // focus in
+                      SequenceCase{"\033[?1;2c", {}},     // a terminal's answer
+                      SequenceCase{"\033x", {}},          // Alt-x
+                      SequenceCase{"\033\r", {}},         // Alt-Enter
+                      SequenceCase{"a\033[9~b", {"a", "b"}},
+                      SequenceCase{"x\033[1;3Dy", {"x", "y"}},
+                      SequenceCase{"\033[1\rz", {"z"}},
+                      SequenceCase{"\033[" + std::string(40, '1') + "~q",
+                                   {"q"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Escape, SequenceTest,
+    ::testing::Values(SequenceCase{"\033", {kEsc}},
+                      SequenceCase{"\033\033", {kEsc, kEsc}},
+                      SequenceCase{"\033\033[A", {kEsc, kUp}},
+                      SequenceCase{"\033[4~\033", {kEnd, kEsc}},
+                      SequenceCase{"a\033[4~b", {"a", kEnd, "b"}},
+                      SequenceCase{"ab\r", {"a", "b", kEnter}}));
+
+// Esc alone is the Esc key once more than the delay has passed with
+// nothing after it, not before.
+TEST(KeyDecoderTest, LoneEscIsEscAfterTheDelay) {
+  KeyDecoder decoder(kDelay);
+  EXPECT_FALSE(decoder.Deadline());
+  decoder.Feed(U'\033', kStart);
+  ASSERT_TRUE(decoder.Deadline());
+  EXPECT_EQ(*decoder.Deadline(), kStart + milliseconds(25));
+  decoder.Tick(kStart + milliseconds(25));
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Tick(kStart + milliseconds(26));
+  EXPECT_EQ(Printable(decoder.TakeKey()), Printable(keys::kEsc));
+  EXPECT_FALSE(decoder.Deadline());
+}
+
+// ESCDELAY=0: what the terminal sends at once is still one key.
+TEST(KeyDecoderTest, NoDelayStillTakesASequenceSentAtOnce) {
+  KeyDecoder decoder(milliseconds(0));
+  EXPECT_EQ(KeysOf("\033[4~\033", decoder), Shown({keys::kEnd, keys::kEsc}));
+}
+
+// The delay runs from the last character (the last gap here is the delay
+// exactly): a slow link that sends a sequence in pieces still gives the key.
+TEST(KeyDecoderTest, SequenceInPiecesWithinTheDelayIsOneKey) {
+  KeyDecoder decoder(kDelay);
+  decoder.Feed(U'\033', kStart);
+  decoder.Feed(U'[', kStart + milliseconds(20));
+  decoder.Feed(U'4', kStart + milliseconds(40));
+  decoder.Feed(U'~', kStart + milliseconds(65));
+  EXPECT_EQ(Printable(decoder.TakeKey()), Printable(keys::kEnd));
+  EXPECT_FALSE(decoder.HasKey());
+}
+
+TEST(KeyDecoderTest, EscThenALateCharacterIsTwoKeysAndAQuickOneAlt) {
+  KeyDecoder decoder(kDelay);
+  decoder.Feed(U'\033', kStart);
+  decoder.Feed(U'x', kStart + milliseconds(26));
+  EXPECT_EQ(Printable(decoder.TakeKey()), Printable(keys::kEsc));
+  EXPECT_EQ(decoder.TakeKey(), "x");
+  decoder.Feed(U'\033', kStart + milliseconds(30));
+  decoder.Feed(U'x', kStart + milliseconds(55));
+  EXPECT_FALSE(decoder.HasKey());  // Alt-x, within the delay
+}
+
+// A sequence cut short (Alt-[, or the rest lost) gives nothing.
+TEST(KeyDecoderTest, UnfinishedSequenceGivesNoKey) {
+  KeyDecoder decoder(kDelay);
+  decoder.Feed(U'\033', kStart);
+  decoder.Feed(U'[', kStart);
+  decoder.Feed(U'1', kStart);
+  decoder.Tick(kStart + milliseconds(26));
+  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_FALSE(decoder.Deadline());
+  decoder.Feed(U'z', kStart + milliseconds(30));
+  EXPECT_EQ(decoder.TakeKey(), "z");
+}
+
+// The decoder hands plain characters to PcCharText: beyond ASCII their
+// UTF-8, a C1 control code nothing.
+TEST(KeyDecoderTest, TypedCharactersOutsideAsciiAreTheirUtf8) {
+  KeyDecoder decoder(kDelay);
+  decoder.Feed(U'\u00E9', kStart);
+  decoder.Feed(U'\u0085', kStart);
+  decoder.Feed(U'\u2665', kStart);  // a picture of a control code
+  decoder.Feed(U'\u5263', kStart);
+  EXPECT_EQ(decoder.TakeKey(), "\xC3\xA9");
+  EXPECT_EQ(decoder.TakeKey(), "\xE2\x99\xA5");
+  EXPECT_EQ(decoder.TakeKey(), "\xE5\x89\xA3");
+  EXPECT_FALSE(decoder.HasKey());
+}
+
+// The terminal's own entry adds sequences (a VT52's ESC A) and may
+// lengthen what would end sooner, but a common form keeps its key.
+TEST(KeyDecoderTest, TerminalsOwnSequencesAddToTheCommonForms) {
+  KeyDecoder decoder(kDelay);
+  decoder.AddSequence("\033A", keys::kUp);
+  decoder.AddSequence("\033!x", keys::kF9);
+  decoder.AddSequence("\033[1~", keys::kF1);
+  decoder.AddSequence("\033[24~", keys::kF12);
+  decoder.AddSequence("", keys::kF2);
+  decoder.AddSequence("\x7f", keys::kF3);
+  EXPECT_EQ(KeysOf("\033A", decoder), Shown({keys::kUp}));
+  EXPECT_EQ(KeysOf("\033!x", decoder), Shown({keys::kF9}));
+  EXPECT_EQ(KeysOf("\033!", decoder), "");
+  EXPECT_EQ(KeysOf("\033[1~", decoder), Shown({keys::kHome}));
+  EXPECT_EQ(KeysOf("\033[24~", decoder), Shown({keys::kF12}));
+  EXPECT_EQ(KeysOf("\x7f", decoder), Shown({keys::kBackspace}));
+}
+
+TEST(KeyDecoderTest, ClearForgetsKeysAndTheSequenceBegun) {
+  KeyDecoder decoder(kDelay);
+  decoder.Feed(U'a', kStart);
+  decoder.Feed(U'\033', kStart);
+  decoder.Feed(U'[', kStart);
+  decoder.Clear();
+  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_FALSE(decoder.Deadline());
+  EXPECT_EQ(KeysOf("A", decoder), Shown({"A"}));
+}
+
+// Every key the terminal's entry may name is a key of the PC table, under
+// its terminfo name.
+TEST(TerminfoKeysTest, NamesTheEntrysKeys) {
+  std::map<std::string, std::string> names;
+  for (const TerminfoKey& key : TerminfoKeys()) {
+    EXPECT_TRUE(names.emplace(key.name, Printable(*key.text)).second)
+        << key.name << " twice";
+  }
+  EXPECT_EQ(names["khome"], Printable(keys::kHome));
+  EXPECT_EQ(names["kend"], Printable(keys::kEnd));
+  EXPECT_EQ(names["knp"], Printable(keys::kPgDn));
+  EXPECT_EQ(names["kf12"], Printable(keys::kF12));
+  EXPECT_EQ(names["kLFT5"], "0 115 ");
+  EXPECT_EQ(names["kRIT5"], "0 116 ");
+}
+
+struct NoticeCase {
+  int rows;
+  int columns;
+  std::vector<std::string> lines;
+  friend std::ostream& operator<<(std::ostream& out, const NoticeCase& c) {
+    return out << c.columns << " x " << c.rows;
+  }
+};
+
+class SizeNoticeTest : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(SizeNoticeTest, FitsTheTerminal) {
+  EXPECT_EQ(SizeNotice(GetParam().rows, GetParam().columns), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SizeNoticeTest,
+    ::testing::Values(
+        NoticeCase{24,
+                   80,
+                   {"Please make the terminal at least 80 x 25 (now 80 x 24)"}},
+        NoticeCase{25,
+                   55,
+                   {"Please make the terminal at least 80 x 25 (now 55 x 25)"}},
+        NoticeCase{
+            25,
+            54,
+            {"Please make the terminal at least 80 x 25 (now", "54 x 25)"}},
+        NoticeCase{
+            5,
+            20,
+            {"Please make the", "terminal at least", "80 x 25 (now 20 x 5)"}},
+        NoticeCase{2, 20, {"At least 80 x 25", "(now 20 x 2)"}},
+        NoticeCase{1, 30, {"At least 80 x 25 (now 30 x 1)"}},
+        NoticeCase{1, 25, {"80 x 25 (now 25 x 1)"}},
+        NoticeCase{1, 10, {"80 x 25"}}, NoticeCase{2, 3, {"80x", "25"}},
+        NoticeCase{1, 1, {"8"}}));
 
 struct PictureCase {
   char32_t code;

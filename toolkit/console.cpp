@@ -39,7 +39,7 @@ std::uint8_t CurrentAttr() {
 }
 
 void FillRow(int row) {
-  for (Cell& cell : g_console.cells[row - 1]) cell = Cell{' ', CurrentAttr()};
+  g_console.cells[row - 1].fill(Cell{' ', CurrentAttr()});
 }
 
 void ScrollViewport() {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/hostfs.h"
@@ -17,18 +18,32 @@ constexpr std::size_t kLongestLine = 32767;  // the string limit
 constexpr char kCtrlZ = 26;
 
 [[noreturn]] void Fail(int number) { RaiseError(number, kModule); }
+[[noreturn]] void Fail(int number, const FileContext& file) {
+  RaiseError(number, kModule, file);
+}
 
 void Check(int number) {
   if (number != kOk) Fail(number);
+}
+void Check(int number, const FileContext& file) {
+  if (number != kOk) Fail(number, file);
+}
+
+// A file that was not found has no host path; where its directory exists,
+// the path where it was looked for says where.
+std::string HostPathSought(std::string_view dos_path) {
+  return hostfs::FindTarget(dos_path).host_path;
 }
 
 bool Known(const hostfs::FileId& id) { return id.inode != 0; }
 
 // A file open for reading lines, read in chunks. A Ctrl-Z ends the data
-// for good: nothing after it is ever read.
+// for good: nothing after it is ever read. Its failures name the file and the
+// line being read.
 class InputFile {
  public:
-  InputFile(int handle, hostfs::FileId id) : handle_(handle), id_(id) {}
+  InputFile(int handle, hostfs::FileId id, FileContext file)
+      : handle_(handle), id_(id), file_(std::move(file)) {}
   ~InputFile() {
     if (handle_ >= 0) hostfs::CloseFile(handle_);
   }
@@ -36,6 +51,8 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   const hostfs::FileId& id() const { return id_; }
+  // The file, at the line read last.
+  const FileContext& file() const { return file_; }
 
   // True when a character is waiting at the read position.
   bool Available() {
@@ -45,7 +62,7 @@ class InputFile {
     next_ = 0;
     const hostfs::ReadResult read = hostfs::ReadSome(handle_, buffer_.data(), kChunk);
     buffer_.resize(read.count);
-    Check(read.error);
+    Check(read.error, NextLine());
     if (read.count == 0) ended_ = true;
     if (const std::size_t z = buffer_.find(kCtrlZ); z != std::string::npos) {
       buffer_.resize(z);
@@ -55,7 +72,7 @@ class InputFile {
   }
 
   std::string ReadLine() {
-    if (!Available()) Fail(kInputPastEnd);
+    if (!Available()) Fail(kInputPastEnd, NextLine());
     std::string line;
     while (Available()) {
       const char c = buffer_[next_++];
@@ -67,9 +84,10 @@ class InputFile {
       }
       if (c == '\n') break;
       if (c == '\0') continue;
-      if (line.size() == kLongestLine) Fail(kOutOfStringSpace);
+      if (line.size() == kLongestLine) Fail(kOutOfStringSpace, NextLine());
       line += c;
     }
+    ++file_.line;
     return line;
   }
 
@@ -80,8 +98,15 @@ class InputFile {
   }
 
  private:
+  FileContext NextLine() const {
+    FileContext next = file_;
+    ++next.line;
+    return next;
+  }
+
   int handle_;
   hostfs::FileId id_;
+  FileContext file_;
   std::string buffer_;
   std::size_t next_ = 0;
   bool ended_ = false;
@@ -93,8 +118,8 @@ class InputFile {
 class OutputFile final : public OutputChannel {
  public:
   OutputFile(int number, const hostfs::Replacement& replacement,
-             const hostfs::Target& target)
-      : number_(number), replacement_(replacement), target_(target) {}
+             const hostfs::Target& target, FileContext file)
+      : number_(number), replacement_(replacement), target_(target), file_(std::move(file)) {}
   ~OutputFile() override { hostfs::AbandonReplacement(replacement_); }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -106,7 +131,7 @@ class OutputFile final : public OutputChannel {
 
   void Commit() {
     Flush();
-    Check(hostfs::CommitReplacement(replacement_));
+    Check(hostfs::CommitReplacement(replacement_), file_);
   }
 
   bool failed() const { return failed_; }
@@ -123,12 +148,13 @@ class OutputFile final : public OutputChannel {
     hostfs::AbandonReplacement(replacement_);
     failed_ = true;
     AttachOutputChannel(number_, nullptr);
-    Fail(error);
+    Fail(error, file_);
   }
 
   int number_;
   hostfs::Replacement replacement_;
   hostfs::Target target_;
+  FileContext file_;
   std::string pending_;
   bool failed_ = false;
 };
@@ -182,6 +208,13 @@ bool NothingToSearch(int error) {
          error == kPathNotFound;
 }
 
+// The drive and directory of a DOS pattern, as written: C:\X\ of
+// C:\X\*.TXT, "" of *.TXT.
+std::string DirectoryPart(std::string_view pattern) {
+  const std::size_t end = pattern.find_last_of("\\/:");
+  return end == std::string_view::npos ? "" : std::string(pattern.substr(0, end + 1));
+}
+
 std::string ListingEntry(const hostfs::Match& match) {
   const std::size_t dot = match.dos_name.find('.');
   std::string name = match.dos_name.substr(0, dot);
@@ -197,10 +230,11 @@ void OpenForInput(std::string_view path, int channel) {
   CheckNumber(channel);
   CheckFree(channel);
   const hostfs::FoundFile found = hostfs::FindFile(path);
-  Check(found.error);
+  if (found.error != kOk) Fail(found.error, {std::string(path), HostPathSought(path)});
+  FileContext file{std::string(path), found.host_path};
   const hostfs::Opened opened = hostfs::OpenForReading(found.host_path);
-  Check(opened.error);
-  g_inputs[channel] = std::make_unique<InputFile>(opened.handle, found.id);
+  Check(opened.error, file);
+  g_inputs[channel] = std::make_unique<InputFile>(opened.handle, found.id, std::move(file));
   MarkInputChannel(channel, true);
 }
 
@@ -208,13 +242,14 @@ void OpenForOutput(std::string_view path, int channel) {
   CheckNumber(channel);
   CheckFree(channel);
   const hostfs::Target target = hostfs::FindTarget(path);
-  Check(target.error);
+  FileContext file{std::string(path), target.host_path};
+  Check(target.error, file);
   if (OpenOnAChannel(target.exists ? target.id : hostfs::FileId{}, target.host_path))
-    Fail(kFileAlreadyOpen);
+    Fail(kFileAlreadyOpen, file);
   hostfs::Replacement replacement;
-  Check(hostfs::BeginReplacement(target, replacement));
+  Check(hostfs::BeginReplacement(target, replacement), file);
   auto& output = g_outputs[channel];
-  output = std::make_unique<OutputFile>(channel, replacement, target);
+  output = std::make_unique<OutputFile>(channel, replacement, target, std::move(file));
   AttachOutputChannel(channel, output.get());
 }
 
@@ -222,13 +257,17 @@ std::string ReadLine(int channel) { return Input(channel).ReadLine(); }
 
 bool AtEnd(int channel) { return !Input(channel).Available(); }
 
+FileContext ChannelFile(int channel) { return Input(channel).file(); }
+
 void CloseChannel(int channel) {
   CheckNumber(channel);
   if (const auto input = g_inputs.find(channel); input != g_inputs.end()) {
     const std::unique_ptr<InputFile> file = std::move(input->second);
     g_inputs.erase(input);
     MarkInputChannel(channel, false);
-    Check(file->Close());
+    FileContext closed = file->file();
+    closed.line = 0;
+    Check(file->Close(), closed);
     return;
   }
   const auto output = g_outputs.find(channel);
@@ -277,19 +316,25 @@ std::string NextMatch() {
 
 int CountMatching(std::string_view pattern) {
   const hostfs::Search found = hostfs::FindMatches(pattern, false);
-  Check(found.error);
-  if (found.matches.empty()) Fail(kFileNotFound);
+  const FileContext searched{std::string(pattern), ""};
+  Check(found.error, searched);
+  if (found.matches.empty()) Fail(kFileNotFound, searched);
   return static_cast<int>(found.matches.size());
 }
 
 void DeleteMatching(std::string_view pattern) {
   const hostfs::Search found = hostfs::FindMatches(pattern, false);
-  Check(found.error);
-  if (found.matches.empty()) Fail(kFileNotFound);
+  const FileContext searched{std::string(pattern), ""};
+  Check(found.error, searched);
+  if (found.matches.empty()) Fail(kFileNotFound, searched);
+  const auto matched = [&](const hostfs::Match& match) {
+    return FileContext{DirectoryPart(pattern) + match.dos_name, match.host_path};
+  };
   // Nothing is deleted while any of the files is open on a channel.
   for (const hostfs::Match& match : found.matches)
-    if (OpenOnAChannel(match.id, match.host_path)) Fail(kFileAlreadyOpen);
-  for (const hostfs::Match& match : found.matches) Check(hostfs::RemoveFile(match.host_path));
+    if (OpenOnAChannel(match.id, match.host_path)) Fail(kFileAlreadyOpen, matched(match));
+  for (const hostfs::Match& match : found.matches)
+    Check(hostfs::RemoveFile(match.host_path), matched(match));
 }
 
 bool FileExists(std::string_view path) { return hostfs::FindTarget(path).exists; }
@@ -322,33 +367,35 @@ WholeFile ReadWholeFile(std::string_view path) {
     file.refused = true;
     return file;
   }
-  Check(opened.error);
+  const FileContext context{std::string(path), ""};
+  Check(opened.error, context);
   std::string chunk(kChunk, '\0');
   for (;;) {
     const hostfs::ReadResult read = hostfs::ReadSome(opened.handle, chunk.data(), kChunk);
     if (read.error != kOk) {
       hostfs::CloseFile(opened.handle);
-      Fail(read.error);
+      Fail(read.error, context);
     }
     if (read.count == 0) break;
     file.bytes.append(chunk, 0, read.count);
   }
-  Check(hostfs::CloseFile(opened.handle));
+  Check(hostfs::CloseFile(opened.handle), context);
   return file;
 }
 
 void ReplaceWholeFile(std::string_view path, std::string_view bytes) {
   const hostfs::Target target = hostfs::FindTarget(path, hostfs::Links::Refuse);
-  Check(target.error);
+  const FileContext context{std::string(path), target.host_path};
+  Check(target.error, context);
   if (OpenOnAChannel(target.exists ? target.id : hostfs::FileId{}, target.host_path))
-    Fail(kFileAlreadyOpen);
+    Fail(kFileAlreadyOpen, context);
   hostfs::Replacement replacement;
-  Check(hostfs::BeginReplacement(target, replacement));
+  Check(hostfs::BeginReplacement(target, replacement), context);
   if (const int error = hostfs::WriteAll(replacement, bytes); error != kOk) {
     hostfs::AbandonReplacement(replacement);
-    Fail(error);
+    Fail(error, context);
   }
-  Check(hostfs::CommitReplacement(replacement));
+  Check(hostfs::CommitReplacement(replacement), context);
 }
 
 FileNames NamesOf(std::string_view path) {

@@ -24,6 +24,11 @@ void OpenForOutput(std::string_view path, int channel);
 std::string ReadLine(int channel);
 // True when the next character would be the end of the file or a Ctrl-Z.
 bool AtEnd(int channel);
+// The file open for reading on the channel and the line read last, for an
+// error that the caller finds in that line. Failures of the channel
+// operations name their file themselves: the reading ones with the line
+// they were reading.
+FileContext ChannelFile(int channel);
 // Closes a channel; an output channel's file then replaces the old one. A
 // failure on the way removes the new file, keeps the old and is raised.
 // Closing a channel that is not open does nothing.

@@ -32,12 +32,13 @@ void ConsoleOutput(std::string_view text) {
 
 }  // namespace
 
-void ShowErrorReport(const RunTimeError& error, bool interactive) {
+void ShowErrorReport(const RunTimeError& error, ReportEnd end, bool interactive) {
   const std::string report = ErrorReportText(error);
-  SetClosingText(report);
+  if (end == ReportEnd::System) SetClosingText(report);
   ConsoleOutput(report);
-  if (!interactive) return;
-  ConsoleOutput("\r\nHit any key to return to system");
+  if (end == ReportEnd::System && !interactive) return;
+  ConsoleOutput(end == ReportEnd::System ? "\r\nHit any key to return to system"
+                                         : "\r\nHit any key to return to the menu");
   PresentScreen();
   std::this_thread::sleep_for(kSettleTime);
   Device& device = CurrentDevice();

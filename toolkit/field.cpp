@@ -62,11 +62,15 @@ struct Field {
   Characters characters;
   int row;
   int column;
-  int width;    // W, the columns the text fills
-  int visible;  // the columns of the field that lie on the screen
+  int width;  // W, the columns the text fills
+  int room;   // the columns from the field's start to column 80
+  bool growing;
   int position = 1;
+  int offset = 0;  // the characters scrolled out to the left
   bool insert = false;
 };
+
+int Count(const Field& field) { return static_cast<int>(field.characters.size()); }
 
 // After an edit the text fills the field's columns again: cut at a whole
 // character, or filled with blanks; the caller's variable follows.
@@ -75,41 +79,53 @@ void Refit(Field& field) {
   field.characters = Split(field.text);
 }
 
-// The last position whose character lies wholly on the screen.
-int LastVisible(const Field& field) {
+// The columns of the characters after `from` up to and including `to`.
+int ColumnsBetween(const Characters& characters, int from, int to) {
   int columns = 0;
-  int last = 0;
-  for (const std::string& ch : field.characters) {
-    columns += TextWidth(ch);
-    if (columns > field.visible) break;
-    ++last;
-  }
-  return last;
-}
-
-int ColumnsBefore(const Characters& characters, int position) {
-  int columns = 0;
-  for (int i = 1; i < position; ++i) columns += TextWidth(characters[i - 1]);
+  for (int i = from + 1; i <= to; ++i) columns += TextWidth(characters[i - 1]);
   return columns;
 }
 
+// The part of the text on the screen moves no further than it must to hold
+// the character at the editing position whole, so a field that fits never
+// moves.
+int ShowWindow(Field& field) {
+  const int visible = std::max(0, std::min(field.width, field.room));
+  const int last = std::max(field.position - 1, 0);  // the position's character
+  // The furthest left the window can start and still hold it.
+  int least = last;
+  int columns = field.position >= 1 ? TextWidth(field.characters[last]) : 0;
+  while (least > 0) {
+    const int before = TextWidth(field.characters[least - 1]);
+    if (columns + before > visible) break;
+    columns += before;
+    --least;
+  }
+  field.offset = std::clamp(field.offset, least, last);
+  return visible;
+}
+
 void Draw(Field& field) {
+  const int visible = ShowWindow(field);
   MoveCursor(field.row, field.column);
   SetColour(kBlack, kWhite);
   const bool secret = ModeWord == "SECRET";
   const Characters shown = secret ? Masked(field.characters) : field.characters;
-  const std::string text = Joined(shown);
-  const std::string_view on_screen = std::string_view(text).substr(0, FitWidth(text, field.visible));
-  Print(on_screen, secret ? Ending::Line : Ending::None);
+  const std::string text =
+      Joined(Characters(shown.begin() + field.offset, shown.end()));
+  // A wide character that the window's end would cut leaves a blank.
+  Print(FitToWidth(text, visible), secret ? Ending::Line : Ending::None);
   SetColour(kCyan, kBlack);
   PrintLine();
-  MoveCursor(field.row,
-             field.column + ColumnsBefore(field.characters, std::max(field.position, 1)));
+  MoveCursor(field.row, field.column + ColumnsBetween(field.characters, field.offset,
+                                                      std::max(field.position, 1) - 1));
   SetColour(kBlack, field.insert ? kLightRed : kLightGreen);
   // An empty field has no character to show: the console's rule for a
   // position below 1.
   if (field.position < 1) RaiseError(kIllegalFunctionCall, kModule);
-  Print(shown[static_cast<std::size_t>(field.position - 1)]);
+  // A field in column 80 has no room for a wide character.
+  const std::string& under = shown[static_cast<std::size_t>(field.position - 1)];
+  Print(TextWidth(under) <= visible ? under : FitToWidth(under, visible));
 }
 
 // Word right: the first character after a blank, from P on.
@@ -141,29 +157,36 @@ void ShiftLeftInto(Field& field, int to) {
   Refit(field);
 }
 
-// In insert mode the last character gives way: Refit cuts it.
+// In insert mode the last character gives way, cut by Refit, unless the
+// field grows: then a trailing blank gives way, or else the field widens.
+// A growing field adds a blank when the position passes its end.
 void Type(Field& field, const std::string& ch) {
-  const auto at = static_cast<std::size_t>(field.position - 1);
-  if (field.insert)
-    field.characters.insert(field.characters.begin() + static_cast<std::ptrdiff_t>(at), ch);
-  else
-    field.characters[at] = ch;
-  Refit(field);
+  Characters& characters = field.characters;
+  const auto at = static_cast<std::ptrdiff_t>(field.position - 1);
+  const bool grows = field.growing && Count(field) < kMaxStringLength;
+  if (field.insert) {
+    characters.insert(characters.begin() + at, ch);
+    if (grows && characters.back() == " ") characters.pop_back();
+  } else {
+    characters[static_cast<std::size_t>(at)] = ch;
+  }
   ++field.position;
+  if (grows) {
+    if (field.position > Count(field)) characters.push_back(" ");
+    field.width = std::max(field.width, TextWidth(Joined(characters)));
+  }
+  Refit(field);
 }
 
 }  // namespace
 
-std::string EditField(std::string& text, int& row, int& column) {
+std::string EditField(std::string& text, int& row, int& column, FieldLength length) {
   if (row == 0) row = CursorRow();
   if (column == 0) column = CursorColumn();
-  const int width = TextWidth(text);
-  // A field running past column 80 is shown up to column 80 and edited there;
-  // its further characters stay in the text unseen.
-  Field field{text, Split(text), row, column, width,
-              std::min(width, kScreenColumns + 1 - column)};
+  Field field{text, Split(text), row, column, TextWidth(text), kScreenColumns + 1 - column,
+              length == FieldLength::Growing};
   for (;;) {
-    field.position = std::min(std::max(field.position, 1), LastVisible(field));
+    field.position = std::min(std::max(field.position, 1), Count(field));
     Draw(field);
     const std::string key = NextKey();
     if (const char* name = EndingName(key)) {
@@ -185,7 +208,7 @@ std::string EditField(std::string& text, int& row, int& column) {
     } else if (key == kDel) {
       ShiftLeftInto(field, field.position);
     } else if (key == kCtrlY) {
-      field.characters.assign(static_cast<std::size_t>(width), " ");
+      field.characters.assign(static_cast<std::size_t>(field.width), " ");
       Refit(field);
     } else {
       // A typed character goes in whole; a two-character key gives its code 0.

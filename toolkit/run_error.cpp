@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <map>
+#include <string_view>
+#include <utility>
+
+#include "toolkit/text.h"
 
 namespace {
 
@@ -20,17 +24,53 @@ unsigned ModuleSegment(const std::string& module) {
   return hash;
 }
 
+// A host name or a result text may hold control codes, which the console
+// would act on and the terminal would take as commands once the report is
+// written again: those of ASCII, and in UTF-8 the C1 codes (U+009B is a
+// terminal's CSI). Each becomes one "?".
+std::string Printable(std::string_view text) {
+  std::string shown;
+  for (std::size_t at = 0; at < text.size();) {
+    const Character ch = CharacterAt(text, at);
+    if (ch.code < ' ' || (ch.code >= 0x7F && ch.code < 0xA0))
+      shown += '?';
+    else
+      shown.append(text, at, ch.size);
+    at += ch.size;
+  }
+  return shown;
+}
+
+std::string FileLine(const FileContext& file) {
+  std::string line = file.line > 0 ? "line " + std::to_string(file.line) + " of " : "file ";
+  line += file.dos_path;
+  if (!file.host_path.empty() && file.host_path != file.dos_path)
+    line += " (" + file.host_path + ")";
+  return Printable(line) + "\r\n";
+}
+
 }  // namespace
 
-RunTimeError::RunTimeError(int number, std::string module)
-    : number_(number), module_(std::move(module)) {
-  what_ = ErrorMessage(number_) + " in module " + module_;
+RunTimeError::RunTimeError(int number, std::string module, std::string message)
+    : number_(number),
+      module_(std::move(module)),
+      message_(message.empty() ? ErrorMessage(number) : std::move(message)) {
+  what_ = message_ + " in module " + module_;
+}
+
+RunTimeError::RunTimeError(int number, std::string module, FileContext file)
+    : RunTimeError(number, std::move(module)) {
+  file_ = std::move(file);
 }
 
 const char* RunTimeError::what() const noexcept { return what_.c_str(); }
 
 void RaiseError(int number, const char* module) {
   throw RunTimeError(number, module);
+}
+
+void RaiseError(int number, const char* module, FileContext file) {
+  throw RunTimeError(number, module, std::move(file));
 }
 
 int RegisterErrorMessage(int number, const char* message) {
@@ -50,8 +90,10 @@ std::string ErrorReportText(const RunTimeError& error) {
   std::snprintf(address, sizeof address, "%04X:%04X",
                 ModuleSegment(error.module()),
                 static_cast<unsigned>(error.number()) * 16u & 0xFFFFu);
-  return "\r\n" + ErrorMessage(error.number()) + " in module " +
-         error.module() + " at address " + address + "\r\n";
+  std::string text = "\r\n" + Printable(error.message()) + " in module " + error.module() +
+                     " at address " + address + "\r\n";
+  if (error.file()) text += FileLine(*error.file());
+  return text;
 }
 
 void EndProgram() { throw ProgramEnd{0}; }

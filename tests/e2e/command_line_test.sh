@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A table named on the command line, in any case, is loaded before the menu;
 # its generated table is written as .HTM from menu key 6. --help and
-# --version answer without a terminal.
+# --version answer without a terminal; a terminal that cannot place the
+# cursor is refused.
 source "$(dirname "$0")/lib.sh"
 
 for option in --help --version; do
@@ -79,4 +80,11 @@ ENTRIES
 
 title=$(printf '%-40s' "Weather on the road in spring")
 printf '%s\r\n' "weather.htm $title" "weather.TIN $title" | dw_expect_file "$out/descript.ion"
+
+# A terminal type that cannot place the cursor is refused, with the reason.
+if timeout "$DW_TIMEOUT" script -qec "env TERM=dumb $(printf '%q' "$DW_BIN")" /dev/null >"$DW_CONTROL/out" 2>&1; then
+  fail "TERM=dumb was not refused"
+fi
+grep -qF 'dicewright: the terminal type "dumb" cannot place the cursor' "$DW_CONTROL/out" ||
+  fail "TERM=dumb: $(cat -v "$DW_CONTROL/out")"
 echo "PASS"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The terminal under stress: resizes below 80 x 25 and back, keys sent far
+# The terminal under stress: resizes below 80 x 25 and back (the notice
+# fitted to the size, the keys typed meanwhile discarded), keys sent far
 # faster than the screens are drawn, and SIGTERM and SIGHUP while a screen is
 # up or a table is being written. After each the terminal is as it was, the
 # screen shows what the keys lead to, and no file is half written.
@@ -72,18 +73,38 @@ dw_start "$tables" treasure.tin
 generate_to_view
 dw_keys Home E Enter
 menu_after_generation
-for size in "60 20" "80 24" "79 25" "20 5"; do
-  read -r columns rows <<<"$size"
+# The notice fits the terminal: on one row where it can, else wrapped, else
+# shorter. Nothing else is shown.
+expect_notice() {
+  local columns=$1 rows=$2 row=1 line
+  shift 2
   dw_resize "$columns" "$rows"
-  notice="Please make the terminal at least 80 x 25 (now $columns x $rows)"
-  # The notice is cut at the terminal's width.
-  dw_wait "${notice:0:$columns}"
-  dw_wait_gone "Main Menu"
-done
-# Keys go on while the terminal is too small: to the view and back.
+  dw_wait_row 1 "$1"
+  for line in "$@"; do
+    dw_expect_row "$row" "$line"
+    row=$((row + 1))
+  done
+  for row in $(seq "$row" "$rows"); do dw_expect_row "$row" ""; done
+}
+expect_notice 60 20 "Please make the terminal at least 80 x 25 (now 60 x 20)"
+expect_notice 80 24 "Please make the terminal at least 80 x 25 (now 80 x 24)"
+expect_notice 79 25 "Please make the terminal at least 80 x 25 (now 79 x 25)"
+expect_notice 20 5 "Please make the" "terminal at least" "80 x 25 (now 20 x 5)"
+expect_notice 10 3 "80 x 25" "(now" "10 x 3)"
+# Keys typed while the terminal is too small are discarded, not acted on
+# unseen: once the program has read the 5 that would open the view, the
+# terminal grows and the menu is there as it was.
+bytes_read() { awk '/^rchar:/ { print $2 }' "/proc/$(dw_pid)/io"; }
+read_before=$(bytes_read)
 dw_keys 5
-dw_keys Home E Enter
+key_read() { [ "$(bytes_read)" -gt "$read_before" ]; }
+dw_until "the program to read the key" key_read
 dw_resize 80 25
+menu_after_generation
+# Keys act again on a terminal large enough.
+dw_keys 5
+dw_wait_current 23 "Page on"
+dw_keys Home E Enter
 menu_after_generation
 # A larger terminal shows the screen at its top left.
 dw_resize 100 30

@@ -8,7 +8,12 @@ tables="$DW_WORK/tables"
 mkdir "$tables"
 cp "$DW_SOURCE"/examples/{monsters,treasure,weather}.tin "$DW_SOURCE/examples/descript.ion" "$tables"
 dos_tables="$(dw_dos_path "$tables")\\"
-listing_footer() { printf '%-59s%s' "Total files:  $1" "${dos_tables:0:20}"; }
+# The directory takes 20 columns; a longer one shows by its end.
+listing_footer() {
+  local shown=$dos_tables
+  [ ${#shown} -le 20 ] || shown="...${shown: -17}"
+  printf '%-59s%s' "Total files:  $1" "$shown"
+}
 
 dw_start "$tables"
 dw_wait "Q             Quit"
