@@ -5,18 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/text.h"
+
 constexpr int kTitleWidth = 80;
 constexpr int kResultWidth = 65;
 constexpr int kMaxEntries = 200;
 
-// A text of fixed width: assigning cuts or fills with blanks.
+// A text of fixed width in columns: assigning cuts at a whole character or
+// fills with blanks (a wide character takes two of the columns).
 template <std::size_t Width>
 class FixedText {
  public:
   FixedText() : text_(Width, '\0') {}
   FixedText& operator=(std::string_view text) {
-    text_.assign(text.substr(0, Width));
-    text_.resize(Width, ' ');
+    text_ = FitToWidth(text, static_cast<int>(Width));
     return *this;
   }
   const std::string& str() const { return text_; }
@@ -31,6 +33,8 @@ class FixedText {
 
 struct TableHeaderRecord {
   FixedText<kTitleWidth> title;
+  // The encoding of the table-input file, kept for the files written from it.
+  Encoding encoding = Encoding::kCp437;
   float records = 0;
   float totalShares = 0;
   float maxShares = 0;

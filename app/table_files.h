@@ -3,8 +3,10 @@
 // descriptions.
 #pragma once
 
-// The plain-text table: centred title, heading, one line per entry.
+// The plain-text table in the table's encoding: centred title, heading, one
+// line per entry, aligned by the columns a terminal shows.
 void WriteTextFile(int channel);
-// The HTML page: head, a bordered table of range and result, closing tags;
-// "&", "<" and ">" of the title and the results written as entities.
+// The HTML page, pure ASCII: head, a bordered table of range and result,
+// closing tags; "&", "<" and ">" of the title and the results written as
+// entities, every character beyond ASCII as a numeric reference.
 void WriteHtmlFile(int channel);

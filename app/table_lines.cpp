@@ -1,7 +1,5 @@
 #include "app/table_lines.h"
 
-#include "toolkit/values.h"
-
 namespace {
 
 constexpr char kCtrlZ = 26;
@@ -22,12 +20,6 @@ TableLine SplitTableLine(std::string_view line) {
   parsed.kind = LineKind::kEntry;
   parsed.result = line.substr(0, open);
   parsed.share_text = line.substr(open + 1, close - open - 1);
-  return parsed;
-}
-
-TableLine ParseTableLine(std::string_view line) {
-  TableLine parsed = SplitTableLine(line);
-  if (parsed.kind == LineKind::kEntry) parsed.shares = NumberValue(parsed.share_text);
   return parsed;
 }
 

@@ -17,14 +17,11 @@ struct TableLine {
   LineKind kind = LineKind::kEndOfTable;
   std::string result;      // everything before the first "{", blanks included
   std::string share_text;  // strictly between the first "{" and the first "}"
-  float shares = 0;        // NumberValue of share_text; 0 for no number
 };
 
-// The parts of the line, the shares left 0.
+// The parts of the line; its shares are NumberValue of share_text, taken by
+// the caller once the line is known to be an entry it can hold.
 TableLine SplitTableLine(std::string_view line);
-// The parts and the shares. A share beyond the singles' range is the
-// overflow that NumberValue raises.
-TableLine ParseTableLine(std::string_view line);
 
 // A text file's lines as the disk services read them: the data ends at the
 // first Ctrl-Z; a line ends at CR LF, at CR or at LF; code 0 is dropped from

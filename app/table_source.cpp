@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::size_t kNameWidth = 40;
 
-bool HasHighByte(std::string_view bytes) {
-  return std::any_of(bytes.begin(), bytes.end(),
-                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -38,7 +33,7 @@ int LineOfOffset(std::string_view data, std::size_t offset) {
   return line;
 }
 
-// Where a file that is not valid UTF-8 first fails to be.
+// Where the lines that tell the encoding first fail to be valid UTF-8.
 void NoteInvalidUtf8(std::string_view data, SourceTable& table) {
   for (std::size_t at = 0; at < data.size(); at += CharacterAt(data, at).size) {
     if (!IsStrayByte(data, at)) continue;
@@ -52,9 +47,11 @@ void NoteInvalidUtf8(std::string_view data, SourceTable& table) {
   }
 }
 
-std::string CutNote(std::size_t count, int width, const char* what) {
-  return what + std::string(" has ") + std::to_string(count) +
-         " characters; the screen, txt and htm show its first " + std::to_string(width) +
+// The model cuts its texts by the columns a terminal shows, a wide character
+// taking two.
+std::string CutNote(int columns, int width, const char* what) {
+  return what + std::string(" is ") + std::to_string(columns) +
+         " columns wide; the screen, txt and htm show its first " + std::to_string(width) +
          ", the other formats all of it";
 }
 
@@ -70,11 +67,24 @@ void CheckShares(int number, const SourceEntry& entry, SourceTable& table) {
   table.problems.push_back({entry.line, EntryName(number, entry) + " " + what, true});
 }
 
+// The lines that the reader takes its encoding from, joined as it joins
+// them: the title, then each line with a "{", up to the one after the last
+// entry a table can hold. Pre: lines holds at least the title.
+std::string ReaderLinesText(const std::vector<std::string>& lines) {
+  std::string text = lines.front();
+  for (std::size_t i = 1; i < lines.size() && i <= static_cast<std::size_t>(kMaxEntries) + 1;
+       ++i) {
+    if (SplitTableLine(lines[i]).kind == LineKind::kEndOfTable) break;
+    text += '\n' + lines[i];
+  }
+  return text;
+}
+
 // Pre: lines holds at least the title.
 void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
   for (std::size_t index = 1; index < lines.size(); ++index) {
     const int line_number = static_cast<int>(index) + 1;
-    TableLine line = SplitTableLine(lines[index]);
+    const TableLine line = SplitTableLine(lines[index]);
     if (line.kind == LineKind::kEndOfTable) {
       const std::size_t ignored = lines.size() - index - 1;
       const bool blank = IsBlank(lines[index]);
@@ -113,8 +123,9 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
            true});
       return;
     }
+    float shares = 0;
     try {
-      line.shares = NumberValue(line.share_text);
+      shares = NumberValue(line.share_text);
     } catch (const RunTimeError& error) {
       table.problems.push_back({line_number,
                                 "the share \"{" + line.share_text +
@@ -126,14 +137,13 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
     SourceEntry& entry = table.entries.emplace_back();
     entry.result = TrimRight(line.result);
     entry.share_text = line.share_text;
-    entry.shares = line.shares;
+    entry.shares = shares;
     entry.line = line_number;
     const int number = static_cast<int>(table.entries.size());
-    if (const std::size_t count = CharacterCount(entry.result);
-        count > static_cast<std::size_t>(kResultWidth))
+    if (const int columns = TextWidth(entry.result); columns > kResultWidth)
       table.problems.push_back(
           {line_number,
-           CutNote(count, kResultWidth, ("the result of " + EntryName(number, entry)).c_str()),
+           CutNote(columns, kResultWidth, ("the result of " + EntryName(number, entry)).c_str()),
            false});
     CheckShares(number, entry, table);
   }
@@ -151,15 +161,7 @@ bool SourceTable::Loads() const {
 
 SourceTable ReadSourceTable(std::string_view bytes) {
   SourceTable table;
-  std::string_view data = TextData(bytes);
-  const std::string_view without_mark = WithoutByteOrderMark(data);
-  table.byte_order_mark = without_mark.size() != data.size();
-  data = without_mark;
-  table.ascii = !HasHighByte(data);
-  table.encoding = DetectEncoding(data);
-  if (table.encoding == Encoding::kCp437 && !table.ascii) NoteInvalidUtf8(data, table);
-
-  const std::vector<std::string> lines = SplitTextLines(DecodeText(data, table.encoding));
+  std::vector<std::string> lines = SplitTextLines(bytes);
   if (lines.empty()) {
     table.problems.push_back(
         {1,
@@ -168,10 +170,24 @@ SourceTable ReadSourceTable(std::string_view bytes) {
          true});
     return table;
   }
+  // As the reader takes it: a mark at the start of the title line, after
+  // any code 0 that the line drops.
+  if (const std::string_view title = WithoutByteOrderMark(lines.front());
+      title.size() != lines.front().size()) {
+    table.byte_order_mark = true;
+    lines.front() = std::string(title);
+  }
+  // The encoding is the reader's: told by the table's own lines, whatever
+  // follows its end.
+  const std::string read_text = ReaderLinesText(lines);
+  table.ascii = IsAscii(read_text);
+  table.encoding = DetectEncoding(read_text);
+  if (table.encoding == Encoding::kCp437 && !table.ascii) NoteInvalidUtf8(read_text, table);
+  for (std::string& line : lines) line = DecodeText(line, table.encoding);
+
   table.title = TrimRight(lines[0]);
-  if (const std::size_t count = CharacterCount(table.title);
-      count > static_cast<std::size_t>(kTitleWidth))
-    table.problems.push_back({1, CutNote(count, kTitleWidth, "the title"), false});
+  if (const int columns = TextWidth(table.title); columns > kTitleWidth)
+    table.problems.push_back({1, CutNote(columns, kTitleWidth, "the title"), false});
   ReadEntries(lines, table);
   std::stable_sort(table.problems.begin(), table.problems.end(),
                    [](const TableProblem& a, const TableProblem& b) { return a.line < b.line; });
@@ -181,6 +197,7 @@ SourceTable ReadSourceTable(std::string_view bytes) {
 void FillModel(const SourceTable& table) {
   TableHeader = BlankHeader;
   TableHeader.title = table.title;
+  TableHeader.encoding = table.encoding;
   TableHeader.records = static_cast<float>(table.entries.size());
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     TableEntry& entry = EntryTable[i + 1];

@@ -24,8 +24,9 @@ struct SourceEntry {
 };
 
 struct SourceTable {
+  // Told as the reader tells it, by the title and the entry lines.
   Encoding encoding = Encoding::kCp437;
-  bool ascii = true;  // no byte above 127: either encoding reads it alike
+  bool ascii = true;  // no byte above 127 in those: either encoding reads them alike
   bool byte_order_mark = false;
   std::string title;  // the whole title line, trailing blanks removed
   std::vector<SourceEntry> entries;

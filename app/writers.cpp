@@ -1,5 +1,6 @@
 #include "app/writers.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 #include "toolkit/strings.h"
+#include "toolkit/text.h"
 #include "toolkit/values.h"
 
 namespace {
@@ -35,16 +37,20 @@ void WriteTableFile(const char* extension, void (*write)(int channel)) {
   OpenForOutput(path, kTableChannel);
   write(kTableChannel);
   CloseChannel(kTableChannel);
-  RecordTableDescriptions(path, TableHeader.title.str());
+  RecordTableDescriptions(path, TableHeader.title.str(), TableHeader.encoding);
 }
 
 // The page shows a text as the table holds it: "&", "<" and ">" would
-// otherwise start entities and tags. Every other byte goes out as it is.
+// otherwise start entities and tags, and every character beyond ASCII is a
+// numeric character reference ("&#233;"), so the page is pure ASCII and
+// reads the same in every browser, with no character set named.
 std::string HtmlText(std::string_view text) {
   std::string html;
   html.reserve(text.size());
-  for (const char ch : text) {
-    switch (ch) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Character ch = CharacterAt(text, at);
+    at += ch.size;
+    switch (ch.code) {
       case '&':
         html += "&amp;";
         break;
@@ -55,7 +61,10 @@ std::string HtmlText(std::string_view text) {
         html += "&gt;";
         break;
       default:
-        html += ch;
+        if (ch.code < 0x80)
+          html += static_cast<char>(ch.code);
+        else
+          html += "&#" + std::to_string(static_cast<std::uint32_t>(ch.code)) + ";";
     }
   }
   return html;
@@ -64,9 +73,11 @@ std::string HtmlText(std::string_view text) {
 }  // namespace
 
 void WriteTextFile(int channel) {
+  // The table's own encoding; the columns are those a terminal shows.
+  SetChannelEncoding(channel, TableHeader.encoding);
   const std::string title = TableHeader.title.Trimmed();
-  // A column below 1 (titles of 80 characters) counts as column 1.
-  PrintTab(channel, 40 - static_cast<int>(title.size()) / 2);
+  // A column below 1 (titles of 80 columns) counts as column 1.
+  PrintTab(channel, 40 - TextWidth(title) / 2);
   Print(channel, title);
   PrintLine(channel);
   Print(channel, " d", Ending::None);

@@ -11,10 +11,11 @@
 #include "toolkit/field.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
+#include "toolkit/text.h"
 
 namespace {
 
-constexpr std::size_t kDescriptionWidth = 40;
+constexpr int kDescriptionWidth = 40;
 constexpr const char* kFileName = "DESCRIPT.ION";
 constexpr char kCtrlZ = '\x1a';
 constexpr int kNoticeRow = 22;
@@ -146,7 +147,9 @@ struct Layout {
 Layout LayOut(std::string_view bytes) {
   Layout layout;
   const std::size_t text_end = std::min(bytes.find(kCtrlZ), bytes.size());
-  std::size_t start = 0;
+  // A byte-order mark belongs to the file, not to its first line: it stays
+  // where it is, whichever line is replaced.
+  std::size_t start = bytes.size() - WithoutByteOrderMark(bytes).size();
   bool ended = true;  // the last line has its line end
   while (start < text_end) {
     const std::size_t feed = bytes.find('\n', start);
@@ -228,9 +231,17 @@ struct Match {
   std::string description;
 };
 
+// The text after the name and one separator character, decoded in the
+// line's own encoding.
+std::string DescriptionOf(const std::string& line, std::size_t after) {
+  if (line.size() <= after + 1)
+    return "";
+  return DecodeText(std::string_view(line).substr(after + 1), DetectEncoding(line));
+}
+
 // The lines that belong to the file, in order: those under its host name,
-// or, when there is none, those under its DOS name. The description is the
-// text after the name and one separator character.
+// or, when there is none, those under its DOS name. Names are matched in the
+// bytes as they stand: a host name is the host's bytes, a DOS name ASCII.
 std::vector<Match> Matches(std::string_view bytes, const Layout& layout,
                            const Described& described) {
   for (const bool by_host : {true, false}) {
@@ -241,7 +252,7 @@ std::vector<Match> Matches(std::string_view bytes, const Layout& layout,
                                                    ? AfterHostName(text, described.host_name)
                                                    : AfterDosName(text, described.dos_name);
       if (after)
-        matches.push_back({i, text.size() > *after + 1 ? text.substr(*after + 1) : ""});
+        matches.push_back({i, DescriptionOf(text, *after)});
     }
     if (!matches.empty())
       return matches;
@@ -259,17 +270,16 @@ std::string Storable(std::string line) {
 }
 
 std::string Padded(std::string_view description) {
-  std::string text(description.substr(0, kDescriptionWidth));
-  text.resize(kDescriptionWidth, ' ');
-  return text;
+  return FitToWidth(description, kDescriptionWidth);
 }
 
 // Puts the file's line into the description file's bytes, in place of the
-// last line that belongs to it or as a new line. No other byte changes.
-void Record(std::string& bytes, const Location& where, std::string_view text) {
+// last line that belongs to it or as a new line, its description in the
+// encoding. No other byte changes.
+void Record(std::string& bytes, const Location& where, std::string_view text, Encoding encoding) {
   const Described described = Describe(where);
   const Layout layout = LayOut(bytes);
-  const std::string line = Storable(described.written + " " + std::string(text));
+  const std::string line = Storable(described.written + " " + EncodeText(text, encoding));
   const std::vector<Match> matches = Matches(bytes, layout, described);
   if (matches.empty()) {
     bytes.insert(layout.insert_at, layout.before + line + layout.after);
@@ -342,7 +352,8 @@ std::string ReadDescription(std::string_view directory, std::string_view file_na
 void WriteDescription(std::string_view directory,
                       std::string_view file_name,
                       std::string_view description,
-                      std::string_view edit) {
+                      std::string_view edit,
+                      Encoding encoding) {
   const Location where = Locate(directory, file_name);
   std::optional<std::string> bytes = CurrentBytes(where);
   if (!bytes)
@@ -352,21 +363,21 @@ void WriteDescription(std::string_view directory,
   if (edit == "Y") {
     int row = 0;
     int column = 0;
-    // Every line the store writes holds 40 description characters, edited
+    // Every line the store writes holds 40 columns of description, edited
     // or not.
     text = Padded(EditField(text, row, column));
   }
-  Record(*bytes, where, text);
+  Record(*bytes, where, text, encoding);
   ReplaceWholeFile(where.file, *bytes);
 }
 
-void RecordTableDescriptions(std::string_view path, std::string_view title) {
+void RecordTableDescriptions(std::string_view path, std::string_view title, Encoding encoding) {
   const Location table = Locate("", path);
   std::optional<std::string> bytes = CurrentBytes(table);
   if (!bytes)
     return;
   const std::string text = Padded(title);
-  Record(*bytes, table, text);
-  Record(*bytes, Locate("", InputFilePath(table)), text);
+  Record(*bytes, table, text, encoding);
+  Record(*bytes, Locate("", InputFilePath(table)), text, encoding);
   ReplaceWholeFile(table.file, *bytes);
 }

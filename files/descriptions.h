@@ -4,17 +4,22 @@
 #include <string>
 #include <string_view>
 
-// The file's description, or "" when there is none; never fails.
+#include "toolkit/text.h"
+
+// The file's description, or "" when there is none; never fails. Each line
+// is decoded by itself: other programs' lines may be in either encoding.
 std::string ReadDescription(std::string_view directory,
                             std::string_view file_name);
 
-// Records the description (40 characters) for the file; edit "Y" lets the
-// user edit it first.
+// Records the description (40 columns) for the file; edit "Y" lets the user
+// edit it first. Its line is written in the encoding; text typed on this
+// host is UTF-8.
 void WriteDescription(std::string_view directory, std::string_view file_name,
-                      std::string_view description, std::string_view edit);
+                      std::string_view description, std::string_view edit,
+                      Encoding encoding = Encoding::kUtf8);
 
-// Records the title (40 characters) for a table file just written and for
-// the table-input file of the same name, in one rewrite of the directory's
-// DESCRIPT.ION. Pre: path is a full path ending in the table file's
-// extension.
-void RecordTableDescriptions(std::string_view path, std::string_view title);
+// Records the title (40 columns) for a table file just written and for the
+// table-input file of the same name, in one rewrite of the directory's
+// DESCRIPT.ION, in the table's encoding. Pre: path is a full path ending in
+// the table file's extension.
+void RecordTableDescriptions(std::string_view path, std::string_view title, Encoding encoding);

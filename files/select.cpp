@@ -9,6 +9,7 @@
 #include "toolkit/field.h"
 #include "toolkit/prompts.h"
 #include "toolkit/strings.h"
+#include "toolkit/text.h"
 #include "toolkit/values.h"
 
 std::string LastDirectory;
@@ -21,9 +22,9 @@ constexpr int kPageSize = 14;
 constexpr std::size_t kMaxFiles = 305;
 // Columns 21 to 80: a longer description would wrap and push the listing
 // out from under the option list.
-constexpr std::size_t kDescriptionRoom = 60;
+constexpr int kDescriptionRoom = 60;
 // Columns 60 to 79 of the totals row.
-constexpr std::size_t kDirectoryRoom = 20;
+constexpr int kDirectoryRoom = 20;
 constexpr const char* kDrives = "A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/Q/R/S/T/U/V/W/X/Y/Z";
 
 void ChooseDrive(Selection& selection) {
@@ -70,9 +71,9 @@ void SortEntries(std::vector<FileEntry>& files) {
 }
 
 // Control codes would move the cursor or clear the screen in the middle of
-// the listing; they show as blanks.
+// the listing; they show as blanks. The cut is at a whole character.
 std::string ShownDescription(std::string_view description) {
-  std::string shown(description.substr(0, kDescriptionRoom));
+  std::string shown(description.substr(0, FitWidth(description, kDescriptionRoom)));
   for (char& ch : shown) {
     const unsigned char code = static_cast<unsigned char>(ch);
     if (code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31))
@@ -119,9 +120,20 @@ void ShowTotals(const Selection& selection) {
   SetColour(kWhite);
 }
 
+// A new file is named by a DOS name: a letter beyond ASCII has no place in
+// one, and is refused with a word rather than dropped.
 std::string AskNewName() {
-  BlankRow(23);
-  return AskAfterPrompt(23, "Give new filename: ");
+  for (;;) {
+    BlankRow(23);
+    const std::string name = AskAfterPrompt(23, "Give new filename: ");
+    BlankRow(24);
+    if (IsAscii(name))
+      return name;
+    MoveCursor(24, 1);
+    SetColour(kRed);
+    Print("A file name takes no letters beyond A to Z", Ending::None);
+    SetColour(kWhite);
+  }
 }
 
 int LastPageStart(int count) {
@@ -173,14 +185,20 @@ std::string Browse(Selection& selection) {
 
 }  // namespace
 
-std::string ByItsEnd(std::string_view text, std::size_t room) {
-  if (text.size() <= room)
+std::string ByItsEnd(std::string_view text, int room) {
+  int width = TextWidth(text);
+  if (width <= room)
     return std::string(text);
-  return "..." + std::string(text.substr(text.size() - (room - 3)));
+  // The end begins at a whole character: one wide character too many leaves
+  // a column unused.
+  std::size_t at = 0;
+  for (; width > room - 3; at += CharacterAt(text, at).size)
+    width -= CharacterWidth(CharacterAt(text, at).code);
+  return "..." + std::string(text.substr(at));
 }
 
 std::string LineWithPath(std::string_view lead, std::string_view path) {
-  return std::string(lead) + ByItsEnd(path, static_cast<std::size_t>(kScreenColumns) - lead.size());
+  return std::string(lead) + ByItsEnd(path, kScreenColumns - TextWidth(lead));
 }
 
 std::string WithSeparator(std::string directory) {

@@ -11,6 +11,7 @@
 #include "toolkit/prompts.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
+#include "toolkit/text.h"
 #include "toolkit/values.h"
 
 namespace {
@@ -30,7 +31,7 @@ Next ChangeDiskSpec(Selection& selection) {
   std::string text = selection.directory + std::string(kFieldBlanks, ' ');
   int row = 22;
   int column = std::max(
-      1, std::min(kFieldColumn, kScreenColumns + 1 - static_cast<int>(text.size())));
+      1, std::min(kFieldColumn, kScreenColumns + 1 - TextWidth(text)));
   selection.directory =
       WithSeparator(UpperCase(EditField(text, row, column, FieldLength::Growing)));
   return Next::Scan;

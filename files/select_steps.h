@@ -62,9 +62,9 @@ Next RunOptions(Selection& selection);
 std::string WithSeparator(std::string directory);
 
 // The text as `room` columns hold it: whole, or its end after "..." when it
-// is longer, since the end of a path names the file and its directory.
+// is wider, since the end of a path names the file and its directory.
 // Pre: room >= 3.
-std::string ByItsEnd(std::string_view text, std::size_t room);
+std::string ByItsEnd(std::string_view text, int room);
 
 // The lead followed by the path on one row of the screen, the path shown by
 // its end where the row cannot hold it all. Pre: the lead leaves at least 3

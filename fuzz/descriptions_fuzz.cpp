@@ -13,6 +13,7 @@
 #include "fuzz/fuzz_support.h"
 #include "toolkit/disk.h"
 #include "toolkit/run_error.h"
+#include "toolkit/text.h"
 
 namespace {
 
@@ -90,11 +91,11 @@ struct Span {
 };
 
 // The text ends at the first Ctrl-Z; lines end at LF, a CR before it going
-// with the line end.
+// with the line end. A byte-order mark is no part of the first line.
 std::vector<Span> Spans(const std::string& bytes) {
   const std::string text = bytes.substr(0, bytes.find('\x1a'));
   std::vector<Span> spans;
-  std::size_t start = 0;
+  std::size_t start = bytes.size() - WithoutByteOrderMark(bytes).size();
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\n') continue;
     spans.push_back({start, i > start && text[i - 1] == '\r' ? i - 1 : i});
@@ -131,15 +132,15 @@ std::string Lookup(const std::string& bytes, const Rule& rule) {
   const std::string text = TextOf(bytes, spans[owned.front()]);
   std::size_t end = NameEnd(text, rule.host, true);
   if (end == std::string::npos) end = NameEnd(text, rule.dos, false);
-  return text.size() > end + 1 ? text.substr(end + 1) : "";
+  // Each line in its own encoding.
+  return text.size() > end + 1 ? DecodeText(text.substr(end + 1), DetectEncoding(text)) : "";
 }
 
-// The line the store writes: the name, a blank, 40 characters of the
-// description, with the codes that would end or hide lines made blanks.
+// The line the store writes: the name, a blank, 40 columns of the
+// description in UTF-8, with the codes that would end or hide lines made
+// blanks.
 std::string NewLine(const Rule& rule, const std::string& description) {
-  std::string text = description.substr(0, 40);
-  text.resize(40, ' ');
-  std::string line = rule.written + " " + text;
+  std::string line = rule.written + " " + EncodeText(FitToWidth(description, 40), Encoding::kUtf8);
   for (char& c : line)
     if (c == '\0' || c == '\n' || c == '\r' || c == '\x1a') c = ' ';
   return line;

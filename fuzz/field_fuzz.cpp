@@ -12,6 +12,7 @@
 #include "toolkit/prompts.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
+#include "toolkit/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input input(data, size);
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text = input.Text(static_cast<std::size_t>(width));
   text.resize(static_cast<std::size_t>(width), ' ');
   const std::string initial = text;
+  // The field's width is in columns: a character beyond ASCII is several
+  // bytes, a wide one two columns.
+  const int columns = TextWidth(text);
   const std::string typed = input.Rest();
   const std::vector<std::string> keys = fuzz::KeysFrom(typed);
 
@@ -43,14 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const RunTimeError& error) {
     FUZZ_CHECK(error.number() == 5, "error " + std::to_string(error.number()));
     // Only a field that cannot be shown is refused; a long one scrolls.
-    FUZZ_CHECK(width == 0 || row < 1 || row > 25 || column < 1 || column > 80,
-               "error 5 for a field of " + std::to_string(width) + " at " +
+    FUZZ_CHECK(columns == 0 || row < 1 || row > 25 || column < 1 || column > 80,
+               "error 5 for a field of " + std::to_string(columns) + " at " +
                    std::to_string(row) + "," + std::to_string(column));
   } catch (const ScriptExhausted&) {
   }
   fuzz::CheckConsole();
-  FUZZ_CHECK(text.size() == static_cast<std::size_t>(width),
-             "width " + std::to_string(text.size()) + " instead of " + std::to_string(width));
+  FUZZ_CHECK(TextWidth(text) == columns,
+             "width " + std::to_string(TextWidth(text)) + " instead of " + std::to_string(columns));
   if (row_given != 0) FUZZ_CHECK(row == row_given, "row changed");
   if (column_given != 0) FUZZ_CHECK(column == column_given, "column changed");
   if (ended) {
@@ -64,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A field on its row, above the bottom row of the viewport (and the row
   // above it in secret mode, which ends its text with a line end), with
   // nothing in it that the console acts on when printing.
-  const bool on_its_row = width >= 1 && row >= 1 && row <= (secret ? 22 : 23) && column >= 1 &&
-                    column <= 80;
+  const bool on_its_row =
+      columns >= 1 && row >= 1 && row <= (secret ? 22 : 23) && column >= 1 && column <= 80;
   // Tab and Enter end the editor; the other codes go into the text.
   bool control_typed = false;
   for (const std::string& key : keys)
@@ -73,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       fuzz::IsScreenControl(key[0]));
   if (!on_its_row || control_typed || fuzz::HasScreenControl(initial)) return 0;
   for (const auto& [r, c] : fuzz::ChangedCells(before, ScreenModel()))
-    FUZZ_CHECK(r == row && c >= column && c < column + width,
+    FUZZ_CHECK(r == row && c >= column && c < column + columns,
                "cell " + std::to_string(r) + "," + std::to_string(c) + " changed by a field at " +
                    std::to_string(row) + "," + std::to_string(column) + " of width " +
-                   std::to_string(width));
+                   std::to_string(columns));
   return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/terminal_keys.h"
+#include "toolkit/text.h"
 
 namespace {
 
@@ -22,8 +23,11 @@ std::vector<std::string> Drain(KeyDecoder& decoder) {
   return keys;
 }
 
+// A scan code after code 0, or one character: a byte of ASCII, or the
+// UTF-8 of a character beyond it.
 bool IsPcKeyText(const std::string& key) {
-  return key.size() == 1 || (key.size() == 2 && key[0] == '\0');
+  if (key.size() == 2 && key[0] == '\0') return true;
+  return !key.empty() && CharacterAt(key, 0).size == key.size() && !IsStrayByte(key, 0);
 }
 
 }  // namespace

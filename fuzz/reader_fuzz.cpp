@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_support.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
+#include "toolkit/text.h"
 #include "toolkit/values.h"
 
 namespace {
@@ -17,18 +18,23 @@ namespace {
 constexpr std::size_t kLongestLine = 32767;
 
 // What the reader must do with these lines: the error it raises (0: none)
-// and the line it names, or the entry lines it loads.
+// and the line it names, or the entry lines it loads and the encoding of
+// the table.
 struct Expected {
   int error = 0;
   std::vector<std::string> entries;
   int line = 0;
+  Encoding encoding = Encoding::kCp437;
 };
 
+// The table's lines are read first, up to the first line without "{" (or
+// one entry line beyond the 200), and then taken apart.
 Expected Expect(const std::vector<std::string>& lines) {
   Expected expected;
   auto fits = [&](std::size_t i) { return lines[i].size() <= kLongestLine; };
   if (lines.empty()) return {62, {}, 1};
   if (!fits(0)) return {14, {}, 1};
+  std::vector<std::string> table;
   for (std::size_t i = 1;; ++i) {
     expected.line = static_cast<int>(i) + 1;
     if (i >= lines.size()) {
@@ -39,9 +45,17 @@ Expected Expect(const std::vector<std::string>& lines) {
       expected.error = 14;
       return expected;
     }
-    const std::string& line = lines[i];
+    if (lines[i].find('{') == std::string::npos) break;
+    table.push_back(lines[i]);
+    if (table.size() > static_cast<std::size_t>(kMaxEntries) || i + 1 == lines.size()) break;
+  }
+  std::string bytes(WithoutByteOrderMark(lines[0]));
+  for (const std::string& line : table) bytes += "\n" + line;
+  expected.encoding = DetectEncoding(bytes);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::string& line = table[i];
+    expected.line = static_cast<int>(i) + 2;
     const std::size_t open = line.find('{');
-    if (open == std::string::npos) return expected;
     const std::size_t close = line.find('}');
     if (close == std::string::npos || close < open) {
       expected.error = 5;
@@ -59,14 +73,14 @@ Expected Expect(const std::vector<std::string>& lines) {
       return expected;
     }
     expected.entries.push_back(line);
-    if (i + 1 == lines.size()) return expected;
   }
+  return expected;
 }
 
-std::string Fixed(std::string text, std::size_t width) {
-  text.resize(std::min(text.size(), width));
-  text.resize(width, ' ');
-  return text;
+// A field of the model: decoded, cut to its columns at a whole character
+// and filled with blanks.
+std::string Fixed(std::string_view bytes, Encoding encoding, int width) {
+  return FitToWidth(DecodeText(bytes, encoding), width);
 }
 
 }  // namespace
@@ -103,16 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(records >= 0 && records <= kMaxEntries, std::to_string(records));
   FUZZ_CHECK(static_cast<std::size_t>(records) == expected.entries.size(),
              std::to_string(records) + " records for " + fuzz::Quoted(bytes));
-  FUZZ_CHECK(TableHeader.title.str() == Fixed(lines[0], kTitleWidth),
+  FUZZ_CHECK(TableHeader.encoding == expected.encoding, "encoding");
+  FUZZ_CHECK(TableHeader.title.str() ==
+                 Fixed(WithoutByteOrderMark(lines[0]), expected.encoding, kTitleWidth),
              fuzz::Quoted(TableHeader.title.str()));
   for (int r = 1; r <= records; ++r) {
     const TableEntry& entry = EntryTable[static_cast<std::size_t>(r)];
     const std::string& line = expected.entries[static_cast<std::size_t>(r - 1)];
     const std::size_t open = line.find('{');
     const std::size_t close = line.find('}');
-    FUZZ_CHECK(entry.result.str().size() == static_cast<std::size_t>(kResultWidth),
-               "result width");
-    FUZZ_CHECK(entry.result.str() == Fixed(line.substr(0, open), kResultWidth),
+    FUZZ_CHECK(TextWidth(entry.result.str()) == kResultWidth, "result width");
+    FUZZ_CHECK(entry.result.str() ==
+                   Fixed(std::string_view(line).substr(0, open), expected.encoding, kResultWidth),
                fuzz::Quoted(entry.result.str()));
     const float shares = NumberValue(line.substr(open + 1, close - open - 1));
     FUZZ_CHECK(entry.shares == shares, fuzz::Quoted(line));

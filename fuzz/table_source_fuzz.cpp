@@ -1,9 +1,9 @@
 // The command line's reading of a table against the interactive reader's, on
 // arbitrary text: whatever the interactive reader refuses, the command line
 // reports as a fatal problem; whatever the command line reads without one,
-// the interactive reader loads into the same model. The bytes are taken as
-// ASCII (control codes, line ends, code 0 and Ctrl-Z included), in which
-// both read the same characters, and lines stay within the interactive
+// the interactive reader loads into the same model, its encoding included.
+// The bytes are any (control codes, line ends, code 0, Ctrl-Z, a byte-order
+// mark, either encoding and neither), and lines stay within the interactive
 // program's string limit.
 #include <string>
 
@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t kLongestLine = 32767;
 
 struct Model {
+  Encoding encoding;
   std::string title;
   std::vector<std::string> results;
   std::vector<float> shares;
@@ -27,7 +28,7 @@ struct Model {
 };
 
 Model CurrentModel() {
-  Model model{TableHeader.title.str(), {}, {}};
+  Model model{TableHeader.encoding, TableHeader.title.str(), {}, {}};
   const int records = WholeNumber(TableHeader.records);
   for (int r = 1; r <= records; ++r) {
     model.results.push_back(EntryTable[static_cast<std::size_t>(r)].result.str());
@@ -39,8 +40,7 @@ Model CurrentModel() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  for (char& c : bytes) c = static_cast<char>(c & 0x7F);
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
   for (const std::string& line : SplitTextLines(bytes))
     if (line.size() > kLongestLine) return 0;
 

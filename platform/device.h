@@ -9,13 +9,18 @@
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 
-// One screen cell: a code page 437 character and a PC colour attribute
-// (bits 0-3 foreground, 4-6 background, 7 blink).
+// One screen cell: a character (a Unicode code point) and a PC colour
+// attribute (bits 0-3 foreground, 4-6 background, 7 blink). A character two
+// columns wide stands in its left cell; the cell to its right holds
+// kRightHalf.
 struct Cell {
-  std::uint8_t ch = ' ';
+  char32_t ch = U' ';
   std::uint8_t attr = 0x07;
   bool operator==(const Cell&) const = default;
 };
+
+// The right cell of a wide character: no code point has this value.
+inline constexpr char32_t kRightHalf = 0xFFFFFFFF;
 
 using ScreenCells = std::array<std::array<Cell, kScreenColumns>, kScreenRows>;
 

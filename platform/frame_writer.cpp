@@ -12,6 +12,7 @@
 namespace {
 
 constexpr Cell kBlank{};
+constexpr char32_t kReplacement = 0xFFFD;
 
 // How the terminal shows a PC attribute.
 struct Look {
@@ -44,41 +45,20 @@ std::string WithParameters(const std::string& capability, int first,
   return text == nullptr ? "" : text;
 }
 
-// The picture of a code page 437 byte in UTF-8, or in the locale's own
-// character set, "?" where that has none.
-void AppendShownCharacter(std::string& out, std::uint8_t code, bool utf8) {
-  const char32_t ch = Cp437ToUnicode(code);
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (utf8) {
-    AppendUtf8(out, ch);
-  } else {
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t state{};
-    const std::size_t length =
-        std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state);
-    if (length == static_cast<std::size_t>(-1)) {
-      out += '?';
-    } else {
-      out.append(bytes, length);
-    }
-  }
+using Line = std::array<Cell, kScreenColumns>;
+
+// True when the cell at `column` must be drawn again: it differs from what
+// the terminal shows, or so does the cell beside it, where either of the two
+// is the right half of a wide character.
+bool Changed(const Line& line, const Line& shown, int column) {
+  if (!(line[column] == shown[column])) return true;
+  if (column + 1 == kScreenColumns) return false;
+  const Cell& next = line[column + 1];
+  const Cell& was = shown[column + 1];
+  return (next.ch == kRightHalf || was.ch == kRightHalf) && !(next == was);
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
 
 FrameWriter::FrameWriter(TerminalCapabilities capabilities)
     : terminal_(std::move(capabilities)) {}
@@ -102,8 +82,13 @@ std::string FrameWriter::Frame(const ScreenCells& cells) {
         line.begin());
     for (int column = 0; column < kScreenColumns; ++column) {
       const Cell cell = line[column];
-      if (!shown_unknown_ && cell == shown_[row][column]) continue;
-      if (!Writable(row, column)) continue;
+      if (!shown_unknown_ && !Changed(line, shown_[row], column)) continue;
+      // A right half is drawn with its left.
+      if (column > 0 && DrawnWide(line, column - 1)) {
+        shown_[row][column] = cell;
+        continue;
+      }
+      if (!Writable(row, column + (DrawnWide(line, column) ? 1 : 0))) continue;
       if (column >= blank_from && ClearsRest(column)) {
         MoveTo(out, row, column);
         SetAttribute(out, kBlank.attr);
@@ -114,7 +99,7 @@ std::string FrameWriter::Frame(const ScreenCells& cells) {
       if (cursor_row_ != row || !SkipTo(out, column, cells)) {
         MoveTo(out, row, column);
       }
-      Put(out, cell);
+      Put(out, line, column);
     }
   }
   shown_unknown_ = false;
@@ -189,11 +174,16 @@ void FrameWriter::MoveTo(std::string& out, int row, int column) {
 bool FrameWriter::SkipTo(std::string& out, int column,
                          const ScreenCells& cells) {
   if (cursor_column_ < 0 || cursor_column_ >= column) return false;
+  const Line& line = cells[cursor_row_];
   std::string between;
-  for (int at = cursor_column_; at < column; ++at) {
-    const Cell cell = cells[cursor_row_][at];
-    if (cell.attr != attr_) return false;
-    AppendShownCharacter(between, cell.ch, terminal_.utf8);
+  for (int at = cursor_column_; at < column;) {
+    if (line[at].attr != attr_) return false;
+    const int width = AppendCell(between, line, at);
+    // The cursor stands inside a wide character: only a move leaves it.
+    if (width == 0) return false;
+    at += width;
+    // A wide character reaches into the cell to be written.
+    if (at > column) return false;
   }
   const std::size_t move_length =
       WithParameters(terminal_.cursor_address, cursor_row_, column).size();
@@ -232,18 +222,94 @@ void FrameWriter::SetAttribute(std::string& out, int attr) {
   attr_ = attr;
 }
 
-// Pre: the cursor is at the cell's place, which is Writable.
+// True when the character at `column` is wide in the model and on the
+// terminal both, so that it covers the right half beside it.
+bool FrameWriter::DrawnWide(const Line& line, int column) const {
+  return column + 1 < kScreenColumns && line[column + 1].ch == kRightHalf &&
+         line[column].ch != kRightHalf &&
+         terminal_.width(static_cast<wchar_t>(ShownCharacter(line[column].ch))) == 2;
+}
+
+// Appends what the terminal shows for the cell at `column` and returns the
+// columns it takes: 2 for a wide character, 0 for its right half, which the
+// left half has drawn. A character without width of its own (a combining
+// mark, a joiner) is drawn over a blank; one that the terminal cannot show,
+// or shows wide where the model has it narrow, as U+FFFD; a right half as a
+// blank where the terminal shows its character narrow.
+int FrameWriter::AppendCell(std::string& out, const Line& line,
+                            int column) const {
+  const char32_t ch = line[column].ch;
+  // Printable ASCII, most of every screen, is narrow everywhere.
+  if (ch >= 0x20 && ch < 0x7F) {
+    out += static_cast<char>(ch);
+    return 1;
+  }
+  if (ch == kRightHalf) {
+    if (column > 0 && DrawnWide(line, column - 1)) return 0;
+    out += ' ';
+    return 1;
+  }
+  const char32_t shown = ShownCharacter(ch);
+  const int width = terminal_.width(static_cast<wchar_t>(shown));
+  if (width == 0) {
+    out += ' ';
+    AppendCharacter(out, shown);
+    return 1;
+  }
+  if (width < 0 || (width == 2 && !DrawnWide(line, column))) {
+    AppendCharacter(out, kReplacement);
+    return 1;
+  }
+  AppendCharacter(out, shown);
+  return width;
+}
+
+// The character in UTF-8, or in the locale's own character set, "?" where
+// that has none.
+void FrameWriter::AppendCharacter(std::string& out, char32_t ch) const {
+  if (ch < 0x80 || terminal_.utf8) {
+    AppendUtf8(out, ch);
+    return;
+  }
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t length =
+      std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state);
+  if (length == static_cast<std::size_t>(-1)) {
+    out += '?';
+  } else {
+    out.append(bytes, length);
+  }
+}
+
+// Pre: the cursor is where the `width` columns begin; `append` writes them.
+template <typename Append>
+void FrameWriter::Write(std::string& out, int attr, int width, Append append) {
+  const bool last = LastCellWraps(cursor_row_, cursor_column_ + width - 1);
+  if (last) out += terminal_.wrap_off;
+  SetAttribute(out, attr);
+  append();
+  if (last) out += terminal_.wrap_on;
+  // Past the last column the cursor's place depends on the terminal.
+  cursor_column_ += width;
+  if (cursor_column_ >= columns_) cursor_row_ = -1;
+}
+
+// Pre: the cursor is at `column` of the line's row, and the cells the
+// character takes are Writable.
+void FrameWriter::Put(std::string& out, const Line& line, int column) {
+  const int row = cursor_row_;
+  const int width = DrawnWide(line, column) ? 2 : 1;
+  Write(out, line[column].attr, width, [&] { AppendCell(out, line, column); });
+  for (int at = column; at < column + width; ++at) shown_[row][at] = line[at];
+}
+
+// A cell of its own, narrow: a blank, a message's letter.
 void FrameWriter::Put(std::string& out, Cell cell) {
   const int row = cursor_row_;
   const int column = cursor_column_;
-  const bool last = LastCellWraps(row, column);
-  if (last) out += terminal_.wrap_off;
-  SetAttribute(out, cell.attr);
-  AppendShownCharacter(out, cell.ch, terminal_.utf8);
-  if (last) out += terminal_.wrap_on;
+  Write(out, cell.attr, 1, [&] { AppendCharacter(out, cell.ch); });
   if (row < kScreenRows && column < kScreenColumns) shown_[row][column] = cell;
-  // Past the last column the cursor's place depends on the terminal.
-  if (++cursor_column_ >= columns_) cursor_row_ = -1;
 }
 
 // Pre: the rest of the row from `column` on is blank. True when one clear to

@@ -5,6 +5,8 @@
 // to it (a bell, the restore at the end) finds it as curses would leave it.
 #pragma once
 
+#include <wchar.h>
+
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ struct TerminalCapabilities {
   // 15 of their own.
   int foregrounds = 0;
   bool utf8 = true;  // the locale's character set; else the locale's own
+  // The columns the terminal gives a character: 2 for a wide one, 0 for one
+  // without width of its own (a combining mark), -1 for one it cannot show.
+  int (*width)(wchar_t) = ::wcwidth;
 };
 
 class FrameWriter {
@@ -52,13 +57,21 @@ class FrameWriter {
   std::string Message(const std::vector<std::string>& lines);
 
  private:
+  using Line = std::array<Cell, kScreenColumns>;
+
   void Clear(std::string& out, bool frame_follows);
   void MoveTo(std::string& out, int row, int column);
   bool SkipTo(std::string& out, int column, const ScreenCells& cells);
   void SetAttribute(std::string& out, int attr);
   bool Writable(int row, int column) const;
   bool LastCellWraps(int row, int column) const;
+  bool DrawnWide(const Line& line, int column) const;
+  int AppendCell(std::string& out, const Line& line, int column) const;
+  void AppendCharacter(std::string& out, char32_t ch) const;
+  void Put(std::string& out, const Line& line, int column);
   void Put(std::string& out, Cell cell);
+  template <typename Append>
+  void Write(std::string& out, int attr, int width, Append append);
   bool ClearsRest(int column) const;
   void EndFrame(std::string& out);
 
@@ -72,6 +85,3 @@ class FrameWriter {
   int cursor_row_ = -1;        // -1: unknown
   int cursor_column_ = -1;
 };
-
-// Appends a character of Unicode's first 65,536 in UTF-8.
-void AppendUtf8(std::string& out, char32_t ch);

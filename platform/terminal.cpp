@@ -546,13 +546,15 @@ void TerminalDevice::Close(const std::string& text_after) {
   state.open = false;
   g_armed = 0;
   endwin();
+  // Another character set than UTF-8 gets "?" for each character beyond
+  // ASCII: a lead byte gives one, the bytes that continue it none.
   std::string text;
   bool utf8 = LocaleIsUtf8();
   for (unsigned char byte : text_after) {
-    if (byte >= 128 && utf8) {
-      AppendUtf8(text, Cp437ToUnicode(byte));
-    } else {
+    if (byte < 128 || utf8) {
       text += static_cast<char>(byte);
+    } else if (byte >= 0xC0) {
+      text += '?';
     }
   }
   std::fwrite(text.data(), 1, text.size(), state.tty);

@@ -36,7 +36,7 @@ class TerminalDevice final : public Device {
   void DiscardKeys() override;
 
   // Gives the terminal back as it was (normal screen, cooked mode, cursor
-  // shown), then writes text_after (code page 437, CR LF line ends) on it,
+  // shown), then writes text_after (UTF-8, CR LF line ends) on it,
   // so that a report shown at the end can still be read. Later calls, and
   // every other operation after it, do nothing.
   void Close(const std::string& text_after = "");

@@ -1,11 +1,10 @@
 // The terminal seen as the PC sees it: the characters a terminal sends
-// become PC key texts, code page 437 becomes Unicode for drawing, PC colours
-// become the terminal's, and a terminal too small for the screen gets a
-// notice that fits it. Pure, so that all of it is tested without a terminal.
+// become PC key texts, the control codes get their pictures for drawing, PC
+// colours become the terminal's, and a terminal too small for the screen gets
+// a notice that fits it. Pure, so that all of it is tested without a terminal.
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -15,7 +14,7 @@
 
 // The PC key text of a typed character: ASCII and control bytes as they are
 // (LF and CR both Enter, 127 Backspace, code 0 as Ctrl-@), other characters
-// as their code page 437 byte; "" where code page 437 has none.
+// as their UTF-8; "" for the C1 control codes and for what is no character.
 std::string PcCharText(char32_t typed);
 
 // Turns the characters that a terminal sends into PC keys, one character at
@@ -78,18 +77,13 @@ std::span<const TerminfoKey> TerminfoKeys();
 // one where it does not. Pre: rows and columns are at least 1.
 std::vector<std::string> SizeNotice(int rows, int columns);
 
-// The terminal's own code page 437 table, apart from the text one of the
-// toolkit (toolkit/text.h), whose codes below 128 are no pictures.
-namespace terminal_glyphs {
-// The picture of a code page 437 byte; code 0 shows as a blank.
-char32_t Cp437ToUnicode(std::uint8_t code) noexcept;
-// The code page 437 byte at or above 128 that shows the character, or -1.
-// Pictures of control codes are never read back, so that typing one of them
-// cannot produce a control key.
-int UnicodeToCp437(char32_t ch) noexcept;
-}  // namespace terminal_glyphs
-using terminal_glyphs::Cp437ToUnicode;
-using terminal_glyphs::UnicodeToCp437;
+// What a cell's character shows as: the code page 437 pictures of the
+// control codes 1 to 31 and 127, a blank for code 0, any other character as
+// itself.
+char32_t ShownCharacter(char32_t ch) noexcept;
+
+// Appends the code point's UTF-8. Pre: a code point, not a surrogate.
+void AppendUtf8(std::string& out, char32_t ch);
 
 // The terminal's number of a PC colour (0 to 15). The PC orders its colour
 // bits blue, green, red; the terminal red, green, blue. Brightness (8) stays.

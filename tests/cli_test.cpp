@@ -27,6 +27,7 @@
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
 #include "toolkit/disk.h"
+#include "toolkit/values.h"
 
 namespace {
 
@@ -47,11 +48,11 @@ std::ostream& operator<<(std::ostream& out, const LineCase& c) {
 class TableLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(TableLineTest, TakenApartByTheFirstBraces) {
-  const TableLine line = ParseTableLine(GetParam().line);
+  const TableLine line = SplitTableLine(GetParam().line);
   EXPECT_EQ(line.kind, GetParam().kind);
   EXPECT_EQ(line.result, GetParam().result);
   EXPECT_EQ(line.share_text, GetParam().share_text);
-  EXPECT_EQ(line.shares, GetParam().shares);
+  EXPECT_EQ(NumberValue(line.share_text), GetParam().shares);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,6 +108,12 @@ struct ProblemCase {
 
 std::ostream& operator<<(std::ostream& out, const ProblemCase& c) {
   return out << c.what;
+}
+
+std::string Copies(int count, const std::string& text) {
+  std::string copies;
+  for (int i = 0; i < count; ++i) copies += text;
+  return copies;
 }
 
 std::string Lines(int count, const std::string& line) {
@@ -191,12 +198,21 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(90, 'T') + "\n" + std::string(66, 'R') + " {1}\n" +
                         std::string(65, 'S') + "  {1}\n",
                     {{1,
-                      "the title has 90 characters; the screen, txt and htm show its first 80, "
+                      "the title is 90 columns wide; the screen, txt and htm show its first 80, "
                       "the other formats all of it",
                       false},
                      {2,
                       "the result of entry 1 (" + std::string(40, 'R') +
-                          "...) has 66 characters; the screen, txt and htm show its first 65, the "
+                          "...) is 66 columns wide; the screen, txt and htm show its first 65, "
+                          "the other formats all of it",
+                      false}},
+                    2},
+        ProblemCase{"a wide character takes two columns",
+                    "Blades\n" + Copies(33, "\xE5\x89\xA3") + " {1}\n" +
+                        Copies(40, "\xC3\x89") + " {1}\n",
+                    {{2,
+                      "the result of entry 1 (" + Copies(33, "\xE5\x89\xA3") +
+                          ") is 66 columns wide; the screen, txt and htm show its first 65, the "
                           "other formats all of it",
                       false}},
                     2},
@@ -218,6 +234,17 @@ TEST(ReadSourceTableTest, EncodingsAndByteOrderMark) {
   const SourceTable cp437 = ReadSourceTable("\x90p\x82\x65\nA {1}\n");
   EXPECT_EQ(cp437.encoding, Encoding::kCp437);
   EXPECT_EQ(cp437.title, "Épée");
+
+  // Told as the reader tells it, by the table's own lines: notes in code
+  // page 437 after its end change nothing.
+  const SourceTable notes = ReadSourceTable("Loot\n\xC3\x89p\xC3\xA9\x65 {1}\n\nK\xF6nig\n");
+  EXPECT_EQ(notes.encoding, Encoding::kUtf8);
+  EXPECT_EQ(notes.entries.at(0).result, "Épée");
+
+  // Code 0 is dropped from the title line before its mark is seen.
+  const SourceTable marked = ReadSourceTable(std::string("\0\xEF\xBB\xBFLoot\nA {1}\n", 15));
+  EXPECT_TRUE(marked.byte_order_mark);
+  EXPECT_EQ(marked.title, "Loot");
 
   const SourceTable ascii = ReadSourceTable("Loot\nA {1}\n");
   EXPECT_TRUE(ascii.ascii);
@@ -346,7 +373,7 @@ TEST_F(CliTest, TxtAndHtmAreTheInteractiveWritersBytesForEveryExample) {
       EXPECT_EQ(exported.out, expected) << path << " as " << format;
     }
   }
-  EXPECT_EQ(examples, 7);
+  EXPECT_EQ(examples, 8);
 }
 
 TEST_F(CliTest, TxtAndHtmOfAUtf8TableAreTheInteractiveWritersBytes) {

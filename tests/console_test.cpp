@@ -207,6 +207,77 @@ TEST_F(ConsoleTest, FileChannelKeepsItsOwnColumnAndEndsLinesWithCrLf) {
   AttachOutputChannel(1, nullptr);
 }
 
+// "剣" takes two columns, "É" one; both are one character.
+const std::string kSword = "\xE5\x89\xA3";
+const std::string kE = "\xC3\x89";
+
+TEST_F(ConsoleTest, AWideCharacterTakesTwoCellsAndCountsTwoForFitting) {
+  MoveCursor(2, 1);
+  Print("a" + kSword + kE + "b", Ending::None);
+  EXPECT_EQ(CursorColumn(), 6);
+  EXPECT_EQ(CharAt(2, 2), 0x5263);
+  EXPECT_EQ(CharAt(2, 3), 0x5263);
+  EXPECT_EQ(CharAt(2, 4), 0xC9);
+  EXPECT_EQ(Row(2, 1, 5), "a" + kSword + kE + "b");
+  EXPECT_EQ(RowTrimmed(2), "a" + kSword + kE + "b");
+
+  // Five wide characters are ten columns: from column 72 they do not fit.
+  MoveCursor(4, 72);
+  Print(kSword + kSword + kSword + kSword + kSword, Ending::None);
+  EXPECT_EQ(RowTrimmed(4), "");
+  EXPECT_EQ(CursorRow(), 5);
+  EXPECT_EQ(CursorColumn(), 11);
+}
+
+TEST_F(ConsoleTest, AWideCharacterNeverStandsInColumnEighty) {
+  MoveCursor(6, 79);
+  Print("x" + kSword, Ending::None);  // too long for the room: a new row
+  MoveCursor(8, 80);
+  Print(kSword, Ending::None);  // a single character is never moved by the fit rule
+  EXPECT_EQ(Row(8, 80, 80), " ");
+  EXPECT_EQ(Row(9, 1, 2), kSword);
+  EXPECT_EQ(CursorColumn(), 3);
+}
+
+TEST_F(ConsoleTest, WritingOverHalfAWideCharacterBlanksItsOtherHalf) {
+  MoveCursor(3, 1);
+  Print(kSword + kSword + kSword, Ending::None);
+  MoveCursor(3, 2);
+  Print("x", Ending::None);  // the right half of the first
+  MoveCursor(3, 5);
+  Print("y", Ending::None);  // the left half of the third
+  EXPECT_EQ(Row(3, 1, 7), " x" + kSword + "y  ");
+  MoveCursor(3, 2);
+  Print(kSword, Ending::None);  // over "x" and the left half of the second
+  EXPECT_EQ(Row(3, 1, 7), " " + kSword + " y  ");
+}
+
+TEST_F(ConsoleTest, FileChannelCountsColumnsAndWritesItsEncoding) {
+  MemoryChannel file;
+  AttachOutputChannel(1, &file);
+  Print(1, kE + "p\xC3\xA9" "e", Ending::None);
+  EXPECT_EQ(file.column, 5);
+  PrintTab(1, 8);
+  Print(1, kSword, Ending::None);
+  EXPECT_EQ(file.column, 10);
+  PrintTab(1, 12);
+  Print(1, "x");
+  // A channel starts in code page 437: "剣" has no byte there.
+  EXPECT_EQ(file.text, "\x90p\x82" "e   ?  x\r\n");
+  file.text.clear();
+  SetChannelEncoding(1, Encoding::kUtf8);
+  Print(1, kE + kSword + "\xE9");  // a stray byte goes out as its character
+  EXPECT_EQ(file.text, kE + kSword + "\xCE\x98\r\n");
+  AttachOutputChannel(1, nullptr);
+  EXPECT_EQ(ErrorOf([] { SetChannelEncoding(1, Encoding::kUtf8); }), 52);
+}
+
+TEST_F(ConsoleTest, WaitCharGivesAWholeTypedCharacter) {
+  Keys({kE, kSword});
+  EXPECT_EQ(WaitChar(), kE);
+  EXPECT_EQ(WaitChar(), kSword);
+}
+
 TEST_F(ConsoleTest, FormattedOutputIsOnePieceWithoutFitRule) {
   MoveCursor(2, 75);
   PrintFormatted(kScreen, " ##.#### ", 0.5f, Ending::None);

@@ -114,8 +114,8 @@ TEST_F(DescriptionStore, ReadTable) {
       {"a shorter line", "DRAG\r\n", "T:\\", "DRAGONS.TXT", ""},
       {"lines ending in LF alone", "A.TXT one\nB.TXT two\nDRAGONS.TXT three\n", "T:\\",
        "DRAGONS.TXT", "three"},
-      {"another separator, bytes kept", "DRAGONS.TXT\tgold \x04\xE9\r\n", "T:\\", "DRAGONS.TXT",
-       "gold \x04\xE9"},
+      {"another separator, a code page 437 line", "DRAGONS.TXT\tgold \x04\xE9\r\n", "T:\\",
+       "DRAGONS.TXT", "gold \x04\u0398"},
       {"a last line without line end", "A.TXT one\r\nDRAGONS.TXT last", "T:\\", "DRAGONS.TXT",
        "last"},
       {"a lone CR does not end a line", "A.TXT one\rDRAGONS.TXT two\r\n", "T:\\",
@@ -204,6 +204,48 @@ TEST_F(DescriptionStore, WriteTable) {
 TEST_F(DescriptionStore, WrittenDescriptionReadsBack) {
   WriteDescription("", "T:\\DRAGONS.TXT", "Dragon hoards", "N");
   EXPECT_EQ(ReadDescription("T:\\", "DRAGONS.TXT"), Pad40("Dragon hoards"));
+}
+
+// "Épée" as UTF-8 and as code page 437, and "剣", two columns wide.
+const std::string kEpeeUtf8 = "\xC3\x89p\xC3\xA9" "e";
+const std::string kEpeeCp437 = "\x90p\x82" "e";
+const std::string kSword = "\xE5\x89\xA3";
+
+// Each line is read in its own encoding; the store's own lines and the other
+// programs' lines keep every byte when the file is written again.
+TEST_F(DescriptionStore, LinesOfEitherEncodingReadAndStay) {
+  const std::string before = "A.TIN " + kEpeeUtf8 + " " + kSword + "\r\nB.TIN " + kEpeeCp437 +
+                             " \xC9\xCD\xBB\r\n";
+  WriteFile("descript.ion", before);
+  EXPECT_EQ(ReadDescription("T:\\", "A.TIN"), kEpeeUtf8 + " " + kSword);
+  EXPECT_EQ(ReadDescription("T:\\", "B.TIN"),
+            kEpeeUtf8 + " \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97");
+  WriteDescription("T:\\", "C.TIN", "new", "N");
+  EXPECT_EQ(ReadFile("descript.ion"), before + "C.TIN " + Pad40("new") + "\r\n");
+}
+
+// The title goes in as the table's encoding has it, 40 columns of it.
+TEST_F(DescriptionStore, TableDescriptionsAreInTheTablesEncoding) {
+  RecordTableDescriptions("T:\\A.TXT", kEpeeUtf8, Encoding::kUtf8);
+  RecordTableDescriptions("T:\\B.TXT", kEpeeUtf8, Encoding::kCp437);
+  std::string swords;
+  for (int i = 0; i < 25; ++i) swords += kSword;
+  RecordTableDescriptions("T:\\C.TXT", swords, Encoding::kUtf8);
+  const std::string a = "A.TXT " + kEpeeUtf8 + std::string(36, ' ') + "\r\n";
+  const std::string b = "B.TXT " + kEpeeCp437 + std::string(36, ' ') + "\r\n";
+  const std::string c = "C.TXT " + swords.substr(0, 60) + "\r\n";
+  EXPECT_EQ(ReadFile("descript.ion"), a + "A.TIN" + a.substr(5) + b + "B.TIN" + b.substr(5) + c +
+                                          "C.TIN" + c.substr(5));
+  EXPECT_EQ(ReadDescription("T:\\", "B.TIN"), kEpeeUtf8 + std::string(36, ' '));
+}
+
+// A byte-order mark starts the file, not its first line: that line is found
+// under its name, and the mark stays first when the line is replaced.
+TEST_F(DescriptionStore, ByteOrderMarkStaysAtTheStart) {
+  WriteFile("descript.ion", "\xEF\xBB\xBF" "A.TIN " + kEpeeUtf8 + "\r\nB.TIN b\r\n");
+  EXPECT_EQ(ReadDescription("T:\\", "A.TIN"), kEpeeUtf8);
+  WriteDescription("T:\\", "A.TIN", "a", "N");
+  EXPECT_EQ(ReadFile("descript.ion"), "\xEF\xBB\xBF" "A.TIN " + Pad40("a") + "\r\nB.TIN b\r\n");
 }
 
 TEST_F(DescriptionStore, ExistingFileOfAnyCaseIsUsed) {
@@ -457,7 +499,7 @@ TEST_F(DescriptionStore, TableDescriptionsThroughALinkGiveOneNotice) {
   outside.Write("victim", "OUT.TXT kept\r\n");
   fs::create_symlink(outside / "victim", root_ / "descript.ion");
   Keys({"x"});
-  RecordTableDescriptions("T:\\OUT.TXT", "Treasure");
+  RecordTableDescriptions("T:\\OUT.TXT", "Treasure", Encoding::kCp437);
   EXPECT_EQ(device.KeysLeft(), 0u);
   EXPECT_EQ(RowTrimmed(23), "Hit any key to continue");
   EXPECT_EQ(outside.Read("victim"), "OUT.TXT kept\r\n");
@@ -591,7 +633,7 @@ TEST_F(DescriptionStore, TableFileAndItsInputFile) {
       WriteFile(file, "");
     if (!c.before.empty())
       WriteFile("descript.ion", c.before);
-    RecordTableDescriptions(c.path, title + std::string(40, ' '));
+    RecordTableDescriptions(c.path, title + std::string(40, ' '), Encoding::kCp437);
     EXPECT_EQ(ReadFile("descript.ion"), c.after);
   }
 }

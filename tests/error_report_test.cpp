@@ -91,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         // act on the screen and on the terminal.
         FileLineCase{"ControlCodesInAHostName",
                      {"C:\\T\\A~1.TIN", "/t/a\x1b[2J\n\x7f.tin", 0},
-                     "file C:\\T\\A~1.TIN (/t/a?[2J??.tin)"}),
+                     "file C:\\T\\A~1.TIN (/t/a?[2J??.tin)"},
+        // In UTF-8 the C1 codes are controls too; letters beyond ASCII, and
+        // bytes that are no UTF-8, stay as they are.
+        FileLineCase{"C1ControlsInAUtf8HostName",
+                     {"C:\\T\\A~1.TIN", "/t/\xC3\x89p\xC3\xA9" "e\xC2\x9B" "2J\x9B.tin", 0},
+                     "file C:\\T\\A~1.TIN (/t/\xC3\x89p\xC3\xA9" "e?2J\x9B.tin)"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ErrorReportText, WithoutAFileThereIsNoFileLine) {

@@ -126,6 +126,50 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"ab cd", "SECRET", {keys::kRight, keys::kRight, "x", kEnter},
                   "abxcd", "abxcd", "", 4, kOverwrite}));
 
+// Typed letters beyond ASCII are characters of the field, one position
+// each; "剣" fills two columns of it.
+TEST_F(FieldTest, TypedCharactersBeyondAsciiAreCharacters) {
+  std::string text = k8Blanks;
+  int row = kRow;
+  int column = kColumn;
+  Keys({"\xC3\xA9", "\xC3\x9F", "\xC3\xB1", "\xCE\xA9", "\xD0\xB6", kEnter});
+  EXPECT_EQ(EditField(text, row, column), "\xC3\xA9\xC3\x9F\xC3\xB1\xCE\xA9\xD0\xB6");
+  EXPECT_EQ(text, "\xC3\xA9\xC3\x9F\xC3\xB1\xCE\xA9\xD0\xB6   ");
+  EXPECT_EQ(Row(kRow, kColumn, kColumn + 7), text);
+  EXPECT_EQ(AttrAt(kRow, kColumn + 5), kOverwrite);
+}
+
+TEST_F(FieldTest, AWideCharacterTakesTwoColumnsOfTheField) {
+  const std::string sword = "\xE5\x89\xA3";
+  std::string text = "abcd";
+  int row = kRow;
+  int column = kColumn;
+  // Over "a": the field is four columns still, so "d" gives way.
+  Keys({sword, keys::kRight, kEnter});
+  EXPECT_EQ(EditField(text, row, column), sword + "bc");
+  EXPECT_EQ(text, sword + "bc");
+  EXPECT_EQ(AttrAt(kRow, kColumn + 3), kOverwrite);  // "c", the third position
+  // Deleted, it leaves two columns of blanks behind.
+  Keys({keys::kDel, keys::kIns, "x", kEnter});
+  EXPECT_EQ(EditField(text, row, column), "xbc");
+  EXPECT_EQ(text, "xbc ");
+  // No room for it at the last position: the field keeps its width.
+  text = "abcd";
+  Keys({keys::kRight, keys::kRight, keys::kRight, sword, kEnter});
+  EXPECT_EQ(EditField(text, row, column), "abc");
+  EXPECT_EQ(text, "abc ");
+}
+
+TEST_F(FieldTest, SecretFieldMasksAWideCharacterInBothItsColumns) {
+  std::string text = "\xE5\x89\xA3 a";
+  int row = kRow;
+  int column = kColumn;
+  ModeWord = "SECRET";
+  Keys({kEnter});
+  EditField(text, row, column);
+  EXPECT_EQ(Row(kRow, kColumn, kColumn + 3), "** *");
+}
+
 TEST_F(FieldTest, SecretFieldShowsStarsForAllButBlanks) {
   std::string text = "ab cd";
   int row = kRow;
@@ -234,6 +278,29 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"a masked field", 75, "SECRET", Then(k12Rights, {" ", kEnter}),
                    "abcdefghi ", "***** ", 80, kOverwrite}));
 
+// The window is measured in columns: it moves until the character at the
+// position lies wholly in it, and a wide character its end would cut
+// leaves a blank in the field's colours.
+TEST_F(FieldTest, ScrollingFieldCountsTheColumnsOfWideCharacters) {
+  const std::string sword = "\xE5\x89\xA3";
+  std::string text = "a" + sword + sword + sword + sword;
+  int row = kRow;
+  int column = 75;
+  Keys({kEnter});
+  EditField(text, row, column);
+  EXPECT_EQ(Row(kRow, 75, 80), "a" + sword + sword + " ");
+  EXPECT_EQ(AttrAt(kRow, 75), kOverwrite);
+  EXPECT_EQ(AttrAt(kRow, 80), kField);
+  // The third sword needs the window to leave "a" behind.
+  Keys({keys::kRight, keys::kRight, keys::kRight, kEnter});
+  EditField(text, row, column);
+  EXPECT_EQ(Row(kRow, 75, 80), sword + sword + sword);
+  EXPECT_EQ(AttrAt(kRow, 78), kField);
+  EXPECT_EQ(AttrAt(kRow, 79), kOverwrite);
+  EXPECT_EQ(AttrAt(kRow, 80), kOverwrite);
+  EXPECT_EQ(RowTrimmed(kRow + 1), "");
+}
+
 struct GrowCase {
   const char* what;
   std::string text;
@@ -268,6 +335,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {keys::kIns, "x", "y", kEnter}, "xyab", "xyab"},
         GrowCase{"inserting into a full text", "abc", {keys::kIns, "x", kEnter}, "xabc",
                  "xabc"},
+        // A wide character takes two columns of the field, so it widens by
+        // one over a narrow one; over the blank added at the end, by two.
+        GrowCase{"typing wide characters past the end", "ab",
+                 {keys::kRight, "\xE5\x89\xA3", "\xE5\x89\xA3", kEnter},
+                 "a\xE5\x89\xA3\xE5\x89\xA3 ", "a\xE5\x89\xA3\xE5\x89\xA3"},
+        GrowCase{"inserting beyond ASCII into a full text", "\xC3\xA9t\xC3\xA9",
+                 {keys::kIns, "\xC3\x89", kEnter}, "\xC3\x89\xC3\xA9t\xC3\xA9",
+                 "\xC3\x89\xC3\xA9t\xC3\xA9"},
         GrowCase{"a text of the longest string length grows no more",
                  std::string(32767, 'b'), {keys::kIns, "x", kEnter},
                  "x" + std::string(32766, 'b'), "x" + std::string(32766, 'b')}));

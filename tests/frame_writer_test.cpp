@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,26 @@ std::string Readable(std::string_view bytes) {
     }
   }
   return shown;
+}
+
+// The columns a UTF-8 terminal gives the characters these tests draw, as
+// its locale's wcwidth tells them. U+2E3A, a two-em dash, is one that this
+// terminal shows narrow where the model has it wide.
+int TerminalWidth(wchar_t ch) {
+  switch (ch) {
+    case 0x5263:  // a CJK sword
+    case 0x1F600:  // a smiling face, an emoji
+    case 0x3042:  // a hiragana letter
+      return 2;
+    case 0x0301:  // a combining acute
+    case 0x200D:  // a zero-width joiner
+      return 0;
+    case 0x0085:  // a C1 control code
+    case 0xE000:  // a character for private use, unknown here
+      return -1;
+    default:
+      return 1;
+  }
 }
 
 // xterm-256color's entry.
@@ -50,6 +71,7 @@ TerminalCapabilities Xterm() {
   terminal.wraps = true;
   terminal.wraps_late = true;
   terminal.foregrounds = 16;
+  terminal.width = TerminalWidth;
   return terminal;
 }
 
@@ -159,16 +181,107 @@ TEST(FrameWriter, AttributeTurnedOffByTurningAllOffAndColoursAgain) {
             R"(\e(B\e[m\e[39;49m)");
 }
 
-TEST(FrameWriter, CodePageCharactersInUtf8) {
+TEST(FrameWriter, ControlCodesAsTheirPicturesOtherCharactersAsThemselves) {
   FrameWriter writer = Started(Xterm());
   ScreenCells cells{};
-  cells[0][0] = Cell{0x01, 0x07};  // a smiling face
-  cells[0][1] = Cell{0xB3, 0x07};  // a vertical line
-  cells[0][2] = Cell{0x82, 0x07};  // e acute
-  cells[0][3] = Cell{0x00, 0x70};  // code 0 shows as a blank
+  cells[0][0] = Cell{0x01, 0x07};    // a smiling face
+  cells[0][1] = Cell{0x2502, 0x07};  // a vertical line
+  cells[0][2] = Cell{0xE9, 0x07};    // e acute
+  cells[0][3] = Cell{0x00, 0x70};    // code 0 shows as a blank
   EXPECT_EQ(Readable(writer.Frame(cells)),
             R"(\e[1;1H\e[37m\e[40m\xE2\x98\xBA\xE2\x94\x82\xC3\xA9)"
             R"(\e[30m\e[47m \e(B\e[m\e[39;49m)");
+}
+
+constexpr char32_t kSword = 0x5263;
+
+TEST(FrameWriter, WideCharacterIsWrittenOnceForBothItsCells) {
+  FrameWriter writer = Started(Xterm());
+  ScreenCells cells{};
+  cells[0][0] = Cell{'a', 0x07};
+  cells[0][1] = Cell{kSword, 0x07};
+  cells[0][2] = Cell{kRightHalf, 0x07};
+  cells[0][3] = Cell{'b', 0x07};
+  EXPECT_EQ(Readable(writer.Frame(cells)),
+            R"(\e[1;1H\e[37m\e[40ma\xE5\x89\xA3b\e(B\e[m\e[39;49m)");
+  // Two narrow characters over it: both written, the second in the right
+  // half's cell.
+  cells[0][1] = Cell{'x', 0x07};
+  cells[0][2] = Cell{'y', 0x07};
+  EXPECT_EQ(Readable(writer.Frame(cells)),
+            R"(\e[1;2H\e[37m\e[40mxy\e(B\e[m\e[39;49m)");
+  // A wide character over two narrow ones: the right half is not written
+  // on its own.
+  cells[0][1] = Cell{0x1F600, 0x07};
+  cells[0][2] = Cell{kRightHalf, 0x07};
+  EXPECT_EQ(Readable(writer.Frame(cells)),
+            R"(\e[1;2H\e[37m\e[40m\xF0\x9F\x98\x80\e(B\e[m\e[39;49m)");
+  EXPECT_EQ(writer.Frame(cells), "") << "nothing changed";
+}
+
+TEST(FrameWriter, UnchangedWideCharacterWrittenOverWhenShorterThanAMove) {
+  FrameWriter writer = Started(Xterm());
+  ScreenCells cells{};
+  Text(cells, 0, 0, "ab", 0x07);
+  cells[0][2] = Cell{kSword, 0x07};
+  cells[0][3] = Cell{kRightHalf, 0x07};
+  Text(cells, 0, 4, "cd", 0x07);
+  writer.Frame(cells);
+  cells[0][0].ch = 'A';
+  cells[0][4].ch = 'C';
+  EXPECT_EQ(Readable(writer.Frame(cells)),
+            R"(\e[1;1H\e[37m\e[40mAb\xE5\x89\xA3C\e(B\e[m\e[39;49m)");
+}
+
+struct GlyphCase {
+  const char* what;
+  std::vector<Cell> cells;  // from column 0 of row 0
+  std::string shown;        // what reaches the terminal for them
+  friend std::ostream& operator<<(std::ostream& out, const GlyphCase& c) {
+    return out << c.what;
+  }
+};
+
+class FrameWriterGlyphTest : public ::testing::TestWithParam<GlyphCase> {};
+
+TEST_P(FrameWriterGlyphTest, ShowsWhatTheTerminalCanShowInTheModelsColumns) {
+  FrameWriter writer = Started(Xterm());
+  ScreenCells cells{};
+  for (std::size_t column = 0; column < GetParam().cells.size(); ++column) {
+    cells[0][column] = GetParam().cells[column];
+  }
+  EXPECT_EQ(Readable(writer.Frame(cells)),
+            R"(\e[1;1H\e[37m\e[40m)" + GetParam().shown + R"(\e(B\e[m\e[39;49m)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Glyphs, FrameWriterGlyphTest,
+    ::testing::Values(
+        GlyphCase{"a combining mark over a blank",
+                  {{'e', 0x07}, {0x0301, 0x07}, {'x', 0x07}},
+                  R"(e \xCC\x81x)"},
+        GlyphCase{"a joiner over a blank", {{0x200D, 0x07}, {'x', 0x07}},
+                  R"( \xE2\x80\x8Dx)"},
+        GlyphCase{"one the terminal cannot show",
+                  {{0xE000, 0x07}, {0x0085, 0x07}, {'x', 0x07}},
+                  R"(\xEF\xBF\xBD\xEF\xBF\xBDx)"},
+        GlyphCase{"wide on the terminal, narrow in the model",
+                  {{0x3042, 0x07}, {'x', 0x07}}, R"(\xEF\xBF\xBDx)"},
+        GlyphCase{"narrow on the terminal, wide in the model",
+                  {{0x2E3A, 0x07}, {kRightHalf, 0x07}, {'x', 0x07}},
+                  R"(\xE2\xB8\xBA x)"},
+        GlyphCase{"a right half without its left",
+                  {{'a', 0x07}, {kRightHalf, 0x07}, {'x', 0x07}}, "a x"}));
+
+TEST(FrameWriter, WideCharacterInTheLastCellsOfATerminalThatWrapsAtOnce) {
+  TerminalCapabilities terminal = Xterm();
+  terminal.wraps_late = false;
+  FrameWriter writer = Started(terminal);
+  ScreenCells cells{};
+  cells[24][78] = Cell{kSword, 0x07};
+  cells[24][79] = Cell{kRightHalf, 0x07};
+  EXPECT_EQ(Readable(writer.Frame(cells)),
+            R"(\e[25;79H\e[?7l\e[37m\e[40m\xE5\x89\xA3\e[?7h\e(B\e[m\e[39;49m)");
 }
 
 TEST(FrameWriter, BlankRestOfARowIsClearedToItsEnd) {

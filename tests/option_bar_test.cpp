@@ -128,7 +128,7 @@ TEST_F(OptionBarTest, RadioBarShowsMarksInTheCallersColours) {
   ChoiceCode = 2;
   Keys({kEnter});
   OptionBar("No! Don't!/Yes, do it");
-  EXPECT_EQ(Row(23, 1, 30), "No! Don't! ( ) Yes, do it (\xFE) ");
+  EXPECT_EQ(Row(23, 1, 30), "No! Don't! ( ) Yes, do it (\u25A0) ");
   EXPECT_EQ(AttrAt(23, 1), 0x13);
   EXPECT_EQ(AttrAt(23, 28), 0x13);
   EXPECT_EQ(ChoiceCode, 2);

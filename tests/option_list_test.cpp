@@ -137,7 +137,7 @@ TEST_F(OptionListTest, RadioListShowsTextsAndMarksInOneColumn) {
   EXPECT_EQ(Row(11, 5, 14), "Yes, do it");
   EXPECT_EQ(Row(10, 15, 16), "  ");
   EXPECT_EQ(Row(10, 17, 19), "( )");
-  EXPECT_EQ(Row(11, 17, 19), "(\xFE)");
+  EXPECT_EQ(Row(11, 17, 19), "(\u25A0)");
   EXPECT_EQ(ChoiceCode, 2);
   EXPECT_EQ(ModeWord, "Yes, do it");
   EXPECT_EQ(KeyWord, "");
@@ -150,7 +150,7 @@ TEST_F(OptionListTest, RadioTextsArePrintedAgainAfterABlankPause) {
   OptionList("No! Don't!/Yes, do it", 10, 5, 1);
   EXPECT_EQ(Row(10, 5, 14), "No! Don't!");
   EXPECT_EQ(AttrAt(10, 5), 0x03);
-  EXPECT_EQ(Row(10, 17, 19), "(\xFE)");
+  EXPECT_EQ(Row(10, 17, 19), "(\u25A0)");
 }
 
 TEST_F(OptionListTest, RandomChoosesWithoutDrawingOrTouchingKeyWord) {

@@ -63,6 +63,17 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TitleColumnTest,
                                            TitleCase{78, 1}, TitleCase{79, 1},
                                            TitleCase{80, 1}));
 
+// Centred by the columns it takes: "Épée" is four, each "剣" two.
+TEST_F(PromptsTest, TitleIsCentredByItsWidthOnScreen) {
+  ShowTitle("\xC3\x89p\xC3\xA9" "e", 5, 2);
+  EXPECT_EQ(Row(5, 38, 41), "\xC3\x89p\xC3\xA9" "e");
+  EXPECT_EQ(CharAt(5, 37), ' ');
+  ShowTitle("\xE5\x89\xA3\xE5\x89\xA3\xE5\x89\xA3", 6, 2);
+  EXPECT_EQ(CharAt(6, 36), ' ');
+  EXPECT_EQ(Row(6, 37, 42), "\xE5\x89\xA3\xE5\x89\xA3\xE5\x89\xA3");
+  EXPECT_EQ(CharAt(6, 43), ' ');
+}
+
 TEST_F(PromptsTest, MainMenuTitleTakesColumns36To44InItsColourThenWhite) {
   SetColour(7, 1);
   ShowTitle("Main Menu", 5, 2);

@@ -159,6 +159,73 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Gem ", 5}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// Which encoding a table has, told by its bytes: "Épée", "Könige",
+// "Dragon’s" (a typographic apostrophe) and "剣" in UTF-8 or code page 437.
+struct EncodingCase {
+  const char* name;
+  std::string bytes;
+  Encoding encoding;
+  std::string title;
+  std::vector<std::string> results;  // without their trailing blanks
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.name; }
+
+class ReaderEncodingTest : public ReaderTest,
+                           public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(ReaderEncodingTest, DecodesTheTableInItsEncoding) {
+  const EncodingCase& c = GetParam();
+  ASSERT_EQ(LoadError(Put("table.tin", c.bytes)), 0);
+  EXPECT_EQ(TableHeader.encoding, c.encoding);
+  EXPECT_EQ(TableHeader.title.Trimmed(), c.title);
+  ASSERT_EQ(TableHeader.records, static_cast<float>(c.results.size()));
+  for (std::size_t i = 0; i < c.results.size(); ++i)
+    EXPECT_EQ(EntryTable[i + 1].result.Trimmed(), c.results[i]) << "entry " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReaderEncodingTest,
+    ::testing::Values(
+        EncodingCase{"ValidUtf8",
+                     "\xC3\x89p\xC3\xA9" "e\nSchwert der K\xC3\xB6nige {1}\n"
+                     "Dragon\xE2\x80\x99s hoard {1}\n\xE5\x89\xA3 {1}\n",
+                     Encoding::kUtf8, "\xC3\x89p\xC3\xA9" "e",
+                     {"Schwert der K\xC3\xB6nige", "Dragon\xE2\x80\x99s hoard", "\xE5\x89\xA3"}},
+        EncodingCase{"CodePage437",
+                     "\x90p\x82" "e\r\nSchwert der K\x94nige {1}\r\n", Encoding::kCp437,
+                     "\xC3\x89p\xC3\xA9" "e", {"Schwert der K\xC3\xB6nige"}},
+        // One byte that is not UTF-8 makes the whole file code page 437.
+        EncodingCase{"InvalidUtf8",
+                     "\xC3\x89p\xC3\xA9" "e\r\nK\x94nige {1}\r\n", Encoding::kCp437,
+                     "\xE2\x94\x9C\xC3\xABp\xE2\x94\x9C\xE2\x8C\x90" "e",
+                     {"K\xC3\xB6nige"}},
+        EncodingCase{"ByteOrderMark",
+                     "\xEF\xBB\xBF\xC3\x89p\xC3\xA9" "e\r\nGold {1}\r\n", Encoding::kUtf8,
+                     "\xC3\x89p\xC3\xA9" "e", {"Gold"}},
+        EncodingCase{"ByteOrderMarkBeforeAscii", "\xEF\xBB\xBFTreasure\r\nGold {1}\r\n",
+                     Encoding::kCp437, "Treasure", {"Gold"}},
+        EncodingCase{"PureAscii", TinFile("Treasure", {"Gold {1}"}), Encoding::kCp437,
+                     "Treasure", {"Gold"}},
+        // "e" and a combining acute are one "é".
+        EncodingCase{"Composed", "E\xCC\x81p\x65\xCC\x81" "e\nGold {1}\n", Encoding::kUtf8,
+                     "\xC3\x89p\xC3\xA9" "e", {"Gold"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The result field is 65 columns: 40 "É" fit whole, 40 "剣" are 80 columns
+// and keep 32, cut at a whole character, with one blank after them.
+TEST_F(ReaderTest, ResultFieldIsCutAtAWholeCharacter) {
+  std::string e40;
+  std::string sword40;
+  for (int i = 0; i < 40; ++i) {
+    e40 += "\xC3\x89";
+    sword40 += "\xE5\x89\xA3";
+  }
+  ASSERT_EQ(LoadError(Put("wide.tin", TinFile("T", {e40 + "{1}", sword40 + "{1}"}))), 0);
+  EXPECT_EQ(EntryTable[1].result.str(), e40 + std::string(25, ' '));
+  EXPECT_EQ(EntryTable[2].result.str(), sword40.substr(0, 96) + " ");
+}
+
 TEST_F(ReaderTest, TwoHundredEntriesAllLoad) {
   ASSERT_EQ(LoadError(Put("big.tin", TinFile("T", NumberedEntries(200)))), 0);
   EXPECT_EQ(TableHeader.records, 200);
@@ -226,6 +293,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"TitleWithoutLineEnd", "Treasure", 62, 2},
         FailCase{"CtrlZAfterTitle", "Treasure\r\n\x1a" "A {1}\r\n", 62, 2},
         FailCase{"NoClosingBrace", TinFile("T", {"A {1}", "Gem {3"}), 5, 3},
+        // The lines are all read before they are taken apart: the fault's
+        // own line is named, not the last one read.
+        FailCase{"NoClosingBraceBeforeGoodLines", TinFile("T", {"Gem {3", "A {1}", "B {2}"}), 5,
+                 2},
+        FailCase{"NoClosingBraceInAUtf8Table",
+                 TinFile("\xEF\xBB\xBF\xC3\x89p\xC3\xA9" "es",
+                         {"\xE5\x89\xA3 {1}", "\xC3\x89 {2", "B {2}"}),
+                 5, 3},
         FailCase{"ClosingBraceFirst", TinFile("T", {"Gem } {3}"}), 5, 2},
         // The number's own layer raises it, knowing no file: the reader
         // names the line.

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "files/select_steps.h"
 #include "platform/hostfs.h"
 #include "tests/support/screen_fixture.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 #include "toolkit/prompts.h"
+#include "toolkit/text.h"
 
 namespace fs = std::filesystem;
 
@@ -102,14 +104,14 @@ class Selector : public ScreenTest {
   }
 
   // A row of the screen as it was at the nth wait for a key (0: the first).
-  std::string ShotRow(std::size_t shot, int row) const {
+  // Columns from..to as UTF-8, a wide character once.
+  std::string ShotRow(std::size_t shot, int row, int from = 1, int to = kScreenColumns) const {
     std::string text;
-    for (const Cell& cell : recorder_.shots.at(shot)[row - 1])
-      text += static_cast<char>(cell.ch);
+    for (int column = from; column <= to; ++column) {
+      const char32_t ch = recorder_.shots.at(shot)[row - 1][column - 1].ch;
+      if (ch != kRightHalf) text += Utf8Of(ch);
+    }
     return text;
-  }
-  std::string ShotRow(std::size_t shot, int row, int from, int to) const {
-    return ShotRow(shot, row).substr(from - 1, to - from + 1);
   }
   std::string ShotTrimmed(std::size_t shot, int row) const {
     std::string text = ShotRow(shot, row);
@@ -312,6 +314,21 @@ TEST_F(Selector, NewFilenamePromptOnRow23) {
   // Rows 21 and 22 are blank when the call returns.
   EXPECT_EQ(RowTrimmed(21), "");
   EXPECT_EQ(RowTrimmed(22), "");
+}
+
+// A new file's name is a DOS name: a letter beyond ASCII is refused with a
+// word, and the name is asked for again.
+TEST_F(Selector, NewFilenameBeyondAsciiIsRefused) {
+  Touch("a.tin");
+  Keys({keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter, "\xC3\xA9", keys::kEnter, "x",
+        keys::kEnter});
+  EXPECT_EQ(Select(), "T:\\x.tin");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(ShotTrimmed(5, 23), "Give new filename: \xC3\xA9");
+  EXPECT_EQ(ShotTrimmed(6, 24), "A file name takes no letters beyond A to Z");
+  EXPECT_EQ(ShotAttr(6, 24, 1), 0x04);
+  EXPECT_EQ(ShotTrimmed(6, 23), "Give new filename:");
+  EXPECT_EQ(RowTrimmed(24), "");
 }
 
 TEST_F(Selector, ConfirmationLines) {
@@ -552,6 +569,30 @@ TEST_F(Selector, ChangeDiskSpecScrollsALongDirectory) {
   EXPECT_EQ(ShotTrimmed(158, 23), "");
   EXPECT_EQ(ShotTrimmed(159, 4), "  1  INNER.TIN");
   EXPECT_EQ(ShotRow(159, 22, 60, 80), "...\\PPPPPPPP\\XY\\SUB\\ ");
+}
+
+// A directory is measured in the columns it takes: "É" is two bytes and one
+// column, "剣" two columns, and the cut falls between whole characters.
+TEST(ByItsEnd, KeepsTheEndThatTheColumnsHold) {
+  const std::string epees = "\xC3\x89P\xC3\x89" "ES\\";  // "ÉPÉES\", 6 columns
+  const std::string sword = "\xE5\x89\xA3";
+  const struct {
+    std::string text;
+    int room;
+    std::string shown;
+  } cases[] = {
+      {"C:\\TABLES\\", 20, "C:\\TABLES\\"},
+      {"C:\\TABLES\\ARMOUR\\SHIELDS\\", 20, "...S\\ARMOUR\\SHIELDS\\"},
+      // 15 columns in 19 bytes.
+      {"C:\\" + epees + epees, 16, "C:\\" + epees + epees},
+      {"C:\\" + epees + epees + epees, 12, "...ES\\" + epees},
+      // Seven columns after "..." hold three of these, not three and a half.
+      {sword + sword + sword + sword + sword + sword, 10, "..." + sword + sword + sword},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ByItsEnd(c.text, c.room), c.shown);
+  }
 }
 
 // The rows that name a path in a long directory hold it on row 21, shown by
@@ -865,6 +906,24 @@ TEST_F(Selector, LongAndControlDescriptionsKeepTheLayout) {
   EXPECT_EQ(ShotRow(1, 4, 21, 80), std::string(60, 'x'));
   EXPECT_EQ(ShotTrimmed(1, 5), "  2  B.TIN          one two  three\x04");
   EXPECT_EQ(ShotTrimmed(1, 6), " ENTER NEW FILENAME");
+}
+
+// A line in UTF-8 and one in code page 437 both show as their letters; a
+// long one is cut at 60 columns, never inside a character.
+TEST_F(Selector, DescriptionsOfEitherEncodingShowAsTheirLetters) {
+  Touch("a.tin");
+  Touch("b.tin");
+  Touch("c.tin");
+  std::string swords;
+  for (int i = 0; i < 31; ++i) swords += "\xE5\x89\xA3";
+  Touch("descript.ion", "A.TIN \xC3\x89p\xC3\xA9" "e, Dragon\xE2\x80\x99s hoard\r\n"
+                        "B.TIN Schwert der K\x94nige\r\nC.TIN x" + swords + "\r\n");
+  Keys({keys::kEnter, "", "", "", keys::kUp, keys::kEnter, keys::kEnter});
+  EXPECT_EQ(Select(), "");
+  EXPECT_EQ(ShotTrimmed(1, 4), "  1  A.TIN          \xC3\x89p\xC3\xA9" "e, Dragon\xE2\x80\x99s hoard");
+  EXPECT_EQ(ShotTrimmed(1, 5), "  2  B.TIN          Schwert der K\xC3\xB6nige");
+  EXPECT_EQ(ShotRow(1, 6, 21, 80), "x" + swords.substr(0, 29 * 3) + " ");
+  EXPECT_EQ(ShotTrimmed(1, 7), " ENTER NEW FILENAME");
 }
 
 // A file with a long host name is described under that name, which stays

@@ -74,6 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{"CharOf(254)", CharOf(254), "\xfe"},
                     CutCase{"Concat", Concat("ab", "cd"), "abcd"}));
 
+// "É" and "ö" are two bytes of UTF-8, "剣" three: each one character.
+#define E_ "\xC3\x89"
+#define O_ "\xC3\xB6"
+#define SWORD_ "\xE5\x89\xA3"
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, CutTest,
+    testing::Values(CutCase{"Left(Épée, 2)", Left(E_ "p\xC3\xA9" "e", 2), E_ "p"},
+                    CutCase{"Left(剣剣, 1)", Left(SWORD_ SWORD_, 1), SWORD_},
+                    CutCase{"Right(Könige, 5)", Right("K" O_ "nige", 5), O_ "nige"},
+                    CutCase{"Right(剣x, 1)", Right(SWORD_ "x", 1), "x"},
+                    CutCase{"Mid(aÉ剣b, 2, 2)", Mid("a" E_ SWORD_ "b", 2, 2), E_ SWORD_},
+                    CutCase{"Mid(aÉ剣b, 4)", Mid("a" E_ SWORD_ "b", 4), "b"},
+                    CutCase{"Mid(aÉ剣b, 5)", Mid("a" E_ SWORD_ "b", 5), ""},
+                    CutCase{"Copies(3, ö)", Copies(3, O_ "x"), O_ O_ O_},
+                    CutCase{"UpperCase(könig)", UpperCase("k" O_ "nig"), "K" O_ "NIG"}));
+
 struct ReplaceCase {
   std::string text;
   int start;
@@ -103,7 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplaceCase{"abcdef", 5, 9, "XYZ", "abcdXY"},
                     ReplaceCase{"abcdef", 6, 1, "XYZ", "abcdeX"},
                     ReplaceCase{"abcdef", 1, 0, "XYZ", "abcdef"},
-                    ReplaceCase{"abcdef", 3, 2, "", "abcdef"}));
+                    ReplaceCase{"abcdef", 3, 2, "", "abcdef"},
+                    // Characters for characters: the bytes may change in number.
+                    ReplaceCase{"a" E_ SWORD_ "b", 2, 2, "xy", "axyb"},
+                    ReplaceCase{"abcd", 2, 2, E_ SWORD_ O_, "a" E_ SWORD_ "d"},
+                    ReplaceCase{"a" SWORD_, 2, 5, "xyz", "ax"}));
 
 struct PositionCase {
   std::string haystack;
@@ -132,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PositionCase{"abcabc", "ABC", 0},
                     PositionCase{"abc", "abcd", 0},
                     PositionCase{"abc", "", 1}, PositionCase{"", "", 0},
-                    PositionCase{"", "a", 0}));
+                    PositionCase{"", "a", 0},
+                    PositionCase{E_ SWORD_ "{5}", "{", 3},
+                    PositionCase{"K" O_ "nige", "nig", 3}));
 
 TEST(StringRules, ArgumentsOutOfRangeAreIllegalFunctionCalls) {
   std::string text = "abc";
@@ -143,6 +166,8 @@ TEST(StringRules, ArgumentsOutOfRangeAreIllegalFunctionCalls) {
   EXPECT_EQ(ErrorOf([] { Mid("abc", 0); }), 5);
   EXPECT_EQ(ErrorOf([&] { ReplaceInPlace(text, 0, 1, "x"); }), 5);
   EXPECT_EQ(ErrorOf([&] { ReplaceInPlace(text, 4, 1, "x"); }), 5);
+  std::string wide = SWORD_ SWORD_;
+  EXPECT_EQ(ErrorOf([&] { ReplaceInPlace(wide, 3, 1, "x"); }), 5);
   EXPECT_EQ(ErrorOf([&] { ReplaceInPlace(text, 1, -1, "x"); }), 5);
   std::string empty;
   EXPECT_EQ(ErrorOf([&] { ReplaceInPlace(empty, 1, 1, "x"); }), 5);
@@ -160,6 +185,11 @@ TEST(StringRules, NoTextGrowsBeyondTheLimit) {
   EXPECT_EQ(ErrorOf([&] { Concat(half + "b", half + "b"); }), 5);
   EXPECT_EQ(Copies(32767, "z").size(), 32767u);
   EXPECT_EQ(ErrorOf([] { Copies(32768, "z"); }), 5);
+  // The limit is in characters: 32,767 of three bytes each still fit.
+  std::string swords;
+  for (int i = 0; i < 16383; ++i) swords += SWORD_;
+  EXPECT_EQ(Concat(swords, swords + SWORD_).size(), 3u * 32767u);
+  EXPECT_EQ(ErrorOf([&] { Concat(swords + SWORD_, swords + SWORD_); }), 5);
 }
 
 // The console compares texts bytewise with codes unsigned; std::string

@@ -44,12 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
         CharCase{9, keys::kTab}, CharCase{27, keys::kEsc},
         CharCase{17, keys::kCtrlQ}, CharCase{19, "\x13"},
         CharCase{25, keys::kCtrlY}, CharCase{0, keys::Scan(3)},
-        // Typed letters outside ASCII become their code page 437 byte.
-        CharCase{U'\u00E9', "\x82"}, CharCase{U'\u00FC', "\x81"},
-        CharCase{U'\u00DF', "\xE1"}, CharCase{U'\u00A3', "\x9C"},
-        // The pictures of control codes must not type a control key.
-        CharCase{U'\u2665', ""}, CharCase{U'\u263A', ""},
-        CharCase{U'\u20AC', ""}, CharCase{U'\u00C0', ""}));
+        // Typed characters outside ASCII are characters: their UTF-8.
+        CharCase{U'\u00E9', "\xC3\xA9"}, CharCase{U'\u00DF', "\xC3\x9F"},
+        CharCase{U'\u00F1', "\xC3\xB1"}, CharCase{U'\u03A9', "\xCE\xA9"},
+        CharCase{U'\u0436', "\xD0\xB6"}, CharCase{U'\u20AC', "\xE2\x82\xAC"},
+        CharCase{U'\u5263', "\xE5\x89\xA3"}, CharCase{U'\U0001F600', "\xF0\x9F\x98\x80"},
+        // A picture of a control code is a character, never a control key.
+        CharCase{U'\u263A', "\xE2\x98\xBA"},
+        // C1 control codes and what is no character type nothing.
+        CharCase{0x85, ""}, CharCase{0xD800, ""}, CharCase{0x110000, ""}));
 
 using Clock = KeyDecoder::Clock;
 using std::chrono::milliseconds;
@@ -259,13 +262,17 @@ TEST(KeyDecoderTest, UnfinishedSequenceGivesNoKey) {
   EXPECT_EQ(decoder.TakeKey(), "z");
 }
 
-TEST(KeyDecoderTest, TypedCharactersOutsideAsciiAreTheirCodePageByte) {
+// The decoder hands plain characters to PcCharText: beyond ASCII their
+// UTF-8, a C1 control code nothing.
+TEST(KeyDecoderTest, TypedCharactersOutsideAsciiAreTheirUtf8) {
   KeyDecoder decoder(kDelay);
   decoder.Feed(U'\u00E9', kStart);
+  decoder.Feed(U'\u0085', kStart);
   decoder.Feed(U'\u2665', kStart);  // a picture of a control code
-  decoder.Feed(U'\u00DF', kStart);
-  EXPECT_EQ(decoder.TakeKey(), "\x82");
-  EXPECT_EQ(decoder.TakeKey(), "\xE1");
+  decoder.Feed(U'\u5263', kStart);
+  EXPECT_EQ(decoder.TakeKey(), "\xC3\xA9");
+  EXPECT_EQ(decoder.TakeKey(), "\xE2\x99\xA5");
+  EXPECT_EQ(decoder.TakeKey(), "\xE5\x89\xA3");
   EXPECT_FALSE(decoder.HasKey());
 }
 
@@ -353,41 +360,20 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{1, 1, {"8"}}));
 
 struct PictureCase {
-  int code;
-  char32_t unicode;
+  char32_t code;
+  char32_t shown;
 };
 
-TEST(Cp437Test, DrawsTheCodePagesPictures) {
+TEST(ShownCharacterTest, ControlCodesShowTheirCodePagePictures) {
   const PictureCase cases[] = {
-      {0, U' '},        {1, U'\u263A'},   {7, U'\u2022'},   {8, U'\u25D8'},
-      {13, U'\u266A'},  {27, U'\u2190'},  {31, U'\u25BC'},  {'A', U'A'},
-      {'~', U'~'},      {127, U'\u2302'}, {128, U'\u00C7'}, {155, U'\u00A2'},
-      {179, U'\u2502'}, {196, U'\u2500'}, {201, U'\u2554'}, {219, U'\u2588'},
-      {224, U'\u03B1'}, {227, U'\u03C0'}, {248, U'\u00B0'}, {254, U'\u25A0'},
-      {255, U'\u00A0'},
+      {0, U' '},           {1, U'\u263A'},      {7, U'\u2022'},      {8, U'\u25D8'},
+      {13, U'\u266A'},     {27, U'\u2190'},     {31, U'\u25BC'},     {'A', U'A'},
+      {'~', U'~'},         {127, U'\u2302'},    {0xC9, U'\u00C9'},   {0x25A0, U'\u25A0'},
+      {0x5263, U'\u5263'},
   };
-  for (const PictureCase& c : cases) {
-    EXPECT_EQ(static_cast<unsigned>(
-                  Cp437ToUnicode(static_cast<std::uint8_t>(c.code))),
-              static_cast<unsigned>(c.unicode))
-        << "code " << c.code;
-  }
-}
-
-TEST(Cp437Test, AsciiStandsForItself) {
-  for (int code = 32; code < 127; ++code) {
-    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(code)),
-              static_cast<char32_t>(code));
-  }
-}
-
-// Every upper-half character reads back as its own byte: the table holds
-// no character twice and none that reading cannot find.
-TEST(Cp437Test, UpperHalfReadsBackToItsByte) {
-  for (int code = 128; code < 256; ++code) {
-    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code))),
-              code);
-  }
+  for (const PictureCase& c : cases)
+    EXPECT_EQ(static_cast<unsigned>(ShownCharacter(c.code)), static_cast<unsigned>(c.shown))
+        << "code " << static_cast<unsigned>(c.code);
 }
 
 TEST(TerminalColourTest, SwapsRedAndBlueAndKeepsBrightness) {

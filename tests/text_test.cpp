@@ -140,20 +140,13 @@ struct PictureCase {
   char32_t unicode;
 };
 
-TEST(Cp437Test, UpperHalfAndPictures) {
+TEST(Cp437Test, UpperHalf) {
   const PictureCase letters[] = {
       {'A', U'A'},        {127, 127},         {128, U'\u00C7'}, {130, U'\u00E9'},
       {148, U'\u00F6'},   {155, U'\u00A2'},   {179, U'\u2502'}, {201, U'\u2554'},
       {224, U'\u03B1'},   {225, U'\u00DF'},   {254, U'\u25A0'}, {255, U'\u00A0'}};
   for (const PictureCase& c : letters)
     EXPECT_EQ(static_cast<unsigned>(Cp437ToUnicode(static_cast<std::uint8_t>(c.code))),
-              static_cast<unsigned>(c.unicode))
-        << "code " << c.code;
-  const PictureCase pictures[] = {{0, U' '},        {1, U'\u263A'},   {7, U'\u2022'},
-                                  {13, U'\u266A'},  {27, U'\u2190'},  {31, U'\u25BC'},
-                                  {127, U'\u2302'}, {128, U'\u00C7'}, {'~', U'~'}};
-  for (const PictureCase& c : pictures)
-    EXPECT_EQ(static_cast<unsigned>(Cp437Picture(static_cast<std::uint8_t>(c.code))),
               static_cast<unsigned>(c.unicode))
         << "code " << c.code;
   EXPECT_EQ(UnicodeToCp437(U'\u2665'), -1);  // a picture is no byte of the text

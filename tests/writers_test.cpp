@@ -20,6 +20,7 @@
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 #include "toolkit/prompts.h"
+#include "toolkit/text.h"
 
 namespace {
 
@@ -219,6 +220,80 @@ TEST_F(WritersTest, HtmlTextsAreEscaped) {
             std::string::npos);
 }
 
+// "Épée", "Schwert der Könige", "Dragon’s hoard" (a typographic
+// apostrophe) and "剣", which a terminal shows two columns wide.
+const std::string kEpee = "\xC3\x89p\xC3\xA9" "e";
+const std::string kKoenige = "Schwert der K\xC3\xB6nige";
+const std::string kHoard = "Dragon\xE2\x80\x99s hoard";
+const std::string kSword = "\xE5\x89\xA3";
+
+void SetSwordTable(Encoding encoding) {
+  SetTable(kEpee, 100, {{1, 50, kKoenige}, {51, 80, kHoard}, {81, 100, kSword}});
+  TableHeader.encoding = encoding;
+}
+
+// Every result starts in column 15 and every entry line is 79 columns, as a
+// terminal counts them.
+TEST_F(WritersTest, Utf8TableGivesUtf8TextAlignedByColumns) {
+  SetSwordTable(Encoding::kUtf8);
+  EXPECT_EQ(Written(WriteTextFile),
+            Lines({std::string(37, ' ') + kEpee,
+                   "",
+                   " d 100        Result",
+                   " ------       ------",
+                   " 1 - 50       " + kKoenige + std::string(47, ' '),
+                   " 51 - 80      " + kHoard + std::string(51, ' '),
+                   " 81 - 100     " + kSword + std::string(63, ' ')}));
+}
+
+// A code page 437 table's letters go back to their own bytes.
+TEST_F(WritersTest, CodePage437TableGivesItsOwnBytes) {
+  SetTable(kEpee, 10, {{1, 10, "K\xC3\xB6nige \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"}});
+  EXPECT_EQ(Written(WriteTextFile),
+            Lines({std::string(37, ' ') + "\x90p\x82" "e",
+                   "",
+                   " d 10         Result",
+                   " ------       ------",
+                   " 1 - 10       K\x94nige \xC9\xCD\xBB" + std::string(55, ' ')}));
+}
+
+// Pure ASCII in either encoding: every character beyond ASCII a numeric
+// reference, code page 437 letters by their Unicode characters.
+TEST_F(WritersTest, HtmlPageIsPureAsciiWithNumericReferences) {
+  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kCp437}) {
+    SetSwordTable(encoding);
+    const std::string html = Written(WriteHtmlFile);
+    EXPECT_NE(html.find("\r\n<TITLE>&#201;p&#233;e</TITLE>\r\n"), std::string::npos);
+    EXPECT_NE(html.find("\r\n<H1>&#201;p&#233;e</H1>\r\n"), std::string::npos);
+    EXPECT_NE(html.find("\r\nSchwert der K&#246;nige" + std::string(47, ' ') + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(html.find("\r\nDragon&#8217;s hoard" + std::string(51, ' ') + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(html.find("\r\n&#21091;" + std::string(63, ' ') + "\r\n"), std::string::npos);
+    for (const char c : html) EXPECT_LT(static_cast<unsigned char>(c), 128u);
+  }
+}
+
+// 40 "É" fit the 65 columns of the result; 40 "剣" are cut after 32.
+TEST_F(WritersTest, LongResultsAreCutAtAWholeCharacter) {
+  std::string e40;
+  std::string sword40;
+  for (int i = 0; i < 40; ++i) {
+    e40 += "\xC3\x89";
+    sword40 += kSword;
+  }
+  SetTable("T", 10, {{1, 5, e40}, {6, 10, sword40}});
+  TableHeader.encoding = Encoding::kUtf8;
+  const std::string text = Written(WriteTextFile);
+  EXPECT_NE(text.find("\r\n 1 - 5        " + e40 + std::string(25, ' ') + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\r\n 6 - 10       " + sword40.substr(0, 96) + " \r\n"), std::string::npos);
+  const std::string html = Written(WriteHtmlFile);
+  std::string references;
+  for (int i = 0; i < 32; ++i) references += "&#21091;";
+  EXPECT_NE(html.find("\r\n" + references + " \r\n"), std::string::npos);
+}
+
 // Runs a command and gives its standard output; exit_code gets its status.
 std::string Output(const std::string& command, int& exit_code) {
   std::string text;
@@ -247,6 +322,29 @@ class HtmlReadBackTest : public WritersTest {
     SetTable("Salt & <Pepper>", 10, {{1, 10, "<Sword> & <script>x</script>"}});
     scratch_.Write("page.htm", Written(WriteHtmlFile));
     return scratch_ / "page.htm";
+  }
+  // The page of "Épée", "Schwert der Könige", "Dragon’s hoard" and "剣".
+  std::string SwordPage() {
+    SetSwordTable(Encoding::kUtf8);
+    scratch_.Write("swords.htm", Written(WriteHtmlFile));
+    return scratch_ / "swords.htm";
+  }
+  // The DOM as the browser built it, serialised again; "" without a browser.
+  std::string BrowserDom(const std::string& page) {
+    std::string browser;
+    for (const char* name : {"chromium", "chromium-browser", "google-chrome"})
+      if (browser.empty() && Installed(name)) browser = name;
+    if (browser.empty()) return "";
+    int status = 0;
+    // A home of its own, so that the run touches no one's settings.
+    const std::string home = scratch_ / "home";
+    const std::string dom = Output("HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+                                       "' XDG_CACHE_HOME='" + home + "' " + browser +
+                                       " --headless --no-sandbox --disable-gpu --user-data-dir='" +
+                                       home + "' --dump-dom 'file://" + page + "' 2>/dev/null",
+                                   status);
+    EXPECT_EQ(status, 0);
+    return dom;
   }
 };
 
@@ -286,6 +384,27 @@ TEST_F(HtmlReadBackTest, BrowserShowsTheTexts) {
   EXPECT_NE(dom.find("&lt;Sword&gt; &amp; &lt;script&gt;x&lt;/script&gt;"), std::string::npos)
       << dom;
   EXPECT_EQ(dom.find("<script"), std::string::npos) << dom;
+}
+
+// The numeric references read back as the very texts, in UTF-8.
+TEST_F(HtmlReadBackTest, TidyReadsTheCharactersBack) {
+  if (!Installed("tidy")) GTEST_SKIP() << "tidy is not installed (Debian package tidy)";
+  const std::string page = SwordPage();
+  int status = 0;
+  const std::string xhtml =
+      Output("tidy -q -asxml -raw -utf8 '" + page + "' 2>/dev/null", status);
+  EXPECT_NE(xhtml.find("<title>" + kEpee + "</title>"), std::string::npos) << xhtml;
+  for (const std::string& text : {kKoenige, kHoard, kSword})
+    EXPECT_NE(xhtml.find(text), std::string::npos) << xhtml;
+}
+
+TEST_F(HtmlReadBackTest, BrowserShowsTheCharacters) {
+  const std::string dom = BrowserDom(SwordPage());
+  if (dom.empty()) GTEST_SKIP() << "no chromium to parse the page (Debian package chromium)";
+  EXPECT_NE(dom.find("<title>" + kEpee + "</title>"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("<h1>" + kEpee + "</h1>"), std::string::npos) << dom;
+  for (const std::string& text : {kKoenige, kHoard, kSword})
+    EXPECT_NE(dom.find(text + " "), std::string::npos) << dom;
 }
 
 TEST_F(WritersTest, TwoHundredEntriesGiveAllTheirLines) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "toolkit/run_error.h"
+#include "toolkit/text.h"
 #include "toolkit/values.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::uint8_t CurrentAttr() {
 }
 
 void FillRow(int row) {
-  for (Cell& cell : g_console.cells[row - 1]) cell = Cell{' ', CurrentAttr()};
+  g_console.cells[row - 1].fill(Cell{' ', CurrentAttr()});
 }
 
 void ScrollViewport() {
@@ -58,15 +59,28 @@ void ScreenLineEnd() {
   g_console.column = 1;
 }
 
-void PutCell(char ch) {
+void PutCell(char32_t ch) {
+  const int width = CharacterWidth(ch);
   if (g_console.column > kScreenColumns) ScreenLineEnd();
-  g_console.cells[g_console.row - 1][g_console.column - 1] =
-      Cell{static_cast<std::uint8_t>(ch), CurrentAttr()};
-  ++g_console.column;
+  // A wide character that would start in column 80 goes to the next row, as
+  // on a terminal; column 80 stays a blank.
+  if (width == 2 && g_console.column == kScreenColumns) {
+    PutCell(U' ');
+    ScreenLineEnd();
+  }
+  auto& line = g_console.cells[g_console.row - 1];
+  const int at = g_console.column - 1;
+  const int end = at + width;
+  // Half of a wide character written over leaves its other half a blank.
+  if (line[at].ch == kRightHalf) line[at - 1].ch = U' ';
+  if (end < kScreenColumns && line[end].ch == kRightHalf) line[end].ch = U' ';
+  line[at] = Cell{ch, CurrentAttr()};
+  if (width == 2) line[at + 1] = Cell{kRightHalf, CurrentAttr()};
+  g_console.column += width;
 }
 
-void ScreenChar(char ch) {
-  switch (static_cast<unsigned char>(ch)) {
+void ScreenChar(char32_t ch) {
+  switch (ch) {
     case 7:
       Beep();
       return;
@@ -110,12 +124,16 @@ OutputChannel& FileChannel(int number) {
 
 void WriteChars(int channel, std::string_view text) {
   if (channel == kScreen) {
-    for (char ch : text) ScreenChar(ch);
+    for (std::size_t at = 0; at < text.size();) {
+      const Character ch = CharacterAt(text, at);
+      ScreenChar(ch.code);
+      at += ch.size;
+    }
     return;
   }
   OutputChannel& file = FileChannel(channel);
-  file.WriteBytes(text);
-  file.column += static_cast<int>(text.size());
+  file.WriteBytes(EncodeText(text, file.encoding));
+  file.column += TextWidth(text);
 }
 
 void LineEnd(int channel) {
@@ -162,6 +180,10 @@ void AttachOutputChannel(int number, OutputChannel* channel) {
     g_console.outputs[number] = channel;
   else
     g_console.outputs.erase(number);
+}
+
+void SetChannelEncoding(int number, Encoding encoding) {
+  FileChannel(number).encoding = encoding;
 }
 
 void MarkInputChannel(int number, bool open) {
@@ -230,7 +252,9 @@ int CursorColumn() {
 
 int CharAt(int row, int column) {
   CheckScreenPosition(row, column);
-  return g_console.cells[row - 1][column - 1].ch;
+  const auto& line = g_console.cells[row - 1];
+  const char32_t ch = line[column - 1].ch;
+  return static_cast<int>(ch == kRightHalf ? line[column - 2].ch : ch);
 }
 
 void Beep() { CurrentDevice().Beep(); }
@@ -238,7 +262,7 @@ void Beep() { CurrentDevice().Beep(); }
 void Print(int channel, std::string_view item, Ending ending) {
   if (channel == kScreen) {
     const int room = kScreenColumns + 1 - g_console.column;
-    const int length = static_cast<int>(item.size());
+    const int length = TextWidth(item);
     if ((length > room || length >= 256) && g_console.column != 1)
       ScreenLineEnd();
   }
@@ -295,7 +319,10 @@ std::string NextKey() {
   return CurrentDevice().WaitKey();
 }
 
-std::string WaitChar() { return NextKey().substr(0, 1); }
+std::string WaitChar() {
+  const std::string key = NextKey();
+  return key.substr(0, CharactersSize(key, 1));
+}
 
 void Pause(int seconds) {
   PresentScreen();
@@ -313,7 +340,7 @@ std::string ScreenRowText(int row) {
   CheckScreenPosition(row, 1);
   std::string text;
   for (const Cell& cell : g_console.cells[row - 1])
-    text += static_cast<char>(cell.ch);
+    if (cell.ch != kRightHalf) text += Utf8Of(cell.ch);
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/device.h"
+#include "toolkit/text.h"
 
 // How a print item ends.
 enum class Ending { Line, None, Zone };
@@ -16,12 +17,15 @@ enum class Ending { Line, None, Zone };
 constexpr int kScreen = 0;
 
 // A file channel open for output, as the files layer provides it. The console
-// keeps its column: 1 after opening and after each line end.
+// keeps its column: 1 after opening and after each line end, counted in the
+// columns a terminal shows (a wide character counts two). Text goes out in
+// the channel's encoding.
 class OutputChannel {
  public:
   virtual ~OutputChannel() = default;
   virtual void WriteBytes(std::string_view bytes) = 0;
   int column = 1;
+  Encoding encoding = Encoding::kCp437;
 };
 
 // Plugs an output channel in under its number (nullptr takes it out).
@@ -29,6 +33,10 @@ class OutputChannel {
 // number is open for reading (see MarkInputChannel).
 void AttachOutputChannel(int number, OutputChannel* channel);
 void MarkInputChannel(int number, bool open);
+// The encoding of what is printed to an output channel from now on; a
+// channel starts in code page 437. Pre: the channel is open for output, else
+// run-time error 52 (54 for one open for reading).
+void SetChannelEncoding(int number, Encoding encoding);
 
 // Back to the state at program start: blank screen in 7 on 0, cursor 1,1,
 // viewport rows 1 to 24, colours 7 on 0, no file channel, no closing text.
@@ -43,6 +51,8 @@ void SetColour(int foreground);
 void SetColour(int foreground, int background);
 int CursorRow();
 int CursorColumn();
+// The code point shown in the cell, both halves of a wide character giving
+// its code.
 int CharAt(int row, int column);
 void Beep();
 
@@ -73,7 +83,8 @@ void PresentScreen();
 
 // Reading the model back (tests, the error report).
 const ScreenCells& ScreenModel();
-std::string ScreenRowText(int row);  // the 80 characters of a row
+// The characters of a row as UTF-8, a wide character once: 80 columns.
+std::string ScreenRowText(int row);
 int AttrAt(int row, int column);     // the cell's PC attribute
 int ForegroundColour();
 int BackgroundColour();

@@ -7,6 +7,7 @@
 
 #include "platform/device.h"
 #include "toolkit/console.h"
+#include "toolkit/text.h"
 
 namespace {
 
@@ -18,8 +19,11 @@ constexpr auto kSettleTime = std::chrono::milliseconds(300);
 void ConsoleOutput(std::string_view text) {
   while (!text.empty()) {
     const std::size_t line_end = text.find("\r\n");
-    for (char ch : text.substr(0, line_end))
-      Print(std::string_view(&ch, 1), Ending::None);
+    for (std::string_view line = text.substr(0, line_end); !line.empty();) {
+      const std::size_t size = CharactersSize(line, 1);
+      Print(line.substr(0, size), Ending::None);
+      line.remove_prefix(size);
+    }
     if (line_end == std::string_view::npos) return;
     PrintLine();
     text.remove_prefix(line_end + 2);

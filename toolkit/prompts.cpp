@@ -8,6 +8,7 @@
 #include "toolkit/console.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
+#include "toolkit/text.h"
 #include "toolkit/values.h"
 
 float ChoiceCode = 0;
@@ -19,9 +20,10 @@ float ListBg = 0;
 namespace {
 
 constexpr int kBarRow = 23;
-constexpr std::size_t kLongestBarString = 79;
-// The radio mark of the current option: character 254, a small square.
-const std::string kMarkOn = "(\xFE)";
+constexpr int kLongestBarString = 79;
+// The radio mark of the current option: code page 437's character 254, a
+// small square (U+25A0).
+const std::string kMarkOn = "(\u25A0)";
 const std::string kMarkOff = "( )";
 
 using namespace keys;
@@ -38,10 +40,11 @@ std::vector<std::string> SplitOptions(std::string_view options) {
   }
 }
 
+// In columns: the radio marks line up after the widest option.
 int LongestOption(const std::vector<std::string>& list) {
-  std::size_t longest = 0;
-  for (const std::string& option : list) longest = std::max(longest, option.size());
-  return static_cast<int>(longest);
+  int longest = 0;
+  for (const std::string& option : list) longest = std::max(longest, TextWidth(option));
+  return longest;
 }
 
 // ChoiceCode names the first current option only when it lies within the
@@ -138,8 +141,8 @@ void DrawList(const std::vector<std::string>& list, int current,
         SetColour(at.bg, at.fg);
       else
         SetColour(at.fg, at.bg);
-      const auto room = static_cast<std::size_t>(kScreenColumns - at.left);
-      Print(std::string_view(list[k - 1]).substr(0, room));
+      const std::string_view option = list[k - 1];
+      Print(option.substr(0, FitWidth(option, kScreenColumns - at.left)));
     }
     SetColour(at.fg, at.bg);
   }
@@ -203,7 +206,7 @@ void ResetSharedWords() {
 void ShowTitle(std::string_view text, int row, int colour) {
   // A text of 80 characters or more would be centred left of column 1; it
   // starts in column 1 instead and the rest wraps onto the next row.
-  const int length = static_cast<int>(text.size());
+  const int length = TextWidth(text);
   MoveCursor(row, std::max(1, kScreenColumns / 2 - length / 2));
   SetColour(colour);
   Print(text);
@@ -234,7 +237,7 @@ void BlankPause() {
 }
 
 void OptionBar(std::string_view options) {
-  if (options.size() > kLongestBarString) StopForLongBarString(options);
+  if (TextWidth(options) > kLongestBarString) StopForLongBarString(options);
   // The list holds every option, also beyond the 26 that callers keep to: the
   // plain bar is at most 80 columns whatever their number.
   const std::vector<std::string> list = SplitOptions(options);

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <map>
+#include <string_view>
 #include <utility>
+
+#include "toolkit/text.h"
 
 namespace {
 
@@ -23,11 +26,19 @@ unsigned ModuleSegment(const std::string& module) {
 
 // A host name or a result text may hold control codes, which the console
 // would act on and the terminal would take as commands once the report is
-// written again.
-std::string Printable(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') c = '?';
-  return text;
+// written again: those of ASCII, and in UTF-8 the C1 codes (U+009B is a
+// terminal's CSI). Each becomes one "?".
+std::string Printable(std::string_view text) {
+  std::string shown;
+  for (std::size_t at = 0; at < text.size();) {
+    const Character ch = CharacterAt(text, at);
+    if (ch.code < ' ' || (ch.code >= 0x7F && ch.code < 0xA0))
+      shown += '?';
+    else
+      shown.append(text, at, ch.size);
+    at += ch.size;
+  }
+  return shown;
 }
 
 std::string FileLine(const FileContext& file) {
@@ -35,7 +46,7 @@ std::string FileLine(const FileContext& file) {
   line += file.dos_path;
   if (!file.host_path.empty() && file.host_path != file.dos_path)
     line += " (" + file.host_path + ")";
-  return Printable(std::move(line)) + "\r\n";
+  return Printable(line) + "\r\n";
 }
 
 }  // namespace

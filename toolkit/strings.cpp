@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "toolkit/run_error.h"
+#include "toolkit/text.h"
 
 namespace {
 
@@ -19,27 +20,32 @@ char ChangeCase(char c, char from, char to) {
              : c;
 }
 
+// The text from character position start on; "" beyond its end.
 std::string_view Rest(std::string_view text, int start) {
   if (start < 1) RaiseError(kIllegalFunctionCall, kModule);
-  const auto from = static_cast<std::size_t>(start - 1);
-  return from >= text.size() ? std::string_view() : text.substr(from);
+  return text.substr(CharactersSize(text, static_cast<std::size_t>(start - 1)));
+}
+
+// The first `count` characters.
+std::string_view First(std::string_view text, std::size_t count) {
+  return text.substr(0, CharactersSize(text, count));
 }
 
 }  // namespace
 
 std::string Left(std::string_view text, int n) {
-  return std::string(text.substr(0, Count(n)));
+  return std::string(First(text, Count(n)));
 }
 
 std::string Right(std::string_view text, int n) {
   const std::size_t count = Count(n);
-  return std::string(count >= text.size() ? text
-                                          : text.substr(text.size() - count));
+  const std::size_t length = CharacterCount(text);
+  return std::string(count >= length ? text : text.substr(CharactersSize(text, length - count)));
 }
 
 std::string Mid(std::string_view text, int start, int length) {
   const std::size_t count = Count(length);
-  return std::string(Rest(text, start).substr(0, count));
+  return std::string(First(Rest(text, start), count));
 }
 
 std::string Mid(std::string_view text, int start) {
@@ -49,20 +55,28 @@ std::string Mid(std::string_view text, int start) {
 void ReplaceInPlace(std::string& text, int start, int length,
                     std::string_view source) {
   const std::size_t count = Count(length);
-  if (start < 1 || static_cast<std::size_t>(start) > text.size()) {
+  const std::size_t characters = CharacterCount(text);
+  if (start < 1 || static_cast<std::size_t>(start) > characters) {
     RaiseError(kIllegalFunctionCall, kModule);
   }
   const auto from = static_cast<std::size_t>(start - 1);
   std::size_t written = count;
-  if (written > source.size()) written = source.size();
-  if (written > text.size() - from) written = text.size() - from;
-  text.replace(from, written, source.substr(0, written));
+  if (written > CharacterCount(source)) written = CharacterCount(source);
+  if (written > characters - from) written = characters - from;
+  // The same number of characters goes out and comes in; their bytes may
+  // differ.
+  const std::size_t at = CharactersSize(text, from);
+  const std::size_t old_size = CharactersSize(std::string_view(text).substr(at), written);
+  text.replace(at, old_size, First(source, written));
 }
 
 int Position(std::string_view haystack, std::string_view needle) {
   if (haystack.empty()) return 0;
   const std::size_t found = haystack.find(needle);
-  return found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
+  if (found == std::string_view::npos) return 0;
+  // A needle that starts with a whole character is found only at the start
+  // of one, so its position counts the characters before it.
+  return static_cast<int>(CharacterCount(haystack.substr(0, found))) + 1;
 }
 
 std::string UpperCase(std::string_view text) {
@@ -91,7 +105,11 @@ std::string TrimRight(std::string_view text) {
 std::string Copies(int n, std::string_view text) {
   const std::size_t count = Count(n);
   if (text.empty() || n > kMaxStringLength) RaiseError(kIllegalFunctionCall, kModule);
-  return std::string(count, text[0]);
+  const std::string_view first = First(text, 1);
+  std::string copies;
+  copies.reserve(count * first.size());
+  for (std::size_t i = 0; i < count; ++i) copies += first;
+  return copies;
 }
 
 std::string CharOf(int code) {
@@ -100,7 +118,8 @@ std::string CharOf(int code) {
 }
 
 std::string Concat(std::string_view a, std::string_view b) {
-  if (a.size() + b.size() > static_cast<std::size_t>(kMaxStringLength)) {
+  if (a.size() + b.size() > static_cast<std::size_t>(kMaxStringLength) &&
+      CharacterCount(a) + CharacterCount(b) > static_cast<std::size_t>(kMaxStringLength)) {
     RaiseError(kIllegalFunctionCall, kModule);
   }
   std::string result(a);

@@ -1,11 +1,13 @@
 // The console's string rules where they differ from the standard library's:
 // positions count from 1, out-of-range arguments are run-time error 5, and
-// no text grows beyond 32,767 characters.
+// no text grows beyond 32,767 characters. Texts are UTF-8, and every count,
+// position and cut is in characters (toolkit/text.h), never inside one.
 //
 // Texts compare with std::string's own operators: byte by byte on the common
 // length with the codes taken unsigned (std::char_traits<char>::compare
 // compares as unsigned char), and, equal there, the shorter text is the
-// smaller. No function of this module is needed for it.
+// smaller. UTF-8 keeps the order of the code points, so no function of this
+// module is needed for it.
 #pragma once
 
 #include <string>
@@ -33,7 +35,7 @@ void ReplaceInPlace(std::string& text, int start, int length,
 // needle is found at 1 in a non-empty text; nothing is found in "".
 int Position(std::string_view haystack, std::string_view needle);
 
-// Only a to z and A to Z change; the other codes, 128 to 255 included, stay.
+// Only a to z and A to Z change; every other character stays.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 
@@ -41,7 +43,7 @@ std::string LowerCase(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 
-// The first character of text, n times. Pre: n >= 0, text not empty and
+// The first character of text (all its bytes), n times. Pre: n >= 0, text not empty and
 // n <= 32,767, else run-time error 5.
 std::string Copies(int n, std::string_view text);
 // The one-character text of a code. Pre: 0 <= code <= 255, else run-time

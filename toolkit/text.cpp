@@ -10,34 +10,10 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char32_t kLowestWide = 0x1100;  // no character below is ever wide
 
-// Code page 437: the pictures of the control codes, ASCII, then the upper
-// half with its accented letters, line drawing and mathematical signs.
+// The upper half of code page 437: its accented letters, line drawing and
+// mathematical signs. Below 128 it is ASCII.
 // clang-format off
-constexpr std::array<char32_t, 256> kCp437 = {
-    // 0
-    U' ', 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    // 16
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-    // 32
-    U' ', U'!', U'"', U'#', U'$', U'%', U'&', U'\'',
-    U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
-    // 48
-    U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7',
-    U'8', U'9', U':', U';', U'<', U'=', U'>', U'?',
-    // 64
-    U'@', U'A', U'B', U'C', U'D', U'E', U'F', U'G',
-    U'H', U'I', U'J', U'K', U'L', U'M', U'N', U'O',
-    // 80
-    U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W',
-    U'X', U'Y', U'Z', U'[', U'\\', U']', U'^', U'_',
-    // 96
-    U'`', U'a', U'b', U'c', U'd', U'e', U'f', U'g',
-    U'h', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
-    // 112
-    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w',
-    U'x', U'y', U'z', U'{', U'|', U'}', U'~', 0x2302,
+constexpr std::array<char32_t, 128> kUpperHalf = {
     // 128
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
@@ -64,14 +40,8 @@ constexpr std::array<char32_t, 256> kCp437 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 // clang-format on
-static_assert(kCp437[127] == 0x2302 && kCp437[255] == 0x00A0,
+static_assert(kUpperHalf[0] == 0x00C7 && kUpperHalf[127] == 0x00A0,
               "code page 437 table out of step");
-
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
 
 // Program text with every stray byte replaced by its character, so that
 // utf8proc, which takes only valid UTF-8, can work on it.
@@ -104,7 +74,13 @@ std::string Composed(const std::string& valid) {
 
 }  // namespace
 
-Encoding DetectEncoding(std::string_view bytes) {
+bool IsAscii(std::string_view text) noexcept {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+Encoding DetectEncoding(std::string_view bytes) noexcept {
   bool beyond_ascii = false;
   for (std::size_t at = 0; at < bytes.size();) {
     if (static_cast<unsigned char>(bytes[at]) < 0x80) {
@@ -118,7 +94,7 @@ Encoding DetectEncoding(std::string_view bytes) {
   return beyond_ascii ? Encoding::kUtf8 : Encoding::kCp437;
 }
 
-std::string_view WithoutByteOrderMark(std::string_view bytes) {
+std::string_view WithoutByteOrderMark(std::string_view bytes) noexcept {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     bytes.remove_prefix(kByteOrderMark.size());
   return bytes;
@@ -152,30 +128,28 @@ std::string EncodeText(std::string_view text, Encoding encoding) {
 }
 
 char32_t Cp437ToUnicode(std::uint8_t byte) noexcept {
-  return byte < 0x80 ? byte : kCp437[byte];
+  return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
 }
 
 int UnicodeToCp437(char32_t code) noexcept {
   if (code < 0x80) return static_cast<int>(code);
-  for (int byte = 0x80; byte < 0x100; ++byte)
-    if (kCp437[static_cast<std::size_t>(byte)] == code) return byte;
+  for (std::size_t i = 0; i < kUpperHalf.size(); ++i)
+    if (kUpperHalf[i] == code) return static_cast<int>(i + 0x80);
   return -1;
 }
 
-char32_t Cp437Picture(std::uint8_t code) noexcept { return kCp437[code]; }
-
-Character CharacterAt(std::string_view text, std::size_t at) {
+Character CharacterAt(std::string_view text, std::size_t at) noexcept {
   const auto first = static_cast<unsigned char>(text[at]);
   if (first < 0x80) return {first, 1};
   utf8proc_int32_t code = 0;
   const utf8proc_ssize_t size =
       utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
                        static_cast<utf8proc_ssize_t>(text.size() - at), &code);
-  if (size <= 0) return {kCp437[first], 1};
+  if (size <= 0) return {Cp437ToUnicode(first), 1};
   return {static_cast<char32_t>(code), static_cast<std::size_t>(size)};
 }
 
-bool IsStrayByte(std::string_view text, std::size_t at) {
+bool IsStrayByte(std::string_view text, std::size_t at) noexcept {
   if (static_cast<unsigned char>(text[at]) < 0x80) return false;
   utf8proc_int32_t code = 0;
   return utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
@@ -189,24 +163,24 @@ std::string Utf8Of(char32_t code) {
   return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
-std::size_t CharacterCount(std::string_view text) {
+std::size_t CharacterCount(std::string_view text) noexcept {
   std::size_t count = 0;
   for (std::size_t at = 0; at < text.size(); at += CharacterAt(text, at).size) ++count;
   return count;
 }
 
-std::size_t CharactersSize(std::string_view text, std::size_t n) {
+std::size_t CharactersSize(std::string_view text, std::size_t n) noexcept {
   std::size_t at = 0;
   for (; n > 0 && at < text.size(); --n) at += CharacterAt(text, at).size;
   return at;
 }
 
-int CharacterWidth(char32_t code) {
+int CharacterWidth(char32_t code) noexcept {
   if (code < kLowestWide) return 1;
   return utf8proc_charwidth(static_cast<utf8proc_int32_t>(code)) == 2 ? 2 : 1;
 }
 
-int TextWidth(std::string_view text) {
+int TextWidth(std::string_view text) noexcept {
   int width = 0;
   for (std::size_t at = 0; at < text.size();) {
     const Character ch = CharacterAt(text, at);
@@ -216,7 +190,7 @@ int TextWidth(std::string_view text) {
   return width;
 }
 
-std::size_t FitWidth(std::string_view text, int columns) {
+std::size_t FitWidth(std::string_view text, int columns) noexcept {
   std::size_t at = 0;
   int width = 0;
   while (at < text.size()) {

@@ -28,10 +28,10 @@ enum class Encoding { kCp437, kUtf8 };
 // The encoding of a file's text: UTF-8 when its bytes are valid UTF-8 and
 // hold at least one character outside ASCII; code page 437 otherwise, so an
 // ASCII or DOS file reads as it always has.
-Encoding DetectEncoding(std::string_view bytes);
+Encoding DetectEncoding(std::string_view bytes) noexcept;
 
 // The bytes without a leading UTF-8 byte-order mark.
-std::string_view WithoutByteOrderMark(std::string_view bytes);
+std::string_view WithoutByteOrderMark(std::string_view bytes) noexcept;
 
 // A file's bytes as program text. Code page 437: byte for byte, below 128 as
 // the same code, 128 to 255 as their Unicode characters. UTF-8: composed
@@ -49,9 +49,6 @@ std::string EncodeText(std::string_view text, Encoding encoding);
 char32_t Cp437ToUnicode(std::uint8_t byte) noexcept;
 // The byte that code page 437 has for the character, or -1.
 int UnicodeToCp437(char32_t code) noexcept;
-// The picture the console shows for a code page 437 code: the symbols of
-// codes 1 to 31 and 127, a blank for code 0, else Cp437ToUnicode.
-char32_t Cp437Picture(std::uint8_t code) noexcept;
 
 // One character of a text: its code point and its bytes. A stray byte
 // (size 1 and a byte above 127) gives its code page 437 character.
@@ -60,23 +57,26 @@ struct Character {
   std::size_t size;
 };
 // The character that starts at byte `at`. Pre: at < text.size().
-Character CharacterAt(std::string_view text, std::size_t at);
+Character CharacterAt(std::string_view text, std::size_t at) noexcept;
 // True when the character at `at` is a stray byte.
-bool IsStrayByte(std::string_view text, std::size_t at);
+bool IsStrayByte(std::string_view text, std::size_t at) noexcept;
 
 // The code point's UTF-8.
 std::string Utf8Of(char32_t code);
 
-std::size_t CharacterCount(std::string_view text);
+// True when every byte is below 128.
+bool IsAscii(std::string_view text) noexcept;
+
+std::size_t CharacterCount(std::string_view text) noexcept;
 // The bytes of the first n characters: all of them when the text has fewer.
-std::size_t CharactersSize(std::string_view text, std::size_t n);
+std::size_t CharactersSize(std::string_view text, std::size_t n) noexcept;
 
 // Columns on a terminal: 2 for a wide character, else 1.
-int CharacterWidth(char32_t code);
-int TextWidth(std::string_view text);
+int CharacterWidth(char32_t code) noexcept;
+int TextWidth(std::string_view text) noexcept;
 // The bytes of the longest start of the text that is at most `columns`
 // wide: a wide character that would reach past them is left out whole.
-std::size_t FitWidth(std::string_view text, int columns);
+std::size_t FitWidth(std::string_view text, int columns) noexcept;
 // The text cut to `columns` (FitWidth) and filled with blanks to exactly
 // that width. Pre: columns >= 0.
 std::string FitToWidth(std::string_view text, int columns);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "toolkit/run_error.h"
+#include "toolkit/text.h"
 
 namespace {
 
@@ -250,8 +251,7 @@ std::string FormatText(std::string_view template_text, std::string_view text) {
                                 : template_text.find('\\', open + 1);
   if (close == std::string_view::npos) RaiseError(kIllegalFunctionCall, kModule);
   const std::size_t width = close - open + 1;
-  std::string field(text.substr(0, width));
-  field.resize(width, ' ');
+  const std::string field = FitToWidth(text, static_cast<int>(width));
   return std::string(template_text.substr(0, open)) + field +
          std::string(template_text.substr(close + 1));
 }

@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 
 tables="$DW_WORK/tables"
 mkdir "$tables"
-cp "$DW_SOURCE"/examples/*.tin "$tables"
+cp "$DW_SOURCE"/examples/{hoard,loot,monsters,names,rumours,treasure,weather}.tin "$tables"
 printf 'Old loot\r\n' >"$tables/loot.txt"
 printf 'Parent\r\n' >"$DW_WORK/parent.tin"
 dos_tables="$(dw_dos_path "$tables")\\"

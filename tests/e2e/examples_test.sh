@@ -10,6 +10,7 @@ descriptions="$examples/descript.ion"
 
 # file | die on the status header
 expected=$(cat <<'DICE'
+blades.tin|d 100
 hoard.tin|d1000
 loot.tin|d1000
 monsters.tin|d 100

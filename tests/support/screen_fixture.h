@@ -16,7 +16,7 @@ class ScreenTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   void Keys(const std::vector<std::string>& keys) { device.AddKeys(keys); }
-  // A row's 80 characters, or columns from..to of it.
+  // A row's 80 columns, or columns from..to of it, as UTF-8.
   static std::string Row(int row);
   static std::string Row(int row, int from, int to);
   // The row with trailing blanks removed.
