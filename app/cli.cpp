@@ -38,9 +38,9 @@ struct FormatName {
   const char* name;
   Format format;
 };
-constexpr FormatName kFormats[] = {{"txt", Format::kTxt},   {"htm", Format::kHtm},
-                                   {"html", Format::kHtml}, {"md", Format::kMd},
-                                   {"csv", Format::kCsv},   {"json", Format::kJson}};
+constexpr FormatName kFormats[] = {
+    {"txt", Format::kTxt}, {"htm", Format::kHtm}, {"html", Format::kHtml},
+    {"md", Format::kMd},   {"csv", Format::kCsv}, {"json", Format::kJson}};
 constexpr const char* kFormatList = "txt, htm, html, md, csv or json";
 // File extensions besides the format names.
 constexpr FormatName kExtensions[] = {{"markdown", Format::kMd}};
@@ -68,7 +68,8 @@ const Subcommand kSubcommands[] = {
      "                    Without it: from FILE's extension, else txt.\n"
      "  --output FILE, -o FILE\n"
      "                    write to FILE (\"-\": standard output)\n"
-     "  --die N           ranges on an N-sided die (N from 2 up), each result's\n"
+     "  --die N           ranges on an N-sided die (N from 2 up), each "
+     "result's\n"
      "                    width its share of N by the largest remainder;\n"
      "                    without it, the power-of-ten die of the program\n",
      {"--format", "-f", "--output", "-o", "--die"}},
@@ -76,13 +77,16 @@ const Subcommand kSubcommands[] = {
      "roll",
      "Usage: dicewright roll TABLE.TIN [-n COUNT] [--seed S] [--die N]\n",
      "\n"
-     "Rolls the table's die COUNT times and prints one line a roll: the value,\n"
+     "Rolls the table's die COUNT times and prints one line a roll: the "
+     "value,\n"
      "two blanks and the result, e.g. \"37  Silver coins\".\n"
      "\n"
      "  --count COUNT, -n COUNT  the number of rolls (default 1)\n"
-     "  --seed S                 a whole number from 0 to 18446744073709551615:\n"
+     "  --seed S                 a whole number from 0 to "
+     "18446744073709551615:\n"
      "                           the same seed gives the same rolls on every\n"
-     "                           machine; without it, the system's random source\n"
+     "                           machine; without it, the system's random "
+     "source\n"
      "  --die N                  roll on an N-sided die (N from 2 up)\n",
      {"--count", "-n", "--seed", "--die"}},
     {Command::kCheck,
@@ -91,7 +95,8 @@ const Subcommand kSubcommands[] = {
      "\n"
      "Reads the table as the program does and reports every problem as\n"
      "FILE:LINE: message, then the encoding, the die and every result's range\n"
-     "and chance. Exit status 0 when the table generates, 1 when it does not.\n",
+     "and chance. Exit status 0 when the table generates, 1 when it does "
+     "not.\n",
      {}},
 };
 
@@ -116,12 +121,11 @@ struct Options {
 };
 
 std::uint64_t WholeNumberOption(const std::string& name,
-                                const std::string& value,
-                                std::uint64_t lowest,
+                                const std::string& value, std::uint64_t lowest,
                                 std::uint64_t highest) {
   const auto fail = [&]() -> UsageError {
-    return {name + " needs a whole number from " + std::to_string(lowest) + " to " +
-            std::to_string(highest) + ", not \"" + value + "\""};
+    return {name + " needs a whole number from " + std::to_string(lowest) +
+            " to " + std::to_string(highest) + ", not \"" + value + "\""};
   };
   if (value.empty() || value.size() > 20 ||
       value.find_first_not_of("0123456789") != std::string::npos)
@@ -144,7 +148,8 @@ std::optional<Format> FormatNamed(std::string_view name) {
 
 // The format that a file's extension names, in either case.
 std::optional<Format> FormatOfFile(const std::string& path) {
-  const std::string extension = std::filesystem::path(path).extension().string();
+  const std::string extension =
+      std::filesystem::path(path).extension().string();
   if (extension.size() < 2) return std::nullopt;
   const std::string name = LowerCase(extension.substr(1));
   if (const std::optional<Format> format = FormatNamed(name)) return format;
@@ -153,16 +158,19 @@ std::optional<Format> FormatOfFile(const std::string& path) {
   return std::nullopt;
 }
 
-void SetOption(Options& options, const std::string& name, const std::string& value) {
+void SetOption(Options& options, const std::string& name,
+               const std::string& value) {
   if (name == "--format" || name == "-f") {
     options.format = FormatNamed(value);
     if (!options.format)
-      throw UsageError{"--format must be " + std::string(kFormatList) + ", not \"" + value + "\""};
+      throw UsageError{"--format must be " + std::string(kFormatList) +
+                       ", not \"" + value + "\""};
   } else if (name == "--output" || name == "-o") {
     if (value.empty()) throw UsageError{name + " needs a file name"};
     options.output = value;
   } else if (name == "--die") {
-    options.die = static_cast<int>(WholeNumberOption(name, value, 2, kLargestDieSides));
+    options.die =
+        static_cast<int>(WholeNumberOption(name, value, 2, kLargestDieSides));
   } else if (name == "--count" || name == "-n") {
     options.count = WholeNumberOption(name, value, 0, UINT64_MAX);
   } else if (name == "--seed") {
@@ -170,7 +178,8 @@ void SetOption(Options& options, const std::string& name, const std::string& val
   }
 }
 
-Options ParseArguments(const Subcommand& subcommand, const std::vector<std::string>& arguments) {
+Options ParseArguments(const Subcommand& subcommand,
+                       const std::vector<std::string>& arguments) {
   Options options;
   bool only_paths = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
@@ -191,11 +200,13 @@ Options ParseArguments(const Subcommand& subcommand, const std::vector<std::stri
         options.help = true;
         continue;
       }
-      if (std::find(subcommand.options.begin(), subcommand.options.end(), name) ==
-          subcommand.options.end())
-        throw UsageError{"unknown option \"" + name + "\" for " + subcommand.name};
+      if (std::find(subcommand.options.begin(), subcommand.options.end(),
+                    name) == subcommand.options.end())
+        throw UsageError{"unknown option \"" + name + "\" for " +
+                         subcommand.name};
       if (!value) {
-        if (i + 1 == arguments.size()) throw UsageError{name + " needs a value"};
+        if (i + 1 == arguments.size())
+          throw UsageError{name + " needs a value"};
         value = arguments[++i];
       }
       SetOption(options, name, *value);
@@ -203,23 +214,23 @@ Options ParseArguments(const Subcommand& subcommand, const std::vector<std::stri
     }
     if (argument.empty()) throw UsageError{"the table's path is empty"};
     if (!options.table.empty())
-      throw UsageError{"one table at a time: \"" + argument + "\" is one too many"};
+      throw UsageError{"one table at a time: \"" + argument +
+                       "\" is one too many"};
     options.table = argument;
   }
-  if (options.table.empty() && !options.help) throw UsageError{"no table named"};
+  if (options.table.empty() && !options.help)
+    throw UsageError{"no table named"};
   return options;
 }
 
 // ---- Messages
 
 std::string Located(const std::string& path, const TableProblem& problem) {
-  return path + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") + ": " +
-         problem.message;
+  return path + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
+         ": " + problem.message;
 }
 
-std::string Number(float value) {
-  return TrimLeft(NumberText(value));
-}
+std::string Number(float value) { return TrimLeft(NumberText(value)); }
 
 // ---- Reading the table
 
@@ -237,7 +248,8 @@ FileBytes ReadHostFile(const std::string& path) {
   }
   std::string chunk(kReadChunk, '\0');
   for (;;) {
-    const hostfs::ReadResult read = hostfs::ReadSome(opened.handle, chunk.data(), chunk.size());
+    const hostfs::ReadResult read =
+        hostfs::ReadSome(opened.handle, chunk.data(), chunk.size());
     if (read.error != kOk) {
       file.error = ErrorMessage(read.error);
       break;
@@ -261,20 +273,25 @@ struct Ranges {
 };
 
 TableProblem TooRare(const SourceTable& table) {
-  const auto rarest = std::min_element(
-      table.entries.begin(), table.entries.end(),
-      [](const SourceEntry& a, const SourceEntry& b) { return a.shares < b.shares; });
+  const auto rarest =
+      std::min_element(table.entries.begin(), table.entries.end(),
+                       [](const SourceEntry& a, const SourceEntry& b) {
+                         return a.shares < b.shares;
+                       });
   const int number = static_cast<int>(rarest - table.entries.begin()) + 1;
   return {rarest->line,
-          EntryName(number, *rarest) + " is too rare: " + ShareText(rarest->shares) + " of " +
-              ShareText(TableHeader.totalShares) + " shares needs a die above d" +
-              std::to_string(kLargestDieSides) + ", the largest on which every range is exact",
+          EntryName(number, *rarest) +
+              " is too rare: " + ShareText(rarest->shares) + " of " +
+              ShareText(TableHeader.totalShares) +
+              " shares needs a die above d" + std::to_string(kLargestDieSides) +
+              ", the largest on which every range is exact",
           true};
 }
 
 // The search of the interactive generation; each change of MODIFY is
 // reported on `err` as it is made.
-Ranges SearchRanges(const SourceTable& table, const std::string& path, std::ostream& err) {
+Ranges SearchRanges(const SourceTable& table, const std::string& path,
+                    std::ostream& err) {
   Ranges ranges;
   int changes = 0;
   float lowest = 0.5f;
@@ -282,35 +299,39 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path, std::ostr
   const auto report = [&](const ModifyChange& change) {
     if (changes++ == 0)
       err << "dicewright: " << path
-          << ": the search for the ranges came back to a state it had been in; MODIFY is "
+          << ": the search for the ranges came back to a state it had been in; "
+             "MODIFY is "
              "changed as the keys + and - change it\n";
     err << "dicewright: " << path << ": after pass " << change.pass << " (TOP "
-        << Number(change.top) << ", BIAS " << Number(change.bias) << ") " << change.key
-        << " makes MODIFY " << Number(change.modify) << "\n";
+        << Number(change.top) << ", BIAS " << Number(change.bias) << ") "
+        << change.key << " makes MODIFY " << Number(change.modify) << "\n";
     lowest = std::min(lowest, change.modify);
     highest = std::max(highest, change.modify);
   };
   try {
     const SearchResult result = GenerateWithoutScreen(report);
     if (!result.settled) {
-      ranges.problems.push_back({0,
-                                 "the search for the ranges does not settle; it gave up after " +
-                                     std::to_string(result.passes) + " passes with MODIFY from " +
-                                     Number(lowest) + " to " + Number(highest) +
-                                     ": change some share values",
-                                 true});
+      ranges.problems.push_back(
+          {0,
+           "the search for the ranges does not settle; it gave up after " +
+               std::to_string(result.passes) + " passes with MODIFY from " +
+               Number(lowest) + " to " + Number(highest) +
+               ": change some share values",
+           true});
       return ranges;
     }
     if (changes > 0)
-      err << "dicewright: " << path << ": the ranges settled after " << result.passes
-          << " passes with MODIFY " << Number(result.modify) << "\n";
+      err << "dicewright: " << path << ": the ranges settled after "
+          << result.passes << " passes with MODIFY " << Number(result.modify)
+          << "\n";
   } catch (const RunTimeError& error) {
     // Every share is above 0, so the one overflow left is the total's.
     ranges.problems.push_back(
         error.number() == kTooRareError ? TooRare(table)
         : error.number() == kOverflow
             ? TableProblem{0,
-                           "the shares add up to more than the program's numbers hold "
+                           "the shares add up to more than the program's "
+                           "numbers hold "
                            "(Overflow)",
                            true}
             : TableProblem{0, ErrorMessage(error.number()), true});
@@ -322,20 +343,19 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path, std::ostr
 
 // Fills the model and gives it its ranges: on the die of --die, or by the
 // search. Pre: table.Loads().
-Ranges MakeRanges(const SourceTable& table,
-                  const Options& options,
-                  const std::string& path,
-                  std::ostream& err) {
+Ranges MakeRanges(const SourceTable& table, const Options& options,
+                  const std::string& path, std::ostream& err) {
   FillModel(table);
   if (!options.die) return SearchRanges(table, path, err);
   Ranges ranges;
   const std::size_t results = table.entries.size();
   if (static_cast<std::size_t>(*options.die) < results) {
-    ranges.problems.push_back({0,
-                               "--die " + std::to_string(*options.die) + " is smaller than the " +
-                                   std::to_string(results) +
-                                   " results of the table; each result needs at least one value",
-                               true});
+    ranges.problems.push_back(
+        {0,
+         "--die " + std::to_string(*options.die) + " is smaller than the " +
+             std::to_string(results) +
+             " results of the table; each result needs at least one value",
+         true});
     return ranges;
   }
   std::vector<float> shares;
@@ -351,7 +371,8 @@ ExportTable TableToExport(const SourceTable& table) {
   exported.die = WholeNumber(TableHeader.die);
   const std::vector<DieRange> ranges = ModelRanges();
   for (std::size_t i = 0; i < ranges.size(); ++i)
-    exported.rows.push_back({ranges[i], table.entries[i].result, table.entries[i].shares});
+    exported.rows.push_back(
+        {ranges[i], table.entries[i].result, table.entries[i].shares});
   return exported;
 }
 
@@ -409,11 +430,13 @@ class Run {
     const std::optional<SourceTable> table = Read();
     if (!table) return kExitTableFailed;
     table_ = *table;
-    for (const TableProblem& problem : table_.problems) out_ << Located(path(), problem) << "\n";
+    for (const TableProblem& problem : table_.problems)
+      out_ << Located(path(), problem) << "\n";
     Ranges ranges;
     if (table_.Loads()) {
       ranges = MakeRanges(table_, options_, path(), err_);
-      for (const TableProblem& problem : ranges.problems) out_ << Located(path(), problem) << "\n";
+      for (const TableProblem& problem : ranges.problems)
+        out_ << Located(path(), problem) << "\n";
     }
     out_ << "encoding: " << EncodingName(table_) << "\n"
          << "title: " << table_.title << "\n"
@@ -456,13 +479,15 @@ class Run {
 
   void ReportFatal(const std::vector<TableProblem>& problems) {
     for (const TableProblem& problem : problems)
-      if (problem.fatal) err_ << "dicewright: " << Located(path(), problem) << "\n";
+      if (problem.fatal)
+        err_ << "dicewright: " << Located(path(), problem) << "\n";
   }
 
   Format FormatToWrite() const {
     if (options_.format) return *options_.format;
     // The extension was checked with the command line.
-    if (options_.output && *options_.output != "-") return *FormatOfFile(*options_.output);
+    if (options_.output && *options_.output != "-")
+      return *FormatOfFile(*options_.output);
     return Format::kTxt;
   }
 
@@ -488,7 +513,9 @@ class Run {
     }
     if (error == kOk) return kExitSuccess;
     err_ << "dicewright: " << file << ": " << ErrorMessage(error)
-         << (target.exists ? "; the file keeps its old contents" : "; nothing was written") << "\n";
+         << (target.exists ? "; the file keeps its old contents"
+                           : "; nothing was written")
+         << "\n";
     return kExitTableFailed;
   }
 
@@ -505,13 +532,15 @@ class Run {
     std::size_t chance_width = 0;
     for (const ExportRow& row : table.rows) {
       range_width = std::max(range_width, RangeLabel(row.range).size());
-      chance_width = std::max(chance_width, ChanceText(row.range.Width(), table.die).size() + 1);
+      chance_width = std::max(
+          chance_width, ChanceText(row.range.Width(), table.die).size() + 1);
     }
     for (const ExportRow& row : table.rows) {
       const std::string range = RangeLabel(row.range);
       const std::string chance = ChanceText(row.range.Width(), table.die) + "%";
       out_ << std::string(range_width - range.size(), ' ') << range << "  "
-           << std::string(chance_width - chance.size(), ' ') << chance << "  " << row.text << "\n";
+           << std::string(chance_width - chance.size(), ' ') << chance << "  "
+           << row.text << "\n";
     }
   }
 
@@ -527,21 +556,26 @@ bool IsSubcommand(std::string_view argument) {
   return FindSubcommand(argument) != nullptr;
 }
 
-int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
+                  std::ostream& err) {
   const Subcommand& subcommand = *FindSubcommand(arguments.at(0));
   Options options;
   try {
     options = ParseArguments(subcommand, arguments);
-    if (!options.help && !options.format && options.output && *options.output != "-" &&
-        !FormatOfFile(*options.output))
+    if (!options.help && !options.format && options.output &&
+        *options.output != "-" && !FormatOfFile(*options.output))
       throw UsageError{"the name \"" + *options.output +
-                       "\" does not tell the format; give --format (" + kFormatList + ")"};
+                       "\" does not tell the format; give --format (" +
+                       kFormatList + ")"};
     std::error_code ignored;
-    if (options.output && std::filesystem::equivalent(options.table, *options.output, ignored))
-      throw UsageError{"\"" + *options.output + "\" is the table itself; export to another file"};
+    if (options.output &&
+        std::filesystem::equivalent(options.table, *options.output, ignored))
+      throw UsageError{"\"" + *options.output +
+                       "\" is the table itself; export to another file"};
   } catch (const UsageError& error) {
     err << "dicewright: " << error.message << "\n"
-        << subcommand.usage << "Try \"dicewright " << subcommand.name << " --help\".\n";
+        << subcommand.usage << "Try \"dicewright " << subcommand.name
+        << " --help\".\n";
     return kExitUsage;
   }
   if (options.help) {

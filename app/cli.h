@@ -21,7 +21,8 @@ bool IsSubcommand(std::string_view argument);
 // Runs a subcommand. arguments[0] is its name; the table's path and the
 // options follow. Results go to `out`, messages ("dicewright: ...") to
 // `err`. Returns the exit status.
-int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
+                  std::ostream& err);
 
 // The lines of the program's --help that name the subcommands.
 extern const char* const kSubcommandUsage;

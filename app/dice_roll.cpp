@@ -23,17 +23,16 @@ std::uint64_t RandomSeed() {
 }
 
 std::size_t RowOf(const ExportTable& table, std::uint64_t value) {
-  const auto row = std::lower_bound(table.rows.begin(), table.rows.end(), value,
-                                    [](const ExportRow& candidate, std::uint64_t v) {
-                                      return static_cast<std::uint64_t>(candidate.range.high) < v;
-                                    });
+  const auto row = std::lower_bound(
+      table.rows.begin(), table.rows.end(), value,
+      [](const ExportRow& candidate, std::uint64_t v) {
+        return static_cast<std::uint64_t>(candidate.range.high) < v;
+      });
   return static_cast<std::size_t>(row - table.rows.begin());
 }
 
-void WriteRolls(DieRoller& roller,
-                const ExportTable& table,
-                std::uint64_t count,
-                std::ostream& out) {
+void WriteRolls(DieRoller& roller, const ExportTable& table,
+                std::uint64_t count, std::ostream& out) {
   const auto sides = static_cast<std::uint64_t>(table.die);
   std::string lines;
   for (std::uint64_t roll = 0; roll < count; ++roll) {

@@ -31,7 +31,5 @@ std::size_t RowOf(const ExportTable& table, std::uint64_t value);
 
 // Rolls the table's die `count` times and writes one line a roll: the
 // value, two blanks, the whole text of the result whose range holds it.
-void WriteRolls(DieRoller& roller,
-                const ExportTable& table,
-                std::uint64_t count,
-                std::ostream& out);
+void WriteRolls(DieRoller& roller, const ExportTable& table,
+                std::uint64_t count, std::ostream& out);

@@ -12,15 +12,18 @@ std::vector<DieRange> ModelRanges() {
   const int records = WholeNumber(TableHeader.records);
   for (int i = 1; i <= records; ++i) {
     const TableEntry& entry = EntryTable[static_cast<std::size_t>(i)];
-    ranges.push_back({static_cast<int>(Floor(entry.low)), static_cast<int>(Floor(entry.high))});
+    ranges.push_back({static_cast<int>(Floor(entry.low)),
+                      static_cast<int>(Floor(entry.high))});
   }
   return ranges;
 }
 
-std::vector<int> LargestRemainderWidths(const std::vector<float>& shares, int sides) {
+std::vector<int> LargestRemainderWidths(const std::vector<float>& shares,
+                                        int sides) {
   using Extended = long double;
   const std::size_t count = shares.size();
-  const Extended total = std::accumulate(shares.begin(), shares.end(), Extended{0});
+  const Extended total =
+      std::accumulate(shares.begin(), shares.end(), Extended{0});
   std::vector<int> widths(count);
   std::vector<Extended> remainders(count);
   int given = 0;
@@ -36,8 +39,11 @@ std::vector<int> LargestRemainderWidths(const std::vector<float>& shares, int si
   std::vector<std::size_t> order(count);
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return remainders[a] > remainders[b]; });
-  for (std::size_t k = 0; given < sides; ++k, ++given) ++widths[order[k % count]];
+                   [&](std::size_t a, std::size_t b) {
+                     return remainders[a] > remainders[b];
+                   });
+  for (std::size_t k = 0; given < sides; ++k, ++given)
+    ++widths[order[k % count]];
 
   for (std::size_t i = 0; i < count; ++i) {
     if (widths[i] > 0) continue;
@@ -45,7 +51,8 @@ std::vector<int> LargestRemainderWidths(const std::vector<float>& shares, int si
     Extended most = 0;
     for (std::size_t j = 0; j < count; ++j) {
       if (widths[j] < 2) continue;
-      const Extended excess = widths[j] - static_cast<Extended>(sides) * shares[j] / total;
+      const Extended excess =
+          widths[j] - static_cast<Extended>(sides) * shares[j] / total;
       if (donor == count || excess > most) {
         donor = j;
         most = excess;

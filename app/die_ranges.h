@@ -20,7 +20,8 @@ std::vector<DieRange> ModelRanges();
 // the widths fill the die. A result left without a value then takes one
 // from the result whose width most exceeds its share. Pre: every share is
 // above 0 and sides >= shares.size().
-std::vector<int> LargestRemainderWidths(const std::vector<float>& shares, int sides);
+std::vector<int> LargestRemainderWidths(const std::vector<float>& shares,
+                                        int sides);
 
 // Puts a die of `sides` values and ranges of the given widths, laid end to
 // end from 1, into the model as a completed generation. Pre: the widths sum

@@ -33,9 +33,7 @@ std::string WrittenBy(void (*write)(int channel)) {
   return std::move(channel.text);
 }
 
-bool IsControl(char32_t code) {
-  return code < 0x20 || code == 0x7F;
-}
+bool IsControl(char32_t code) { return code < 0x20 || code == 0x7F; }
 
 // A control character as the picture Unicode has for it (U+2400 on), so that
 // a page or a Markdown table shows it instead of breaking on it.
@@ -53,17 +51,14 @@ void ForEachCharacter(std::string_view text, Out&& out) {
   }
 }
 
-std::string Number(long long value) {
-  return std::to_string(value);
-}
+std::string Number(long long value) { return std::to_string(value); }
 
-std::string DieName(int die) {
-  return "d" + Number(die);
-}
+std::string DieName(int die) { return "d" + Number(die); }
 
 // Markdown drops the blanks and tabs at the ends of a cell or a heading;
 // written as character references they stay.
-std::string MarkdownWithEnds(std::string_view text, std::string (*escape)(std::string_view)) {
+std::string MarkdownWithEnds(std::string_view text,
+                             std::string (*escape)(std::string_view)) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) {
     std::string blanks;
@@ -72,9 +67,11 @@ std::string MarkdownWithEnds(std::string_view text, std::string (*escape)(std::s
   }
   const std::size_t last = text.find_last_not_of(" \t");
   std::string markdown;
-  for (const char c : text.substr(0, first)) markdown += c == '\t' ? "&#9;" : "&#32;";
+  for (const char c : text.substr(0, first))
+    markdown += c == '\t' ? "&#9;" : "&#32;";
   markdown += escape(text.substr(first, last - first + 1));
-  for (const char c : text.substr(last + 1)) markdown += c == '\t' ? "&#9;" : "&#32;";
+  for (const char c : text.substr(last + 1))
+    markdown += c == '\t' ? "&#9;" : "&#32;";
   return markdown;
 }
 
@@ -90,13 +87,9 @@ std::string MarkdownHeadingText(std::string_view text) {
 
 }  // namespace
 
-std::string TextFileBytes() {
-  return WrittenBy(WriteTextFile);
-}
+std::string TextFileBytes() { return WrittenBy(WriteTextFile); }
 
-std::string HtmlFileBytes() {
-  return WrittenBy(WriteHtmlFile);
-}
+std::string HtmlFileBytes() { return WrittenBy(WriteHtmlFile); }
 
 std::string RangeLabel(const DieRange& range) {
   if (range.low == range.high) return Number(range.low);
@@ -108,7 +101,8 @@ std::string ChanceText(int width, int die) {
   // that every machine writes the same digits.
   constexpr std::int64_t kMillionths = 1000000;
   const std::int64_t scaled =
-      (static_cast<std::int64_t>(width) * 100 * kMillionths * 2 + die) / (2 * std::int64_t{die});
+      (static_cast<std::int64_t>(width) * 100 * kMillionths * 2 + die) /
+      (2 * std::int64_t{die});
   std::string text = std::to_string(scaled / kMillionths);
   std::string fraction = std::to_string(scaled % kMillionths);
   fraction.insert(0, 6 - fraction.size(), '0');
@@ -158,7 +152,8 @@ std::string MarkdownText(std::string_view text) {
     // the ones that would start a table cell, markup, HTML, an entity, a
     // code span, a link, a strikethrough or a formula.
     if (code < 0x80 &&
-        std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) != std::string_view::npos) {
+        std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) !=
+            std::string_view::npos) {
       markdown += '\\';
       markdown += bytes;
     } else if (code != '\t' && IsControl(code)) {
@@ -174,8 +169,10 @@ std::string CsvField(std::string_view text) {
   // A spreadsheet runs a cell that starts with one of these as a formula: a
   // leading apostrophe makes it show as text.
   const bool formula =
-      !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
-  if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+      !text.empty() &&
+      std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+  if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos)
+    return std::string(text);
   std::string field = formula ? "\"'" : "\"";
   for (const char c : text) {
     if (c == '"') field += '"';
@@ -212,7 +209,8 @@ std::string JsonString(std::string_view text) {
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+          std::snprintf(escape, sizeof escape, "\\u%04x",
+                        static_cast<unsigned>(c));
           json += escape;
         } else {
           json += c;
@@ -229,16 +227,19 @@ std::string HtmlPage(const ExportTable& table) {
       "<html>\n"
       "<head>\n"
       "<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, "
+      "initial-scale=1\">\n"
       "<title>" +
       title +
       "</title>\n"
       "<style>\n"
-      "body { font-family: sans-serif; line-height: 1.4; max-width: 48em; margin: 2em auto; "
+      "body { font-family: sans-serif; line-height: 1.4; max-width: 48em; "
+      "margin: 2em auto; "
       "padding: 0 1em; }\n"
       "table { border-collapse: collapse; width: 100%; }\n"
       "caption { font-weight: bold; text-align: left; padding: 0.3em 0; }\n"
-      "th, td { border: 1px solid #999; padding: 0.3em 0.6em; text-align: left; "
+      "th, td { border: 1px solid #999; padding: 0.3em 0.6em; text-align: "
+      "left; "
       "vertical-align: top; }\n"
       "thead th { background: #eee; }\n"
       ".die { text-align: right; white-space: nowrap; width: 1%; }\n"
@@ -265,8 +266,8 @@ std::string HtmlPage(const ExportTable& table) {
       "</thead>\n"
       "<tbody>\n";
   for (const ExportRow& row : table.rows)
-    page += "<tr><td class=\"die\">" + RangeLabel(row.range) + "</td><td>" + HtmlEscaped(row.text) +
-            "</td></tr>\n";
+    page += "<tr><td class=\"die\">" + RangeLabel(row.range) + "</td><td>" +
+            HtmlEscaped(row.text) + "</td></tr>\n";
   page +=
       "</tbody>\n"
       "</table>\n"
@@ -278,32 +279,37 @@ std::string HtmlPage(const ExportTable& table) {
 std::string MarkdownTable(const ExportTable& table) {
   std::string markdown;
   if (!table.title.empty())
-    markdown += "# " + MarkdownWithEnds(table.title, MarkdownHeadingText) + "\n\n";
+    markdown +=
+        "# " + MarkdownWithEnds(table.title, MarkdownHeadingText) + "\n\n";
   markdown += "| " + DieName(table.die) + " | Result |\n| ---: | --- |\n";
   for (const ExportRow& row : table.rows)
-    markdown +=
-        "| " + RangeLabel(row.range) + " | " + MarkdownWithEnds(row.text, MarkdownText) + " |\n";
+    markdown += "| " + RangeLabel(row.range) + " | " +
+                MarkdownWithEnds(row.text, MarkdownText) + " |\n";
   return markdown;
 }
 
 std::string CsvTable(const ExportTable& table) {
   std::string csv = "low,high,result,shares,chance\r\n";
   for (const ExportRow& row : table.rows)
-    csv += Number(row.range.low) + "," + Number(row.range.high) + "," + CsvField(row.text) + "," +
-           ShareText(row.shares) + "," + ChanceText(row.range.Width(), table.die) + "\r\n";
+    csv += Number(row.range.low) + "," + Number(row.range.high) + "," +
+           CsvField(row.text) + "," + ShareText(row.shares) + "," +
+           ChanceText(row.range.Width(), table.die) + "\r\n";
   return csv;
 }
 
 std::string FoundryJson(const ExportTable& table) {
-  std::string json = "{\n  \"name\": " + JsonString(table.title) + ",\n  \"formula\": \"1" +
-                     DieName(table.die) +
-                     "\",\n  \"replacement\": true,\n  \"displayRoll\": true,\n  \"results\": [";
+  std::string json = "{\n  \"name\": " + JsonString(table.title) +
+                     ",\n  \"formula\": \"1" + DieName(table.die) +
+                     "\",\n  \"replacement\": true,\n  \"displayRoll\": "
+                     "true,\n  \"results\": [";
   const char* separator = "\n";
   for (const ExportRow& row : table.rows) {
     json += separator;
-    json += "    {\"type\": \"text\", \"text\": " + JsonString(row.text) + ", \"range\": [" +
-            Number(row.range.low) + ", " + Number(row.range.high) +
-            "], \"weight\": " + Number(row.range.Width()) + ", \"drawn\": false}";
+    json += "    {\"type\": \"text\", \"text\": " + JsonString(row.text) +
+            ", \"range\": [" + Number(row.range.low) + ", " +
+            Number(row.range.high) +
+            "], \"weight\": " + Number(row.range.Width()) +
+            ", \"drawn\": false}";
     separator = ",\n";
   }
   return json + "\n  ]\n}\n";

@@ -6,8 +6,8 @@
 
 #include "app/generate_pass.h"
 #include "app/model.h"
-#include "app/text_memo.h"
 #include "app/status.h"
+#include "app/text_memo.h"
 #include "app/view.h"
 #include "toolkit/console.h"
 #include "toolkit/run_error.h"
@@ -20,10 +20,11 @@ constexpr const char* kModule = "GENERATE";
 // The step by which + and - change MODIFY: the single nearest to 0.0005.
 constexpr float kModifyStep = 0.0005f;
 const int kTooRare = RegisterErrorMessage(
-    kTooRareError, "Rarest result too rare for an exact table (die above d10000000)");
+    kTooRareError,
+    "Rarest result too rare for an exact table (die above d10000000)");
 // Raised with a message that names the entry.
-const int kNoShares =
-    RegisterErrorMessage(kNoSharesError, "Every result needs more than 0 shares");
+const int kNoShares = RegisterErrorMessage(
+    kNoSharesError, "Every result needs more than 0 shares");
 
 using Extended = long double;
 
@@ -33,7 +34,8 @@ TextMemo g_modify_form(NumberForm);
 // Formulas run in extended precision and are rounded to a single where they
 // are stored; a result beyond the singles' range is an overflow.
 float Store(Extended value) {
-  if (std::fabs(value) > static_cast<Extended>(FLT_MAX)) RaiseError(kOverflow, kModule);
+  if (std::fabs(value) > static_cast<Extended>(FLT_MAX))
+    RaiseError(kOverflow, kModule);
   return static_cast<float>(value);
 }
 
@@ -49,7 +51,8 @@ void CheckShares() {
     std::string text = "Entry " + std::to_string(i);
     if (const std::string result = entry.result.Trimmed(); !result.empty())
       text += " (" + result + ")";
-    throw RunTimeError(kNoShares, kModule, text + " " + BadShareText(entry.shares));
+    throw RunTimeError(kNoShares, kModule,
+                       text + " " + BadShareText(entry.shares));
   }
 }
 
@@ -88,15 +91,20 @@ void ChooseDie() {
 void ShowHelp() {
   ClearViewport();
   MoveCursor(10, 1);
-  Print("If the value of TOP oscillates without producing a result, press + or -");
-  Print("to alter the value of MODIFY. If this still does not help, press S to stop,");
+  Print(
+      "If the value of TOP oscillates without producing a result, press + or "
+      "-");
+  Print(
+      "to alter the value of MODIFY. If this still does not help, press S to "
+      "stop,");
   Print("re-edit and change some share values.");
 }
 
 }  // namespace
 
 std::string BadShareText(float shares) {
-  return "has " + TrimLeft(NumberText(shares)) + " shares; every result needs more than 0";
+  return "has " + TrimLeft(NumberText(shares)) +
+         " shares; every result needs more than 0";
 }
 
 float StartGeneration() {

@@ -18,7 +18,9 @@ inline constexpr int kNoSharesError = 202;
 
 // A share of 0 or less (a number text that is empty or no number reads as
 // 0) can never be given a die value, however large the die.
-inline constexpr bool IsBadShare(float shares) noexcept { return !(shares > 0); }
+inline constexpr bool IsBadShare(float shares) noexcept {
+  return !(shares > 0);
+}
 // What is wrong with a bad share, said after the entry's name: "has 0
 // shares; every result needs more than 0".
 std::string BadShareText(float shares);

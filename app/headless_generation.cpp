@@ -68,7 +68,9 @@ class SearchKeys final : public Device {
 
 class DeviceInUse {
  public:
-  explicit DeviceInUse(Device& device) : previous_(CurrentDevice()) { SetDevice(&device); }
+  explicit DeviceInUse(Device& device) : previous_(CurrentDevice()) {
+    SetDevice(&device);
+  }
   ~DeviceInUse() { SetDevice(&previous_); }
   DeviceInUse(const DeviceInUse&) = delete;
   DeviceInUse& operator=(const DeviceInUse&) = delete;
@@ -79,7 +81,8 @@ class DeviceInUse {
 
 }  // namespace
 
-SearchResult GenerateWithoutScreen(const ModifyReport& report, const SearchBounds& bounds) {
+SearchResult GenerateWithoutScreen(const ModifyReport& report,
+                                   const SearchBounds& bounds) {
   SearchKeys keys(bounds);
   const DeviceInUse in_use(keys);
   SearchResult result;
@@ -96,7 +99,8 @@ SearchResult GenerateWithoutScreen(const ModifyReport& report, const SearchBound
     }
     if (pass == PassResult::Stopped) return result;
     if (result.modify != before)
-      report({result.passes, EntryTable[static_cast<std::size_t>(records)].high, TableHeader.bias,
-              result.modify > before ? '+' : '-', result.modify});
+      report({result.passes, EntryTable[static_cast<std::size_t>(records)].high,
+              TableHeader.bias, result.modify > before ? '+' : '-',
+              result.modify});
   }
 }

@@ -33,4 +33,5 @@ using ModifyReport = std::function<void(const ModifyChange&)>;
 // Pre: the model holds a loaded table, every share above 0. The run-time
 // errors of StartGeneration (the die limit, 201) pass through; the device
 // in use is restored on the way out.
-SearchResult GenerateWithoutScreen(const ModifyReport& report, const SearchBounds& bounds = {});
+SearchResult GenerateWithoutScreen(const ModifyReport& report,
+                                   const SearchBounds& bounds = {});

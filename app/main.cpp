@@ -24,14 +24,17 @@ constexpr const char* kUsageStart =
 constexpr const char* kUsageRest =
     "\n"
     "Turns a list of results with weights (\"Copper coins {70}\") into a\n"
-    "random-result table for one die, shows it, and writes it as .TXT or .HTM.\n"
+    "random-result table for one die, shows it, and writes it as .TXT or "
+    ".HTM.\n"
     "A table-input file named on the command line is loaded at start.\n"
     "Needs a terminal of at least 80 columns and 25 rows.\n"
     "\n"
     "Subcommands, for scripts and other tools; none needs a terminal (a table\n"
     "file named like one is reached as ./export, ./roll or ./check):\n"
-    "  export   the generated table on standard output or in a file, as txt or\n"
-    "           htm (the bytes of Write to .TXT and .HTM), html, md, csv or json\n"
+    "  export   the generated table on standard output or in a file, as txt "
+    "or\n"
+    "           htm (the bytes of Write to .TXT and .HTM), html, md, csv or "
+    "json\n"
     "  roll     rolls on the table and prints each value and its result\n"
     "  check    reports every problem of a table as FILE:LINE: message\n"
     "\"dicewright SUBCOMMAND --help\" tells more.\n"
@@ -40,7 +43,8 @@ constexpr const char* kUsageRest =
     "  DICEWRIGHT_DRIVES  more drives besides C: (the root /), as\n"
     "                     letter=directory pairs separated by \";\",\n"
     "                     e.g. D=/srv/tables;A=/media/floppy\n"
-    "  COMSPEC            command processor for NOTEPAD and SORT (run with /C)\n"
+    "  COMSPEC            command processor for NOTEPAD and SORT (run with "
+    "/C)\n"
     "  VISUAL, EDITOR     the editor NOTEPAD opens (else editor, nano or vi)\n"
     "  ESCDELAY           milliseconds to wait after Esc (default 25)\n"
     "\n"
@@ -49,7 +53,8 @@ constexpr const char* kUsageRest =
     "  1    no terminal to draw on, or one of a type that cannot show the\n"
     "       screen; a table that a subcommand cannot read, generate or write\n"
     "       out\n"
-    "  2    a subcommand's command line is wrong (an unknown option, a missing\n"
+    "  2    a subcommand's command line is wrong (an unknown option, a "
+    "missing\n"
     "       argument)\n"
     "  255  the table named on the command line could not be read, or\n"
     "       another run-time error ended the program\n";
@@ -64,7 +69,8 @@ int main(int argc, char** argv) {
   // A first argument that is exactly a subcommand's name; a table file of
   // that name is reached as ./roll.
   if (argc >= 2 && IsSubcommand(argv[1]))
-    return RunSubcommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    return RunSubcommand(std::vector<std::string>(argv + 1, argv + argc),
+                         std::cout, std::cerr);
   if (IsOption(argc, argv, "--help") || IsOption(argc, argv, "-h")) {
     std::fputs(kUsageStart, stdout);
     std::fputs(kSubcommandUsage, stdout);

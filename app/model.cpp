@@ -29,7 +29,9 @@ void ResetModel() {
   kept = ModelState{};
 }
 
-void KeepModel() { kept = {TableHeader, EntryTable, TableLoaded, TableGenerated}; }
+void KeepModel() {
+  kept = {TableHeader, EntryTable, TableLoaded, TableGenerated};
+}
 
 void ReturnToKeptModel() {
   TableHeader = kept.header;

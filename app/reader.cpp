@@ -52,7 +52,8 @@ Encoding EncodingOf(const std::vector<std::string>& lines) {
 // The braces are checked before the count, and the share's number last.
 void AddEntry(ReadTable& table, const std::string& text) {
   const TableLine line = SplitTableLine(text);
-  if (line.kind == LineKind::kBracesOutOfOrder) RaiseError(kIllegalFunctionCall, kModule);
+  if (line.kind == LineKind::kBracesOutOfOrder)
+    RaiseError(kIllegalFunctionCall, kModule);
   if (table.entries.size() >= kMaxEntries) RaiseError(kTooManyEntries, kModule);
   TableEntry& entry = table.entries.emplace_back();
   entry.result = line.result;
@@ -64,7 +65,8 @@ void ReadLines(ReadTable& table) {
   const std::vector<std::string> lines = ReadTableLines();
   const Encoding encoding = EncodingOf(lines);
   table.header.encoding = encoding;
-  table.header.title = DecodeText(WithoutByteOrderMark(lines.front()), encoding);
+  table.header.title =
+      DecodeText(WithoutByteOrderMark(lines.front()), encoding);
   for (std::size_t i = 1; i < lines.size(); ++i) {
     try {
       AddEntry(table, DecodeText(lines[i], encoding));
@@ -82,8 +84,8 @@ void ReadLines(ReadTable& table) {
 
 void ReadTableInput(std::string path) {
   if (path.empty())
-    path = SelectFile("Select input file to load", CurrentDirectory(), "TIN",
-                      "N");
+    path =
+        SelectFile("Select input file to load", CurrentDirectory(), "TIN", "N");
   if (path.empty()) return;
   // The table is read aside and replaces the model only once it is
   // complete: a load that fails keeps the earlier table. The channel's own

@@ -27,7 +27,8 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 int LineOfOffset(std::string_view data, std::size_t offset) {
   int line = 1;
   for (std::size_t at = 0; at < offset; ++at) {
-    if (data[at] == '\n' || (data[at] == '\r' && (at + 1 >= data.size() || data[at + 1] != '\n')))
+    if (data[at] == '\n' ||
+        (data[at] == '\r' && (at + 1 >= data.size() || data[at + 1] != '\n')))
       ++line;
   }
   return line;
@@ -38,11 +39,12 @@ void NoteInvalidUtf8(std::string_view data, SourceTable& table) {
   for (std::size_t at = 0; at < data.size(); at += CharacterAt(data, at).size) {
     if (!IsStrayByte(data, at)) continue;
     char byte[8];
-    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(data[at]));
-    table.problems.push_back(
-        {LineOfOffset(data, at),
-         std::string("invalid UTF-8 (byte ") + byte + "); the file is read as code page 437",
-         false});
+    std::snprintf(byte, sizeof byte, "0x%02X",
+                  static_cast<unsigned char>(data[at]));
+    table.problems.push_back({LineOfOffset(data, at),
+                              std::string("invalid UTF-8 (byte ") + byte +
+                                  "); the file is read as code page 437",
+                              false});
     return;
   }
 }
@@ -51,20 +53,22 @@ void NoteInvalidUtf8(std::string_view data, SourceTable& table) {
 // taking two.
 std::string CutNote(int columns, int width, const char* what) {
   return what + std::string(" is ") + std::to_string(columns) +
-         " columns wide; the screen, txt and htm show its first " + std::to_string(width) +
-         ", the other formats all of it";
+         " columns wide; the screen, txt and htm show its first " +
+         std::to_string(width) + ", the other formats all of it";
 }
 
 // The generation's rule of a bad share; a share text without a number is
 // named as such.
 void CheckShares(int number, const SourceEntry& entry, SourceTable& table) {
   if (!IsBadShare(entry.shares)) return;
-  const bool no_number = entry.share_text.find_first_of("0123456789") == std::string::npos;
+  const bool no_number =
+      entry.share_text.find_first_of("0123456789") == std::string::npos;
   const std::string what =
       no_number ? "has no number in its braces (\"{" + entry.share_text +
                       "}\"); every result needs more than 0 shares"
                 : BadShareText(entry.shares);
-  table.problems.push_back({entry.line, EntryName(number, entry) + " " + what, true});
+  table.problems.push_back(
+      {entry.line, EntryName(number, entry) + " " + what, true});
 }
 
 // The lines that the reader takes its encoding from, joined as it joins
@@ -72,7 +76,8 @@ void CheckShares(int number, const SourceEntry& entry, SourceTable& table) {
 // entry a table can hold. Pre: lines holds at least the title.
 std::string ReaderLinesText(const std::vector<std::string>& lines) {
   std::string text = lines.front();
-  for (std::size_t i = 1; i < lines.size() && i <= static_cast<std::size_t>(kMaxEntries) + 1;
+  for (std::size_t i = 1;
+       i < lines.size() && i <= static_cast<std::size_t>(kMaxEntries) + 1;
        ++i) {
     if (SplitTableLine(lines[i]).kind == LineKind::kEndOfTable) break;
     text += '\n' + lines[i];
@@ -88,25 +93,31 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
     if (line.kind == LineKind::kEndOfTable) {
       const std::size_t ignored = lines.size() - index - 1;
       const bool blank = IsBlank(lines[index]);
-      const bool loses_text =
-          std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(index), lines.end(),
-                      [](const std::string& text) { return !IsBlank(text); });
+      const bool loses_text = std::any_of(
+          lines.begin() + static_cast<std::ptrdiff_t>(index), lines.end(),
+          [](const std::string& text) { return !IsBlank(text); });
       if (loses_text) {
-        std::string message = "line " + std::to_string(line_number) +
-                              (blank ? " is blank" : " has no share in braces") +
-                              "; the table ends here";
+        std::string message =
+            "line " + std::to_string(line_number) +
+            (blank ? " is blank" : " has no share in braces") +
+            "; the table ends here";
         message += ignored == 0
                        ? " and the line is ignored"
-                       : " and " + Plural(ignored, "more line is", "more lines are") + " ignored";
+                       : " and " +
+                             Plural(ignored, "more line is", "more lines are") +
+                             " ignored";
         table.problems.push_back({line_number, message, false});
       }
       if (table.entries.empty())
-        table.problems.push_back({line_number, "the table has no results", true});
+        table.problems.push_back(
+            {line_number, "the table has no results", true});
       return;
     }
     if (line.kind == LineKind::kBracesOutOfOrder) {
       table.problems.push_back(
-          {line_number, "the share's \"{\" has no \"}\" after it; the table cannot be read", true});
+          {line_number,
+           "the share's \"{\" has no \"}\" after it; the table cannot be read",
+           true});
       continue;
     }
     if (table.entries.size() == static_cast<std::size_t>(kMaxEntries)) {
@@ -117,9 +128,11 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
       }
       table.problems.push_back(
           {line_number,
-           "a table holds at most " + std::to_string(kMaxEntries) + " results; this is result " +
-               std::to_string(kMaxEntries + 1) +
-               (more == 0 ? "" : ", and " + Plural(more, "more follows", "more follow")),
+           "a table holds at most " + std::to_string(kMaxEntries) +
+               " results; this is result " + std::to_string(kMaxEntries + 1) +
+               (more == 0
+                    ? ""
+                    : ", and " + Plural(more, "more follows", "more follow")),
            true});
       return;
     }
@@ -143,31 +156,34 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
     if (const int columns = TextWidth(entry.result); columns > kResultWidth)
       table.problems.push_back(
           {line_number,
-           CutNote(columns, kResultWidth, ("the result of " + EntryName(number, entry)).c_str()),
+           CutNote(columns, kResultWidth,
+                   ("the result of " + EntryName(number, entry)).c_str()),
            false});
     CheckShares(number, entry, table);
   }
   if (table.entries.empty())
-    table.problems.push_back({static_cast<int>(lines.size()),
-                              "the table has no results: the file ends after its title", true});
+    table.problems.push_back(
+        {static_cast<int>(lines.size()),
+         "the table has no results: the file ends after its title", true});
 }
 
 }  // namespace
 
 bool SourceTable::Loads() const {
-  return std::none_of(problems.begin(), problems.end(),
-                      [](const TableProblem& problem) { return problem.fatal; });
+  return std::none_of(
+      problems.begin(), problems.end(),
+      [](const TableProblem& problem) { return problem.fatal; });
 }
 
 SourceTable ReadSourceTable(std::string_view bytes) {
   SourceTable table;
   std::vector<std::string> lines = SplitTextLines(bytes);
   if (lines.empty()) {
-    table.problems.push_back(
-        {1,
-         "the file is empty; its first line is the title, and each line after it a result "
-         "with its share in braces",
-         true});
+    table.problems.push_back({1,
+                              "the file is empty; its first line is the title, "
+                              "and each line after it a result "
+                              "with its share in braces",
+                              true});
     return table;
   }
   // As the reader takes it: a mark at the start of the title line, after
@@ -182,15 +198,19 @@ SourceTable ReadSourceTable(std::string_view bytes) {
   const std::string read_text = ReaderLinesText(lines);
   table.ascii = IsAscii(read_text);
   table.encoding = DetectEncoding(read_text);
-  if (table.encoding == Encoding::kCp437 && !table.ascii) NoteInvalidUtf8(read_text, table);
+  if (table.encoding == Encoding::kCp437 && !table.ascii)
+    NoteInvalidUtf8(read_text, table);
   for (std::string& line : lines) line = DecodeText(line, table.encoding);
 
   table.title = TrimRight(lines[0]);
   if (const int columns = TextWidth(table.title); columns > kTitleWidth)
-    table.problems.push_back({1, CutNote(columns, kTitleWidth, "the title"), false});
+    table.problems.push_back(
+        {1, CutNote(columns, kTitleWidth, "the title"), false});
   ReadEntries(lines, table);
   std::stable_sort(table.problems.begin(), table.problems.end(),
-                   [](const TableProblem& a, const TableProblem& b) { return a.line < b.line; });
+                   [](const TableProblem& a, const TableProblem& b) {
+                     return a.line < b.line;
+                   });
   return table;
 }
 
@@ -211,5 +231,6 @@ std::string EntryName(int number, const SourceEntry& entry) {
   std::string name = "entry " + std::to_string(number);
   if (entry.result.empty()) return name;
   const std::size_t cut = CharactersSize(entry.result, kNameWidth);
-  return name + " (" + entry.result.substr(0, cut) + (cut < entry.result.size() ? "..." : "") + ")";
+  return name + " (" + entry.result.substr(0, cut) +
+         (cut < entry.result.size() ? "..." : "") + ")";
 }

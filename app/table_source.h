@@ -26,7 +26,8 @@ struct SourceEntry {
 struct SourceTable {
   // Told as the reader tells it, by the title and the entry lines.
   Encoding encoding = Encoding::kCp437;
-  bool ascii = true;  // no byte above 127 in those: either encoding reads them alike
+  bool ascii =
+      true;  // no byte above 127 in those: either encoding reads them alike
   bool byte_order_mark = false;
   std::string title;  // the whole title line, trailing blanks removed
   std::vector<SourceEntry> entries;

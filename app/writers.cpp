@@ -64,7 +64,8 @@ std::string HtmlText(std::string_view text) {
         if (ch.code < 0x80)
           html += static_cast<char>(ch.code);
         else
-          html += "&#" + std::to_string(static_cast<std::uint32_t>(ch.code)) + ";";
+          html +=
+              "&#" + std::to_string(static_cast<std::uint32_t>(ch.code)) + ";";
     }
   }
   return html;

@@ -41,14 +41,17 @@ class CountingBuffer final : public std::streambuf {
 // without a change of MODIFY, as a file in the temporary directory.
 const std::string& FullTable() {
   static const std::string path = [] {
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("dicewright-bench-" + std::to_string(getpid()) + ".tin"))
-                                 .string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() /
+         ("dicewright-bench-" + std::to_string(getpid()) + ".tin"))
+            .string();
     std::ofstream table(file, std::ios::binary);
-    table << "Two hundred results of a long random-result table for the benchmark\n";
+    table << "Two hundred results of a long random-result table for the "
+             "benchmark\n";
     for (int i = 1; i <= 200; ++i)
-      table << "Result number " << i << ", a text of a length that tables have {"
-            << 1 + (i * 7) % 20 << "}\n";
+      table << "Result number " << i
+            << ", a text of a length that tables have {" << 1 + (i * 7) % 20
+            << "}\n";
     return file;
   }();
   return path;
@@ -66,14 +69,16 @@ void ExportInProcess(benchmark::State& state, const char* format) {
   CountingBuffer buffer;
   std::ostream out(&buffer);
   std::ostream err(&buffer);
-  const std::vector<std::string> arguments = {"export", FullTable(), "--format", format};
+  const std::vector<std::string> arguments = {"export", FullTable(), "--format",
+                                              format};
   for (auto _ : state) {
     if (RunSubcommand(arguments, out, err) != kExitSuccess) {
       state.SkipWithError("the export failed");
       return;
     }
   }
-  state.counters["bytes"] = static_cast<double>(buffer.bytes / state.iterations());
+  state.counters["bytes"] =
+      static_cast<double>(buffer.bytes / state.iterations());
 }
 
 BENCHMARK_CAPTURE(ExportInProcess, txt, "txt")->Unit(benchmark::kMicrosecond);
@@ -88,15 +93,17 @@ void MillionRollsInProcess(benchmark::State& state) {
   CountingBuffer buffer;
   std::ostream out(&buffer);
   std::ostream err(&buffer);
-  const std::vector<std::string> arguments = {"roll", FullTable(), "-n", "1000000", "--seed", "1"};
+  const std::vector<std::string> arguments = {"roll",    FullTable(), "-n",
+                                              "1000000", "--seed",    "1"};
   for (auto _ : state) {
     if (RunSubcommand(arguments, out, err) != kExitSuccess) {
       state.SkipWithError("the rolls failed");
       return;
     }
   }
-  state.counters["rolls_per_s"] = benchmark::Counter(1e6 * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["rolls_per_s"] =
+      benchmark::Counter(1e6 * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(MillionRollsInProcess)->Unit(benchmark::kMillisecond);
@@ -138,13 +145,15 @@ void Process(benchmark::State& state, std::vector<std::string> arguments) {
 
 BENCHMARK_CAPTURE(Process, start_alone, std::vector<std::string>{"--version"})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Process, export_md, std::vector<std::string>{"export", "TABLE", "-f", "md"})
+BENCHMARK_CAPTURE(Process, export_md,
+                  std::vector<std::string>{"export", "TABLE", "-f", "md"})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Process, export_txt, std::vector<std::string>{"export", "TABLE"})
+BENCHMARK_CAPTURE(Process, export_txt,
+                  std::vector<std::string>{"export", "TABLE"})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Process,
-                  million_rolls,
-                  std::vector<std::string>{"roll", "TABLE", "-n", "1000000", "--seed", "1"})
+BENCHMARK_CAPTURE(Process, million_rolls,
+                  std::vector<std::string>{"roll", "TABLE", "-n", "1000000",
+                                           "--seed", "1"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

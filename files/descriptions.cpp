@@ -31,15 +31,15 @@ struct Location {
 Location Locate(std::string_view directory, std::string_view file_name) {
   if (!directory.empty()) {
     std::string file(directory);
-    if (file.back() != '\\')
-      file += '\\';
-    return {file + kFileName, file + std::string(file_name), std::string(file_name)};
+    if (file.back() != '\\') file += '\\';
+    return {file + kFileName, file + std::string(file_name),
+            std::string(file_name)};
   }
   const std::size_t split = file_name.rfind('\\');
   if (split == std::string_view::npos)
     return {kFileName, std::string(file_name), std::string(file_name)};
-  return {std::string(file_name.substr(0, split + 1)) + kFileName, std::string(file_name),
-          std::string(file_name.substr(split + 1))};
+  return {std::string(file_name.substr(0, split + 1)) + kFileName,
+          std::string(file_name), std::string(file_name.substr(split + 1))};
 }
 
 // ---- Names
@@ -48,8 +48,10 @@ Location Locate(std::string_view directory, std::string_view file_name) {
 // DOS allows, "." and the codes above 127.
 bool IsNameCharacter(char c) {
   const auto code = static_cast<unsigned char>(c);
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         code >= 128 || std::string_view("!#$%&'()-@^_`{}~.").find(c) != std::string_view::npos;
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= '0' && c <= '9') || code >= 128 ||
+         std::string_view("!#$%&'()-@^_`{}~.").find(c) !=
+             std::string_view::npos;
 }
 
 // A host name that a line can carry: nothing that would end, hide or cut
@@ -57,7 +59,8 @@ bool IsNameCharacter(char c) {
 // that a DOS path reads as a separator or a drive.
 bool Carriable(std::string_view name) {
   return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 32 || c == '"' || c == '\\' || c == ':';
+    return static_cast<unsigned char>(c) < 32 || c == '"' || c == '\\' ||
+           c == ':';
   });
 }
 
@@ -65,7 +68,8 @@ bool Carriable(std::string_view name) {
 // name: its alias (MYTABL~1.TXT) is numbered among the sibling names, and
 // would take the description to another file once a sibling comes or goes.
 bool ByHostName(const FileNames& names) {
-  return UpperCase(names.host_name) != names.dos_name && Carriable(names.host_name);
+  return UpperCase(names.host_name) != names.dos_name &&
+         Carriable(names.host_name);
 }
 
 // How the file's lines are found, and the name its new line begins with.
@@ -84,23 +88,24 @@ bool ReadsAsDosName(std::string_view name) {
       dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   const auto dos = [](std::string_view part) {
     return std::all_of(part.begin(), part.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 128 && c != '.' && IsNameCharacter(c);
+      return static_cast<unsigned char>(c) < 128 && c != '.' &&
+             IsNameCharacter(c);
     });
   };
   return !base.empty() && base.size() <= 8 && extension.size() <= 3 &&
-         (dot == std::string_view::npos || !extension.empty()) && dos(base) && dos(extension);
+         (dot == std::string_view::npos || !extension.empty()) && dos(base) &&
+         dos(extension);
 }
 
 Described Describe(const Location& where) {
   const FileNames names = NamesOf(where.path);
-  if (!ByHostName(names))
-    return {"", where.name, where.name};
+  if (!ByHostName(names)) return {"", where.name, where.name};
   // Quoted when it holds a blank, as the file managers that keep long names
   // in DESCRIPT.ION write it, and when the bare name would be read as the
   // DOS name of the file beside it. Lines under the old alias are still
   // found.
-  const bool quoted =
-      names.host_name.find(' ') != std::string::npos || ReadsAsDosName(names.host_name);
+  const bool quoted = names.host_name.find(' ') != std::string::npos ||
+                      ReadsAsDosName(names.host_name);
   return {names.host_name, names.dos_name,
           quoted ? '"' + names.host_name + '"' : names.host_name};
 }
@@ -117,7 +122,8 @@ std::string InputFilePath(const Location& table) {
   if (!ByHostName(names) || dot == std::string::npos)
     return Left(table.path, static_cast<int>(table.path.size()) - 3) + "TIN";
   const std::string extension = names.host_name.substr(dot + 1);
-  const std::string directory = table.path.substr(0, table.path.size() - table.name.size());
+  const std::string directory =
+      table.path.substr(0, table.path.size() - table.name.size());
   return directory + names.host_name.substr(0, dot + 1) +
          (extension == LowerCase(extension) ? "tin" : "TIN");
 }
@@ -158,13 +164,15 @@ Layout LayOut(std::string_view bytes) {
       ended = false;
       break;
     }
-    const std::size_t end = feed > start && bytes[feed - 1] == '\r' ? feed - 1 : feed;
+    const std::size_t end =
+        feed > start && bytes[feed - 1] == '\r' ? feed - 1 : feed;
     layout.lines.push_back({start, end});
     start = feed + 1;
   }
   const std::size_t first_feed = bytes.find('\n');
   const std::string line_end =
-      first_feed == std::string_view::npos || (first_feed > 0 && bytes[first_feed - 1] == '\r')
+      first_feed == std::string_view::npos ||
+              (first_feed > 0 && bytes[first_feed - 1] == '\r')
           ? "\r\n"
           : "\n";
   if (text_end < bytes.size()) {
@@ -181,8 +189,7 @@ Layout LayOut(std::string_view bytes) {
 std::string TextOf(std::string_view bytes, const Line& line) {
   std::string text;
   for (char c : bytes.substr(line.start, line.end - line.start))
-    if (c != '\0')
-      text += c;
+    if (c != '\0') text += c;
   return text;
 }
 
@@ -192,21 +199,20 @@ struct Quoted {
   std::size_t end = 0;
 };
 std::optional<Quoted> QuotedName(std::string_view text) {
-  if (text.empty() || text.front() != '"')
-    return std::nullopt;
+  if (text.empty() || text.front() != '"') return std::nullopt;
   const std::size_t close = text.find('"', 1);
-  if (close == std::string_view::npos)
-    return std::nullopt;
+  if (close == std::string_view::npos) return std::nullopt;
   return Quoted{text.substr(1, close - 1), close + 1};
 }
 
 // Where the name ends in a line under the DOS name: letters compared without
 // regard to case, and the name ends there ("A.TXT.BAK old copy" is another
 // file's line). A name in quotes is a host name.
-std::optional<std::size_t> AfterDosName(std::string_view text, std::string_view name) {
-  if (name.empty() || QuotedName(text))
-    return std::nullopt;
-  if (text.size() < name.size() || UpperCase(text.substr(0, name.size())) != UpperCase(name) ||
+std::optional<std::size_t> AfterDosName(std::string_view text,
+                                        std::string_view name) {
+  if (name.empty() || QuotedName(text)) return std::nullopt;
+  if (text.size() < name.size() ||
+      UpperCase(text.substr(0, name.size())) != UpperCase(name) ||
       (text.size() > name.size() && IsNameCharacter(text[name.size()])))
     return std::nullopt;
   return name.size();
@@ -215,13 +221,14 @@ std::optional<std::size_t> AfterDosName(std::string_view text, std::string_view 
 // Where the name ends in a line under the host name: spelt exactly, since
 // the host tells names apart by case, in quotes or bare before a blank or a
 // tab.
-std::optional<std::size_t> AfterHostName(std::string_view text, std::string_view name) {
-  if (name.empty())
-    return std::nullopt;
+std::optional<std::size_t> AfterHostName(std::string_view text,
+                                         std::string_view name) {
+  if (name.empty()) return std::nullopt;
   if (const auto quoted = QuotedName(text))
     return quoted->name == name ? std::optional(quoted->end) : std::nullopt;
   if (text.substr(0, name.size()) != name ||
-      (text.size() > name.size() && text[name.size()] != ' ' && text[name.size()] != '\t'))
+      (text.size() > name.size() && text[name.size()] != ' ' &&
+       text[name.size()] != '\t'))
     return std::nullopt;
   return name.size();
 }
@@ -234,9 +241,9 @@ struct Match {
 // The text after the name and one separator character, decoded in the
 // line's own encoding.
 std::string DescriptionOf(const std::string& line, std::size_t after) {
-  if (line.size() <= after + 1)
-    return "";
-  return DecodeText(std::string_view(line).substr(after + 1), DetectEncoding(line));
+  if (line.size() <= after + 1) return "";
+  return DecodeText(std::string_view(line).substr(after + 1),
+                    DetectEncoding(line));
 }
 
 // The lines that belong to the file, in order: those under its host name,
@@ -248,14 +255,12 @@ std::vector<Match> Matches(std::string_view bytes, const Layout& layout,
     std::vector<Match> matches;
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
       const std::string text = TextOf(bytes, layout.lines[i]);
-      const std::optional<std::size_t> after = by_host
-                                                   ? AfterHostName(text, described.host_name)
-                                                   : AfterDosName(text, described.dos_name);
-      if (after)
-        matches.push_back({i, DescriptionOf(text, *after)});
+      const std::optional<std::size_t> after =
+          by_host ? AfterHostName(text, described.host_name)
+                  : AfterDosName(text, described.dos_name);
+      if (after) matches.push_back({i, DescriptionOf(text, *after)});
     }
-    if (!matches.empty())
-      return matches;
+    if (!matches.empty()) return matches;
   }
   return {};
 }
@@ -276,10 +281,12 @@ std::string Padded(std::string_view description) {
 // Puts the file's line into the description file's bytes, in place of the
 // last line that belongs to it or as a new line, its description in the
 // encoding. No other byte changes.
-void Record(std::string& bytes, const Location& where, std::string_view text, Encoding encoding) {
+void Record(std::string& bytes, const Location& where, std::string_view text,
+            Encoding encoding) {
   const Described described = Describe(where);
   const Layout layout = LayOut(bytes);
-  const std::string line = Storable(described.written + " " + EncodeText(text, encoding));
+  const std::string line =
+      Storable(described.written + " " + EncodeText(text, encoding));
   const std::vector<Match> matches = Matches(bytes, layout, described);
   if (matches.empty()) {
     bytes.insert(layout.insert_at, layout.before + line + layout.after);
@@ -305,7 +312,9 @@ void ShowRefusal() {
   }
   MoveCursor(kNoticeRow, 1);
   SetColour(kRed);
-  Print("Descriptions not recorded: DESCRIPT.ION is a link or not a regular file");
+  Print(
+      "Descriptions not recorded: DESCRIPT.ION is a link or not a regular "
+      "file");
   SetColour(kWhite);
   MoveCursor(kNoticeRow + 1, 1);
   Print("Hit any key to continue", Ending::None);
@@ -321,8 +330,7 @@ std::optional<std::string> CurrentBytes(const Location& where) {
   try {
     file = ReadWholeFile(where.file);
   } catch (const RunTimeError& error) {
-    if (IsAbsent(error))
-      return std::string();
+    if (IsAbsent(error)) return std::string();
     throw;
   }
   if (file.refused) {
@@ -334,7 +342,8 @@ std::optional<std::string> CurrentBytes(const Location& where) {
 
 }  // namespace
 
-std::string ReadDescription(std::string_view directory, std::string_view file_name) {
+std::string ReadDescription(std::string_view directory,
+                            std::string_view file_name) {
   const Location where = Locate(directory, file_name);
   WholeFile file;
   try {
@@ -342,22 +351,19 @@ std::string ReadDescription(std::string_view directory, std::string_view file_na
   } catch (const RunTimeError&) {
     return "";
   }
-  if (file.refused || file.bytes.empty())
-    return "";
+  if (file.refused || file.bytes.empty()) return "";
   const Layout layout = LayOut(file.bytes);
-  const std::vector<Match> matches = Matches(file.bytes, layout, Describe(where));
+  const std::vector<Match> matches =
+      Matches(file.bytes, layout, Describe(where));
   return matches.empty() ? "" : matches.front().description;
 }
 
-void WriteDescription(std::string_view directory,
-                      std::string_view file_name,
-                      std::string_view description,
-                      std::string_view edit,
+void WriteDescription(std::string_view directory, std::string_view file_name,
+                      std::string_view description, std::string_view edit,
                       Encoding encoding) {
   const Location where = Locate(directory, file_name);
   std::optional<std::string> bytes = CurrentBytes(where);
-  if (!bytes)
-    return;
+  if (!bytes) return;
 
   std::string text = Padded(description);
   if (edit == "Y") {
@@ -371,11 +377,11 @@ void WriteDescription(std::string_view directory,
   ReplaceWholeFile(where.file, *bytes);
 }
 
-void RecordTableDescriptions(std::string_view path, std::string_view title, Encoding encoding) {
+void RecordTableDescriptions(std::string_view path, std::string_view title,
+                             Encoding encoding) {
   const Location table = Locate("", path);
   std::optional<std::string> bytes = CurrentBytes(table);
-  if (!bytes)
-    return;
+  if (!bytes) return;
   const std::string text = Padded(title);
   Record(*bytes, table, text, encoding);
   Record(*bytes, Locate("", InputFilePath(table)), text, encoding);

@@ -22,4 +22,5 @@ void WriteDescription(std::string_view directory, std::string_view file_name,
 // table-input file of the same name, in one rewrite of the directory's
 // DESCRIPT.ION, in the table's encoding. Pre: path is a full path ending in
 // the table file's extension.
-void RecordTableDescriptions(std::string_view path, std::string_view title, Encoding encoding);
+void RecordTableDescriptions(std::string_view path, std::string_view title,
+                             Encoding encoding);

@@ -25,7 +25,8 @@ constexpr std::size_t kMaxFiles = 305;
 constexpr int kDescriptionRoom = 60;
 // Columns 60 to 79 of the totals row.
 constexpr int kDirectoryRoom = 20;
-constexpr const char* kDrives = "A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/Q/R/S/T/U/V/W/X/Y/Z";
+constexpr const char* kDrives =
+    "A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/Q/R/S/T/U/V/W/X/Y/Z";
 
 void ChooseDrive(Selection& selection) {
   ResetViewport();
@@ -35,8 +36,10 @@ void ChooseDrive(Selection& selection) {
   MoveCursor(20, 1);
   Print("Select disk drive");
   const std::string& directory = selection.directory;
-  const char drive = directory.empty() ? '\0' : UpperCase(directory.substr(0, 1))[0];
-  ChoiceCode = drive >= 'A' && drive <= 'Z' ? static_cast<float>(drive - 'A' + 1) : 0;
+  const char drive =
+      directory.empty() ? '\0' : UpperCase(directory.substr(0, 1))[0];
+  ChoiceCode =
+      drive >= 'A' && drive <= 'Z' ? static_cast<float>(drive - 'A' + 1) : 0;
   OptionBar(kDrives);
   // PgUp and PgDn choose the current letter as Enter does.
   if (directory.empty() || ModeWord != directory.substr(0, 1))
@@ -73,7 +76,8 @@ void SortEntries(std::vector<FileEntry>& files) {
 // Control codes would move the cursor or clear the screen in the middle of
 // the listing; they show as blanks. The cut is at a whole character.
 std::string ShownDescription(std::string_view description) {
-  std::string shown(description.substr(0, FitWidth(description, kDescriptionRoom)));
+  std::string shown(
+      description.substr(0, FitWidth(description, kDescriptionRoom)));
   for (char& ch : shown) {
     const unsigned char code = static_cast<unsigned char>(ch);
     if (code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31))
@@ -127,8 +131,7 @@ std::string AskNewName() {
     BlankRow(23);
     const std::string name = AskAfterPrompt(23, "Give new filename: ");
     BlankRow(24);
-    if (IsAscii(name))
-      return name;
+    if (IsAscii(name)) return name;
     MoveCursor(24, 1);
     SetColour(kRed);
     Print("A file name takes no letters beyond A to Z", Ending::None);
@@ -144,8 +147,7 @@ int LastPageStart(int count) {
 std::string Browse(Selection& selection) {
   for (;;) {
     const int count = static_cast<int>(selection.files.size());
-    if (selection.first > count)
-      selection.first = 1;
+    if (selection.first > count) selection.first = 1;
     const int last = std::min(selection.first + kPageSize - 1, count);
 
     ClearViewport();
@@ -166,8 +168,9 @@ std::string Browse(Selection& selection) {
 
     const int choice = WholeNumber(ChoiceCode);
     if (choice == kChoicePgUp) {
-      selection.first =
-          selection.first > kPageSize ? selection.first - kPageSize : LastPageStart(count);
+      selection.first = selection.first > kPageSize
+                            ? selection.first - kPageSize
+                            : LastPageStart(count);
       continue;
     }
     std::string answer;
@@ -177,8 +180,7 @@ std::string Browse(Selection& selection) {
       answer = AskNewName();
     else if (choice != shown + 3 && choice != kChoicePgDn)
       answer = TrimLeft(ModeWord);
-    if (!answer.empty())
-      return answer;
+    if (!answer.empty()) return answer;
     selection.first = last + 1;
   }
 }
@@ -187,8 +189,7 @@ std::string Browse(Selection& selection) {
 
 std::string ByItsEnd(std::string_view text, int room) {
   int width = TextWidth(text);
-  if (width <= room)
-    return std::string(text);
+  if (width <= room) return std::string(text);
   // The end begins at a whole character: one wide character too many leaves
   // a column unused.
   std::size_t at = 0;
@@ -202,8 +203,7 @@ std::string LineWithPath(std::string_view lead, std::string_view path) {
 }
 
 std::string WithSeparator(std::string directory) {
-  if (directory.empty() || directory.back() != '\\')
-    directory += '\\';
+  if (directory.empty() || directory.back() != '\\') directory += '\\';
   return directory;
 }
 
@@ -233,7 +233,8 @@ void ScanDirectory(Selection& selection) {
   SetColour(kWhite);
   selection.files.clear();
   const std::string pattern = selection.directory + "*." + selection.extension;
-  for (std::string name = FirstMatch(pattern); !name.empty(); name = NextMatch()) {
+  for (std::string name = FirstMatch(pattern); !name.empty();
+       name = NextMatch()) {
     if (selection.files.size() == kMaxFiles) {
       WarnTooManyFiles();
       break;
@@ -246,7 +247,8 @@ void ScanDirectory(Selection& selection) {
 
 bool IsFileNumber(std::string_view answer) {
   return !answer.empty() &&
-         std::string_view("1234567890").find(answer.front()) != std::string_view::npos;
+         std::string_view("1234567890").find(answer.front()) !=
+             std::string_view::npos;
 }
 
 std::optional<std::string> PathFromAnswer(const Selection& selection,
@@ -257,8 +259,7 @@ std::optional<std::string> PathFromAnswer(const Selection& selection,
     const float value = NumberValue(answer);
     const float count = static_cast<float>(selection.files.size());
     // Far outside the list before it is rounded, where it could overflow.
-    if (!(value >= 0.0f && value <= count + 1.0f))
-      return std::nullopt;
+    if (!(value >= 0.0f && value <= count + 1.0f)) return std::nullopt;
     const int number = WholeNumber(value);
     if (number < 1 || number > static_cast<int>(selection.files.size()))
       return std::nullopt;
@@ -282,20 +283,16 @@ void ConfirmPath(std::string& path) {
     ChoiceCode = 2;
   }
   OptionBar("No! Don't!/Yes, do it");
-  if (WholeNumber(ChoiceCode) != 2)
-    path.clear();
+  if (WholeNumber(ChoiceCode) != 2) path.clear();
 }
 
-std::string SelectFile(std::string_view title,
-                       std::string_view start_directory,
-                       std::string_view extension,
-                       std::string_view confirm) {
+std::string SelectFile(std::string_view title, std::string_view start_directory,
+                       std::string_view extension, std::string_view confirm) {
   Selection selection;
   selection.title = title;
   selection.extension = extension;
   selection.confirm = UpperCase(confirm) == "Y";
-  if (LastDirectory.empty())
-    LastDirectory = start_directory;
+  if (LastDirectory.empty()) LastDirectory = start_directory;
   selection.directory = LastDirectory;
   if (!selection.directory.empty())
     selection.directory = WithSeparator(selection.directory);
@@ -308,18 +305,15 @@ std::string SelectFile(std::string_view title,
       const std::string answer = Browse(selection);
       if (answer.front() == '?') {
         next = RunOptions(selection);
-        if (next == Next::Return)
-          return "";
+        if (next == Next::Return) return "";
         continue;
       }
-      std::optional<std::string> path = PathFromAnswer(selection, answer, !selection.bare_name);
-      if (!path)
-        continue;
+      std::optional<std::string> path =
+          PathFromAnswer(selection, answer, !selection.bare_name);
+      if (!path) continue;
       ClearAnswerRows();
-      if (selection.confirm)
-        ConfirmPath(*path);
-      if (!path->empty())
-        LastDirectory = selection.directory;
+      if (selection.confirm) ConfirmPath(*path);
+      if (!path->empty()) LastDirectory = selection.directory;
       return *path;
     }
   }

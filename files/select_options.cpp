@@ -30,10 +30,10 @@ Next ChangeDiskSpec(Selection& selection) {
   ResumeNext([&] { ListDirectory(selection.directory + "*."); });
   std::string text = selection.directory + std::string(kFieldBlanks, ' ');
   int row = 22;
-  int column = std::max(
-      1, std::min(kFieldColumn, kScreenColumns + 1 - TextWidth(text)));
-  selection.directory =
-      WithSeparator(UpperCase(EditField(text, row, column, FieldLength::Growing)));
+  int column =
+      std::max(1, std::min(kFieldColumn, kScreenColumns + 1 - TextWidth(text)));
+  selection.directory = WithSeparator(
+      UpperCase(EditField(text, row, column, FieldLength::Growing)));
   return Next::Scan;
 }
 
@@ -69,8 +69,9 @@ bool ConfirmDeletion(const std::string& path, int count) {
   if (path.find_first_of("*?") == std::string::npos)
     Print(LineWithPath("Delete file ", path));
   else
-    Print(LineWithPath("Delete " + std::to_string(count) + (count == 1 ? " file " : " files "),
-                       path));
+    Print(LineWithPath(
+        "Delete " + std::to_string(count) + (count == 1 ? " file " : " files "),
+        path));
   ChoiceCode = 1;
   OptionBar("No! Don't!/Yes, do it");
   return WholeNumber(ChoiceCode) == 2;
@@ -82,8 +83,7 @@ Next DeleteAFile(Selection& selection) {
   BlankRow(23);
   const std::string answer =
       AskAfterPrompt(22, "Give number or name of file to delete ");
-  if (answer.empty())
-    return Next::Page;
+  if (answer.empty()) return Next::Page;
 
   selection.confirm = true;
   if (!IsFileNumber(answer) && LeavesTheDirectory(answer)) {
@@ -91,14 +91,13 @@ Next DeleteAFile(Selection& selection) {
     return Next::Scan;
   }
   // The file is deleted in the listed directory, also in bare-name mode.
-  const std::optional<std::string> path = PathFromAnswer(selection, answer, true);
-  if (!path)
-    return Next::Page;
+  const std::optional<std::string> path =
+      PathFromAnswer(selection, answer, true);
+  if (!path) return Next::Page;
   ClearAnswerRows();
   try {
     // Nothing that matches (File not found) is said before anything is asked.
-    if (ConfirmDeletion(*path, CountMatching(*path)))
-      DeleteMatching(*path);
+    if (ConfirmDeletion(*path, CountMatching(*path))) DeleteMatching(*path);
   } catch (const RunTimeError& error) {
     ShowDeleteNotice(ErrorMessage(error.number()));
   }

@@ -17,7 +17,7 @@ struct Selection {
   std::string title;
   std::string extension;
   std::string directory;  // ends in "\" once the drive is chosen
-  bool confirm = false;   // the deletion switches it on for the rest of the call
+  bool confirm = false;  // the deletion switches it on for the rest of the call
   bool bare_name = false;
   std::vector<FileEntry> files;
   int first = 1;  // the first entry of the page

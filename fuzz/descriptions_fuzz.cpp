@@ -19,7 +19,9 @@ namespace {
 
 constexpr std::size_t kLongestLine = 32767;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 std::string Uppered(std::string text) {
   for (char& c : text) c = Upper(c);
@@ -30,8 +32,10 @@ std::string Uppered(std::string text) {
 // goes on with it names another file ("A.TXT.BAK" is not "A.TXT").
 bool NameCharacter(char c) {
   const auto code = static_cast<unsigned char>(c);
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         code >= 128 || std::string_view("!#$%&'()-@^_`{}~.").find(c) != std::string_view::npos;
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= '0' && c <= '9') || code >= 128 ||
+         std::string_view("!#$%&'()-@^_`{}~.").find(c) !=
+             std::string_view::npos;
 }
 
 // The names a line may begin with for the file, and the name a new line
@@ -49,17 +53,19 @@ Rule RuleFor(const std::string& name, const FileNames& names) {
   for (char c : names.host_name)
     if (static_cast<unsigned char>(c) < 32 || c == '"' || c == '\\' || c == ':')
       carriable = false;
-  if (Uppered(names.host_name) == names.dos_name || !carriable) return {"", name, name};
+  if (Uppered(names.host_name) == names.dos_name || !carriable)
+    return {"", name, name};
   // Quoted when it holds a blank or has the 8.3 form, so that it is never
   // read as a DOS name.
   const std::string& host = names.host_name;
   const std::size_t dot = host.find('.');
-  const std::size_t extension = dot == std::string::npos ? 0 : host.size() - dot - 1;
-  bool dos_form = dot != 0 && std::min(dot, host.size()) <= 8 && extension <= 3 &&
-                  (dot == std::string::npos || extension > 0);
+  const std::size_t extension =
+      dot == std::string::npos ? 0 : host.size() - dot - 1;
+  bool dos_form = dot != 0 && std::min(dot, host.size()) <= 8 &&
+                  extension <= 3 && (dot == std::string::npos || extension > 0);
   for (std::size_t i = 0; i < host.size(); ++i)
-    if (i != dot && (static_cast<unsigned char>(host[i]) >= 128 || host[i] == '.' ||
-                     !NameCharacter(host[i])))
+    if (i != dot && (static_cast<unsigned char>(host[i]) >= 128 ||
+                     host[i] == '.' || !NameCharacter(host[i])))
       dos_form = false;
   const bool quoted = host.find(' ') != std::string::npos || dos_form;
   return {host, names.dos_name, quoted ? "\"" + host + "\"" : host};
@@ -68,16 +74,19 @@ Rule RuleFor(const std::string& name, const FileNames& names) {
 // Where the name ends in the line's text, or npos when the line is not the
 // file's.
 // A name in double quotes is a host name.
-std::size_t NameEnd(const std::string& text, const std::string& name, bool host) {
+std::size_t NameEnd(const std::string& text, const std::string& name,
+                    bool host) {
   if (name.empty()) return std::string::npos;
   if (!text.empty() && text[0] == '"') {
     const std::size_t close = text.find('"', 1);
     if (close != std::string::npos)
-      return host && text.substr(1, close - 1) == name ? close + 1 : std::string::npos;
+      return host && text.substr(1, close - 1) == name ? close + 1
+                                                       : std::string::npos;
   }
   if (text.size() < name.size()) return std::string::npos;
   const std::string start = text.substr(0, name.size());
-  if (host ? start != name : Uppered(start) != Uppered(name)) return std::string::npos;
+  if (host ? start != name : Uppered(start) != Uppered(name))
+    return std::string::npos;
   if (text.size() == name.size()) return name.size();
   const char next = text[name.size()];
   const bool ends = host ? next == ' ' || next == '\t' : !NameCharacter(next);
@@ -114,14 +123,17 @@ std::string TextOf(const std::string& bytes, const Span& span) {
 
 // The lines of the file, in order: under the host name, else under the DOS
 // name.
-std::vector<std::size_t> Owned(const std::string& bytes, const std::vector<Span>& spans,
+std::vector<std::size_t> Owned(const std::string& bytes,
+                               const std::vector<Span>& spans,
                                const Rule& rule) {
   std::vector<std::size_t> owned;
   for (std::size_t i = 0; i < spans.size(); ++i)
-    if (NameEnd(TextOf(bytes, spans[i]), rule.host, true) != std::string::npos) owned.push_back(i);
+    if (NameEnd(TextOf(bytes, spans[i]), rule.host, true) != std::string::npos)
+      owned.push_back(i);
   if (!owned.empty()) return owned;
   for (std::size_t i = 0; i < spans.size(); ++i)
-    if (NameEnd(TextOf(bytes, spans[i]), rule.dos, false) != std::string::npos) owned.push_back(i);
+    if (NameEnd(TextOf(bytes, spans[i]), rule.dos, false) != std::string::npos)
+      owned.push_back(i);
   return owned;
 }
 
@@ -133,20 +145,24 @@ std::string Lookup(const std::string& bytes, const Rule& rule) {
   std::size_t end = NameEnd(text, rule.host, true);
   if (end == std::string::npos) end = NameEnd(text, rule.dos, false);
   // Each line in its own encoding.
-  return text.size() > end + 1 ? DecodeText(text.substr(end + 1), DetectEncoding(text)) : "";
+  return text.size() > end + 1
+             ? DecodeText(text.substr(end + 1), DetectEncoding(text))
+             : "";
 }
 
 // The line the store writes: the name, a blank, 40 columns of the
 // description in UTF-8, with the codes that would end or hide lines made
 // blanks.
 std::string NewLine(const Rule& rule, const std::string& description) {
-  std::string line = rule.written + " " + EncodeText(FitToWidth(description, 40), Encoding::kUtf8);
+  std::string line = rule.written + " " +
+                     EncodeText(FitToWidth(description, 40), Encoding::kUtf8);
   for (char& c : line)
     if (c == '\0' || c == '\n' || c == '\r' || c == '\x1a') c = ' ';
   return line;
 }
 
-std::string Rewritten(const std::string& bytes, const Rule& rule, const std::string& line) {
+std::string Rewritten(const std::string& bytes, const Rule& rule,
+                      const std::string& line) {
   const std::vector<Span> spans = Spans(bytes);
   const std::vector<std::size_t> owned = Owned(bytes, spans, rule);
   if (!owned.empty()) {
@@ -154,12 +170,15 @@ std::string Rewritten(const std::string& bytes, const Rule& rule, const std::str
     return bytes.substr(0, last.start) + line + bytes.substr(last.end);
   }
   const std::size_t feed = bytes.find('\n');
-  const std::string end = feed != std::string::npos && (feed == 0 || bytes[feed - 1] != '\r')
-                              ? "\n"
-                              : "\r\n";
+  const std::string end =
+      feed != std::string::npos && (feed == 0 || bytes[feed - 1] != '\r')
+          ? "\n"
+          : "\r\n";
   const std::size_t z = bytes.find('\x1a');
   if (z != std::string::npos) {
-    const std::size_t at = bytes.rfind('\n', z) == std::string::npos ? 0 : bytes.rfind('\n', z) + 1;
+    const std::size_t at = bytes.rfind('\n', z) == std::string::npos
+                               ? 0
+                               : bytes.rfind('\n', z) + 1;
     return bytes.substr(0, at) + line + end + bytes.substr(at);
   }
   if (!bytes.empty() && bytes.back() != '\n') return bytes + end + line;
@@ -168,7 +187,8 @@ std::string Rewritten(const std::string& bytes, const Rule& rule, const std::str
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   fuzz::FreshDisk();
   fuzz::Input input(data, size);
   const std::uint8_t flags = input.Byte();
@@ -178,14 +198,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (linked) fuzz::FreshState({"x"});
   std::string name;
   switch (flags & 3) {
-    case 0: name = "DRAGONS.TXT"; break;
-    case 1: name = "a.txt"; break;
-    case 2: name = "X"; break;
+    case 0:
+      name = "DRAGONS.TXT";
+      break;
+    case 1:
+      name = "a.txt";
+      break;
+    case 2:
+      name = "X";
+      break;
     default:
       // Any name a caller could give: no control codes and no separators,
       // as in every name of a path.
       for (char c : input.CountedText(16))
-        if (static_cast<unsigned char>(c) >= 32 && c != '\\' && c != '/' && c != ':') name += c;
+        if (static_cast<unsigned char>(c) >= 32 && c != '\\' && c != '/' &&
+            c != ':')
+          name += c;
       if (name.empty()) name = "N";
   }
   std::vector<std::string> expected_entries = {"descript.ion"};
@@ -198,11 +226,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool no_file = flags & 0x80;
   std::string content;
   if (flags & 0x40)
-    content = "LONG.TXT " + std::string(kLongestLine - 9 + ((flags >> 4) & 1), 'x') + "\r\n";
+    content = "LONG.TXT " +
+              std::string(kLongestLine - 9 + ((flags >> 4) & 1), 'x') + "\r\n";
   content += input.Rest();
   if (linked) {
     std::filesystem::create_directory(fuzz::Scratch() / "elsewhere");
-    std::ofstream(fuzz::Scratch() / "elsewhere" / "victim", std::ios::binary) << content;
+    std::ofstream(fuzz::Scratch() / "elsewhere" / "victim", std::ios::binary)
+        << content;
     std::filesystem::create_symlink(fuzz::Scratch() / "elsewhere" / "victim",
                                     fuzz::Scratch() / "descript.ion");
     expected_entries.push_back("elsewhere");
@@ -243,9 +273,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::string now = fuzz::ReadHostFile("descript.ion");
-  const std::string expected = Rewritten(before, rule, NewLine(rule, description));
+  const std::string expected =
+      Rewritten(before, rule, NewLine(rule, description));
   FUZZ_CHECK(now == expected, "rewritten as " + fuzz::Quoted(now) + " from " +
-                                  fuzz::Quoted(content) + " for " + fuzz::Quoted(name));
+                                  fuzz::Quoted(content) + " for " +
+                                  fuzz::Quoted(name));
   const std::string after = ReadDescription(directory, file);
   FUZZ_CHECK(after == Lookup(now, rule), "read back " + fuzz::Quoted(after));
   return 0;

@@ -29,9 +29,11 @@ void CheckParser(const std::string& text) {
     const std::string& part = parsed.components[i];
     FUZZ_CHECK(!part.empty(), "empty component of " + fuzz::Quoted(text));
     for (char c : part)
-      FUZZ_CHECK(c != '\\' && c != '/' && c != ':' && static_cast<unsigned char>(c) >= 32,
+      FUZZ_CHECK(c != '\\' && c != '/' && c != ':' &&
+                     static_cast<unsigned char>(c) >= 32,
                  "component " + fuzz::Quoted(part));
-    const bool last = i + 1 == parsed.components.size() && !parsed.ends_in_separator;
+    const bool last =
+        i + 1 == parsed.components.size() && !parsed.ends_in_separator;
     if (!last)
       FUZZ_CHECK(part.find_first_of("*?") == std::string::npos,
                  "wildcard in a directory of " + fuzz::Quoted(text));
@@ -45,7 +47,8 @@ void CheckParser(const std::string& text) {
   if (parsed.ends_in_separator && !parsed.components.empty()) joined += "\\";
   const hostfs::DosPath again = hostfs::ParseDosPath(joined);
   FUZZ_CHECK(again.error == kOk && again.drive == parsed.drive &&
-                 again.absolute == parsed.absolute && again.components == parsed.components &&
+                 again.absolute == parsed.absolute &&
+                 again.components == parsed.components &&
                  again.ends_in_separator == parsed.ends_in_separator,
              fuzz::Quoted(text) + " joined as " + fuzz::Quoted(joined));
 }
@@ -57,7 +60,8 @@ bool Creatable(const std::string& name) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   fuzz::FreshDisk();
   const std::string text(reinterpret_cast<const char*>(data), size);
   CheckParser(text);
@@ -78,14 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Creatable(name)) continue;
     const bool is_directory = i < 8 && (kinds >> i & 1);
     const std::string host = (directory / name).string();
-    const bool made = is_directory ? ::mkdir(host.c_str(), 0755) == 0
-                                   : [&] {
-                                       const int fd = ::open(host.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
-                                       if (fd >= 0) ::close(fd);
-                                       return fd >= 0;
-                                     }();
+    const bool made = is_directory ? ::mkdir(host.c_str(), 0755) == 0 : [&] {
+      const int fd = ::open(host.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+      if (fd >= 0) ::close(fd);
+      return fd >= 0;
+    }();
     if (made)
-      entries.push_back({name, is_directory ? hostfs::EntryKind::Directory : hostfs::EntryKind::File});
+      entries.push_back({name, is_directory ? hostfs::EntryKind::Directory
+                                            : hostfs::EntryKind::File});
   }
 
   const std::vector<std::string> short_names = hostfs::ShortNames(entries);
@@ -98,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(hostfs::UpperCase(dos) == dos, fuzz::Quoted(dos));
     if (entries[i].name.front() == '.') continue;
     ++listed;
-    FUZZ_CHECK(hostfs::IsShortName(dos), fuzz::Quoted(dos) + " for " +
-                                             fuzz::Quoted(entries[i].name));
+    FUZZ_CHECK(hostfs::IsShortName(dos),
+               fuzz::Quoted(dos) + " for " + fuzz::Quoted(entries[i].name));
     FUZZ_CHECK(hostfs::MatchesPattern(dos, dos), fuzz::Quoted(dos));
     FUZZ_CHECK(hostfs::MatchesPattern(dos, "*.*"), fuzz::Quoted(dos));
   }
@@ -107,35 +111,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const hostfs::Search search = hostfs::FindMatches("T:\\N\\*.*", true);
   FUZZ_CHECK(search.error == kOk, std::to_string(search.error));
   FUZZ_CHECK(search.matches.size() == listed,
-             std::to_string(search.matches.size()) + " matches for " + std::to_string(listed) +
-                 " entries");
+             std::to_string(search.matches.size()) + " matches for " +
+                 std::to_string(listed) + " entries");
   for (const hostfs::Match& match : search.matches) {
     const std::size_t i = static_cast<std::size_t>(
         std::find_if(entries.begin(), entries.end(),
-                     [&](const hostfs::HostEntry& e) { return (directory / e.name).string() == match.host_path; }) -
+                     [&](const hostfs::HostEntry& e) {
+                       return (directory / e.name).string() == match.host_path;
+                     }) -
         entries.begin());
-    FUZZ_CHECK(i < entries.size(), "a match for no entry: " + fuzz::Quoted(match.host_path));
-    FUZZ_CHECK(match.dos_name == short_names[i], match.dos_name + " listed, " + short_names[i] +
-                                                     " named");
-    for (const std::string& spelling : {match.dos_name, hostfs::LowerCase(match.dos_name)}) {
+    FUZZ_CHECK(i < entries.size(),
+               "a match for no entry: " + fuzz::Quoted(match.host_path));
+    FUZZ_CHECK(match.dos_name == short_names[i],
+               match.dos_name + " listed, " + short_names[i] + " named");
+    for (const std::string& spelling :
+         {match.dos_name, hostfs::LowerCase(match.dos_name)}) {
       const std::string path = "T:\\N\\" + spelling;
       if (match.directory) {
         const hostfs::Search inside = hostfs::FindMatches(path + "\\", true);
-        FUZZ_CHECK(inside.error == kOk && inside.host_directory == match.host_path,
-                   path + " leads to " + fuzz::Quoted(inside.host_directory));
+        FUZZ_CHECK(
+            inside.error == kOk && inside.host_directory == match.host_path,
+            path + " leads to " + fuzz::Quoted(inside.host_directory));
       } else {
         const hostfs::FoundFile found = hostfs::FindFile(path);
         FUZZ_CHECK(found.error == kOk && found.host_path == match.host_path,
-                   path + " leads to " + fuzz::Quoted(found.host_path) + " instead of " +
-                       fuzz::Quoted(match.host_path));
+                   path + " leads to " + fuzz::Quoted(found.host_path) +
+                       " instead of " + fuzz::Quoted(match.host_path));
         const hostfs::Target target = hostfs::FindTarget(path);
-        FUZZ_CHECK(target.error == kOk && target.exists && target.id == found.id,
-                   path + " as a target");
+        FUZZ_CHECK(
+            target.error == kOk && target.exists && target.id == found.id,
+            path + " as a target");
       }
     }
     const hostfs::DosDirectory back = hostfs::DosPathOf(match.host_path);
-    FUZZ_CHECK(back.error == kOk && back.path == "T:\\N\\" + match.dos_name,
-               fuzz::Quoted(match.host_path) + " seen as " + fuzz::Quoted(back.path));
+    FUZZ_CHECK(
+        back.error == kOk && back.path == "T:\\N\\" + match.dos_name,
+        fuzz::Quoted(match.host_path) + " seen as " + fuzz::Quoted(back.path));
   }
   return 0;
 }

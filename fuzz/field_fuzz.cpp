@@ -14,7 +14,8 @@
 #include "toolkit/strings.h"
 #include "toolkit/text.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   fuzz::Input input(data, size);
   const int width = input.Number(90);
   const int row_given = input.Number(26);
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::CheckConsole();
   FUZZ_CHECK(TextWidth(text) == columns,
-             "width " + std::to_string(TextWidth(text)) + " instead of " + std::to_string(columns));
+             "width " + std::to_string(TextWidth(text)) + " instead of " +
+                 std::to_string(columns));
   if (row_given != 0) FUZZ_CHECK(row == row_given, "row changed");
   if (column_given != 0) FUZZ_CHECK(column == column_given, "column changed");
   if (ended) {
@@ -68,18 +70,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A field on its row, above the bottom row of the viewport (and the row
   // above it in secret mode, which ends its text with a line end), with
   // nothing in it that the console acts on when printing.
-  const bool on_its_row =
-      columns >= 1 && row >= 1 && row <= (secret ? 22 : 23) && column >= 1 && column <= 80;
+  const bool on_its_row = columns >= 1 && row >= 1 &&
+                          row <= (secret ? 22 : 23) && column >= 1 &&
+                          column <= 80;
   // Tab and Enter end the editor; the other codes go into the text.
   bool control_typed = false;
   for (const std::string& key : keys)
-    control_typed = control_typed || (key.size() == 1 && key != "\t" && key != "\r" &&
-                                      fuzz::IsScreenControl(key[0]));
+    control_typed =
+        control_typed || (key.size() == 1 && key != "\t" && key != "\r" &&
+                          fuzz::IsScreenControl(key[0]));
   if (!on_its_row || control_typed || fuzz::HasScreenControl(initial)) return 0;
   for (const auto& [r, c] : fuzz::ChangedCells(before, ScreenModel()))
     FUZZ_CHECK(r == row && c >= column && c < column + columns,
-               "cell " + std::to_string(r) + "," + std::to_string(c) + " changed by a field at " +
-                   std::to_string(row) + "," + std::to_string(column) + " of width " +
+               "cell " + std::to_string(r) + "," + std::to_string(c) +
+                   " changed by a field at " + std::to_string(row) + "," +
+                   std::to_string(column) + " of width " +
                    std::to_string(columns));
   return 0;
 }

@@ -17,21 +17,22 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program_state.h"
 #include "platform/hostfs.h"
 #include "platform/script_device.h"
-#include "app/program_state.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 
 // A broken property: the message, then abort, so that libFuzzer keeps the
 // input that broke it.
-#define FUZZ_CHECK(condition, message)                                              \
-  do {                                                                              \
-    if (!(condition)) {                                                             \
-      std::fprintf(stderr, "property failed: %s\n  %s\n  at %s:%d\n", #condition, \
-                   std::string(message).c_str(), __FILE__, __LINE__);               \
-      std::abort();                                                                 \
-    }                                                                               \
+#define FUZZ_CHECK(condition, message)                                 \
+  do {                                                                 \
+    if (!(condition)) {                                                \
+      std::fprintf(stderr, "property failed: %s\n  %s\n  at %s:%d\n",  \
+                   #condition, std::string(message).c_str(), __FILE__, \
+                   __LINE__);                                          \
+      std::abort();                                                    \
+    }                                                                  \
   } while (false)
 
 namespace fuzz {
@@ -39,7 +40,8 @@ namespace fuzz {
 // The scratch directory, made once per process; it is drive T:.
 inline const std::filesystem::path& Scratch() {
   static const std::filesystem::path path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dwfzXXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "dwfzXXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     ::setenv("DICEWRIGHT_DRIVES", ("T=" + pattern).c_str(), 1);
     hostfs::ReloadDrives();
@@ -58,8 +60,8 @@ inline void EmptyScratch() {
 }
 
 inline void WriteHostFile(const std::string& name, std::string_view bytes) {
-  std::ofstream(Scratch() / name, std::ios::binary).write(bytes.data(),
-                                                         static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(Scratch() / name, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::string ReadHostFile(const std::string& name) {
@@ -121,7 +123,9 @@ class Input {
     return std::string(text);
   }
   // A text whose length is given by the byte in front of it.
-  std::string CountedText(std::size_t limit) { return Text(Byte() % (limit + 1)); }
+  std::string CountedText(std::size_t limit) {
+    return Text(Byte() % (limit + 1));
+  }
   std::string Rest() { return Text(bytes_.size()); }
 
  private:
@@ -130,7 +134,8 @@ class Input {
 
 // Keys from bytes: code 0 takes the next byte as its scan code, as the PC
 // keyboard gives function and cursor keys; every other byte is that key.
-inline std::vector<std::string> KeysFrom(std::string_view bytes, std::size_t limit = 400) {
+inline std::vector<std::string> KeysFrom(std::string_view bytes,
+                                         std::size_t limit = 400) {
   std::vector<std::string> keys;
   for (std::size_t i = 0; i < bytes.size() && keys.size() < limit; ++i) {
     if (bytes[i] == '\0' && i + 1 < bytes.size()) {
@@ -147,8 +152,8 @@ inline std::vector<std::string> KeysFrom(std::string_view bytes, std::size_t lim
 // showing them (beep, tab, line ends, home, clear, cursor moves).
 inline bool IsScreenControl(char c) {
   const auto code = static_cast<unsigned char>(c);
-  return code == 7 || code == 9 || code == 10 || code == 11 || code == 12 || code == 13 ||
-         (code >= 28 && code <= 31);
+  return code == 7 || code == 9 || code == 10 || code == 11 || code == 12 ||
+         code == 13 || (code >= 28 && code <= 31);
 }
 
 inline bool HasScreenControl(std::string_view text) {
@@ -221,12 +226,14 @@ inline std::vector<std::pair<int, int>> ChangedCells(const ScreenCells& before,
 
 // The console's own invariants after any routine.
 inline void CheckConsole() {
-  FUZZ_CHECK(CursorRow() >= 1 && CursorRow() <= kScreenRows, std::to_string(CursorRow()));
+  FUZZ_CHECK(CursorRow() >= 1 && CursorRow() <= kScreenRows,
+             std::to_string(CursorRow()));
   FUZZ_CHECK(CursorColumn() >= 1 && CursorColumn() <= kScreenColumns,
              std::to_string(CursorColumn()));
-  FUZZ_CHECK(ViewportTop() >= 1 && ViewportTop() <= ViewportBottom() &&
-                 ViewportBottom() <= kScreenRows,
-             std::to_string(ViewportTop()) + ".." + std::to_string(ViewportBottom()));
+  FUZZ_CHECK(
+      ViewportTop() >= 1 && ViewportTop() <= ViewportBottom() &&
+          ViewportBottom() <= kScreenRows,
+      std::to_string(ViewportTop()) + ".." + std::to_string(ViewportBottom()));
 }
 
 }  // namespace fuzz

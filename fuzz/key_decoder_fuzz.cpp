@@ -27,7 +27,8 @@ std::vector<std::string> Drain(KeyDecoder& decoder) {
 // UTF-8 of a character beyond it.
 bool IsPcKeyText(const std::string& key) {
   if (key.size() == 2 && key[0] == '\0') return true;
-  return !key.empty() && CharacterAt(key, 0).size == key.size() && !IsStrayByte(key, 0);
+  return !key.empty() && CharacterAt(key, 0).size == key.size() &&
+         !IsStrayByte(key, 0);
 }
 
 }  // namespace
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     fed.Feed(byte, now);
     ticked.Feed(byte, now);
     for (std::string& key : Drain(fed)) keys.push_back(std::move(key));
-    for (std::string& key : Drain(ticked)) ticked_keys.push_back(std::move(key));
+    for (std::string& key : Drain(ticked))
+      ticked_keys.push_back(std::move(key));
   }
   now += delay + milliseconds(1);
   fed.Tick(now);

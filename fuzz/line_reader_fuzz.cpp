@@ -18,7 +18,8 @@ constexpr std::size_t kChunk = 16384;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   fuzz::FreshDisk();
   fuzz::Input input(data, size);
   const std::uint8_t layout = input.Byte();
@@ -39,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0;; ++i) {
     const bool at_end = AtEnd(1);
     FUZZ_CHECK(at_end == (i == expected.size()),
-               "AtEnd " + std::to_string(at_end) + " before line " + std::to_string(i + 1) +
-                   " of " + std::to_string(expected.size()));
+               "AtEnd " + std::to_string(at_end) + " before line " +
+                   std::to_string(i + 1) + " of " +
+                   std::to_string(expected.size()));
     std::string line;
     int error = 0;
     try {
@@ -49,12 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       error = raised.number();
     }
     if (i == expected.size()) {
-      FUZZ_CHECK(error == 62, "reading at the end gave error " + std::to_string(error));
+      FUZZ_CHECK(error == 62,
+                 "reading at the end gave error " + std::to_string(error));
       break;
     }
     if (expected[i].size() > kLongestLine) {
-      FUZZ_CHECK(error == 14, "a line of " + std::to_string(expected[i].size()) +
-                                  " characters gave error " + std::to_string(error));
+      FUZZ_CHECK(error == 14,
+                 "a line of " + std::to_string(expected[i].size()) +
+                     " characters gave error " + std::to_string(error));
       break;
     }
     FUZZ_CHECK(error == 0, "error " + std::to_string(error) + " at line " +

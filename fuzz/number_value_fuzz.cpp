@@ -52,11 +52,13 @@ Reading Reference(std::string_view text) {
       return digits.empty() ? Reading{} : Converted("0x" + digits);
     }
     if (i < s.size() && (s[i] == 'O' || s[i] == 'o')) ++i;
-    const std::string digits = take([](char c) { return c >= '0' && c <= '7'; });
+    const std::string digits =
+        take([](char c) { return c >= '0' && c <= '7'; });
     // Three bits a digit, regrouped four to a hexadecimal digit.
     std::string bits;
     for (char c : digits)
-      for (int shift = 2; shift >= 0; --shift) bits += ((c - '0') >> shift & 1) ? '1' : '0';
+      for (int shift = 2; shift >= 0; --shift)
+        bits += ((c - '0') >> shift & 1) ? '1' : '0';
     while (bits.size() % 4 != 0) bits.insert(bits.begin(), '0');
     std::string hex;
     for (std::size_t b = 0; b < bits.size(); b += 4)
@@ -74,7 +76,8 @@ Reading Reference(std::string_view text) {
     number += "." + fraction;
   }
   if (mantissa.empty()) return {};
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+  if (i < s.size() &&
+      (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
     ++i;
     std::string exponent = "e";
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) exponent += s[i++];
@@ -86,15 +89,17 @@ Reading Reference(std::string_view text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const Reading expected = Reference(text);
   try {
     const float value = NumberValue(text);
     FUZZ_CHECK(!expected.overflow, "no overflow for " + fuzz::Quoted(text));
     FUZZ_CHECK(std::memcmp(&value, &expected.value, sizeof value) == 0,
-               std::to_string(value) + " instead of " + std::to_string(expected.value) +
-                   " for " + fuzz::Quoted(text));
+               std::to_string(value) + " instead of " +
+                   std::to_string(expected.value) + " for " +
+                   fuzz::Quoted(text));
   } catch (const RunTimeError& error) {
     FUZZ_CHECK(error.number() == 6, "error " + std::to_string(error.number()));
     FUZZ_CHECK(expected.overflow, "overflow for " + fuzz::Quoted(text));

@@ -18,7 +18,8 @@ std::vector<std::string> Split(const std::string& options) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t slash = options.find('/', start);
-    list.push_back(options.substr(start, slash == std::string::npos ? slash : slash - start));
+    list.push_back(options.substr(
+        start, slash == std::string::npos ? slash : slash - start));
     if (slash == std::string::npos) return list;
     start = slash + 1;
   }
@@ -26,7 +27,8 @@ std::vector<std::string> Split(const std::string& options) {
 
 std::size_t Longest(const std::vector<std::string>& list) {
   std::size_t longest = 0;
-  for (const std::string& option : list) longest = std::max(longest, option.size());
+  for (const std::string& option : list)
+    longest = std::max(longest, option.size());
   return longest;
 }
 
@@ -38,13 +40,15 @@ bool Contains(const std::vector<std::string>& list, const std::string& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   fuzz::Input input(data, size);
   const std::uint8_t flags = input.Byte();
   const bool bar = !(flags & 1);
   const char* modes[] = {"", "RADIO", "RANDOM", "SECRET"};
   const std::string mode = modes[(flags >> 1) & 3];
-  const float choice = static_cast<float>(static_cast<int>(input.Byte()) - 20) / ((flags & 8) ? 4.0f : 1.0f);
+  const float choice = static_cast<float>(static_cast<int>(input.Byte()) - 20) /
+                       ((flags & 8) ? 4.0f : 1.0f);
   const int top = input.Number(26);
   const int left = input.Number(81);
   const int radio = (flags & 16) ? input.Number(3) : 0;
@@ -80,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const RunTimeError& error) {
     // The console refuses a list placed off the screen or in colours it
     // does not have.
-    FUZZ_CHECK(!bar && error.number() == 5, "error " + std::to_string(error.number()));
+    FUZZ_CHECK(!bar && error.number() == 5,
+               "error " + std::to_string(error.number()));
   } catch (const ProgramEnd&) {
   } catch (const ScriptExhausted&) {
   }
@@ -88,18 +93,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ended) return 0;
 
   const float code = ChoiceCode;
-  FUZZ_CHECK(code == 98 || code == 99 || (code >= 1 && code <= static_cast<float>(n) &&
-                                          code == static_cast<float>(static_cast<int>(code))),
+  FUZZ_CHECK(code == 98 || code == 99 ||
+                 (code >= 1 && code <= static_cast<float>(n) &&
+                  code == static_cast<float>(static_cast<int>(code))),
              "ChoiceCode " + std::to_string(code) + " of " + std::to_string(n));
   FUZZ_CHECK(Contains(list, ModeWord), "ModeWord " + fuzz::Quoted(ModeWord));
   if (code != 98 && code != 99)
-    FUZZ_CHECK(ModeWord == list[static_cast<std::size_t>(code) - 1], "ModeWord of the choice");
+    FUZZ_CHECK(ModeWord == list[static_cast<std::size_t>(code) - 1],
+               "ModeWord of the choice");
   if (bar) {
     FUZZ_CHECK(KeyWord == "unchanged", "the bar set KeyWord");
   } else {
     FUZZ_CHECK(ListFg == 0 && ListBg == 0, "list colours stay");
-    FUZZ_CHECK(KeyWord == "unchanged" || KeyWord == "" || KeyWord == "ESC" || KeyWord == "TAB" ||
-                   KeyWord == "BACKTAB" || KeyWord == "F10",
+    FUZZ_CHECK(KeyWord == "unchanged" || KeyWord == "" || KeyWord == "ESC" ||
+                   KeyWord == "TAB" || KeyWord == "BACKTAB" || KeyWord == "F10",
                fuzz::Quoted(KeyWord));
   }
 
@@ -107,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // runs on into the next rows excepted); a list that ends above the
   // viewport's bottom row, in columns it fits, writes its own rows only.
   if (mode == "RANDOM" && ended) {
-    FUZZ_CHECK(fuzz::ChangedCells(before, ScreenModel()).empty(), "a random choice drew");
+    FUZZ_CHECK(fuzz::ChangedCells(before, ScreenModel()).empty(),
+               "a random choice drew");
     return 0;
   }
   if (blanked || fuzz::HasScreenControl(options)) return 0;
@@ -115,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int last = 23;
   if (bar) {
     std::size_t columns = 0;
-    for (const std::string& option : list) columns += option.size() + (mode == "RADIO" ? 5 : 1);
+    for (const std::string& option : list)
+      columns += option.size() + (mode == "RADIO" ? 5 : 1);
     if (mode == "RADIO" && Longest(list) > 0 && columns > 80) return 0;
   } else {
     const std::size_t width = radio != 0 ? Longest(list) : 0;
@@ -125,8 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     last = top + n - 1;
   }
   for (const auto& [r, c] : fuzz::ChangedCells(before, ScreenModel()))
-    FUZZ_CHECK(r >= first && r <= last, "cell " + std::to_string(r) + "," + std::to_string(c) +
-                                            " changed, outside rows " + std::to_string(first) +
-                                            " to " + std::to_string(last));
+    FUZZ_CHECK(r >= first && r <= last,
+               "cell " + std::to_string(r) + "," + std::to_string(c) +
+                   " changed, outside rows " + std::to_string(first) + " to " +
+                   std::to_string(last));
   return 0;
 }

@@ -47,7 +47,9 @@ Expected Expect(const std::vector<std::string>& lines) {
     }
     if (lines[i].find('{') == std::string::npos) break;
     table.push_back(lines[i]);
-    if (table.size() > static_cast<std::size_t>(kMaxEntries) || i + 1 == lines.size()) break;
+    if (table.size() > static_cast<std::size_t>(kMaxEntries) ||
+        i + 1 == lines.size())
+      break;
   }
   std::string bytes(WithoutByteOrderMark(lines[0]));
   for (const std::string& line : table) bytes += "\n" + line;
@@ -85,7 +87,8 @@ std::string Fixed(std::string_view bytes, Encoding encoding, int width) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   fuzz::FreshDisk();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   fuzz::WriteHostFile("t.tin", bytes);
@@ -101,14 +104,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     line = raised.file() ? raised.file()->line : -1;
   }
   CloseAllChannels();
-  FUZZ_CHECK(error == expected.error, "raised " + std::to_string(error) + ", expected " +
-                                          std::to_string(expected.error) + " for " +
-                                          fuzz::Quoted(bytes));
+  FUZZ_CHECK(error == expected.error, "raised " + std::to_string(error) +
+                                          ", expected " +
+                                          std::to_string(expected.error) +
+                                          " for " + fuzz::Quoted(bytes));
   if (error != 0) {
-    FUZZ_CHECK(line == expected.line, "named line " + std::to_string(line) + ", expected " +
-                                          std::to_string(expected.line) + " for " +
-                                          fuzz::Quoted(bytes));
-    FUZZ_CHECK(TableLoaded == 0 && TableHeader.records == 0, "a failed load changed the model");
+    FUZZ_CHECK(line == expected.line, "named line " + std::to_string(line) +
+                                          ", expected " +
+                                          std::to_string(expected.line) +
+                                          " for " + fuzz::Quoted(bytes));
+    FUZZ_CHECK(TableLoaded == 0 && TableHeader.records == 0,
+               "a failed load changed the model");
     return 0;
   }
 
@@ -118,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(static_cast<std::size_t>(records) == expected.entries.size(),
              std::to_string(records) + " records for " + fuzz::Quoted(bytes));
   FUZZ_CHECK(TableHeader.encoding == expected.encoding, "encoding");
-  FUZZ_CHECK(TableHeader.title.str() ==
-                 Fixed(WithoutByteOrderMark(lines[0]), expected.encoding, kTitleWidth),
+  FUZZ_CHECK(TableHeader.title.str() == Fixed(WithoutByteOrderMark(lines[0]),
+                                              expected.encoding, kTitleWidth),
              fuzz::Quoted(TableHeader.title.str()));
   for (int r = 1; r <= records; ++r) {
     const TableEntry& entry = EntryTable[static_cast<std::size_t>(r)];
@@ -127,9 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t open = line.find('{');
     const std::size_t close = line.find('}');
     FUZZ_CHECK(TextWidth(entry.result.str()) == kResultWidth, "result width");
-    FUZZ_CHECK(entry.result.str() ==
-                   Fixed(std::string_view(line).substr(0, open), expected.encoding, kResultWidth),
-               fuzz::Quoted(entry.result.str()));
+    FUZZ_CHECK(
+        entry.result.str() == Fixed(std::string_view(line).substr(0, open),
+                                    expected.encoding, kResultWidth),
+        fuzz::Quoted(entry.result.str()));
     const float shares = NumberValue(line.substr(open + 1, close - open - 1));
     FUZZ_CHECK(entry.shares == shares, fuzz::Quoted(line));
   }

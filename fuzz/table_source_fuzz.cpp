@@ -31,7 +31,8 @@ Model CurrentModel() {
   Model model{TableHeader.encoding, TableHeader.title.str(), {}, {}};
   const int records = WholeNumber(TableHeader.records);
   for (int r = 1; r <= records; ++r) {
-    model.results.push_back(EntryTable[static_cast<std::size_t>(r)].result.str());
+    model.results.push_back(
+        EntryTable[static_cast<std::size_t>(r)].result.str());
     model.shares.push_back(EntryTable[static_cast<std::size_t>(r)].shares);
   }
   return model;
@@ -39,7 +40,8 @@ Model CurrentModel() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   for (const std::string& line : SplitTextLines(bytes))
     if (line.size() > kLongestLine) return 0;
@@ -57,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const SourceTable table = ReadSourceTable(bytes);
   bool fatal = false;
-  for (const TableProblem& problem : table.problems) fatal = fatal || problem.fatal;
+  for (const TableProblem& problem : table.problems)
+    fatal = fatal || problem.fatal;
   FUZZ_CHECK(error == 0 || fatal, "the reader raised " + std::to_string(error) +
                                       " and the command line saw no fault in " +
                                       fuzz::Quoted(bytes));
@@ -65,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(error == 0, fuzz::Quoted(bytes));
   ResetModel();
   FillModel(table);
-  FUZZ_CHECK(CurrentModel() == interactive, "the models differ for " + fuzz::Quoted(bytes));
+  FUZZ_CHECK(CurrentModel() == interactive,
+             "the models differ for " + fuzz::Quoted(bytes));
   return 0;
 }

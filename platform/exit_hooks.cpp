@@ -46,6 +46,7 @@ void RunExitHooksOnEndingSignals() noexcept {
     struct sigaction previous {};
     sigaction(signal_number, nullptr, &previous);
     // A signal ignored at start (nohup, a background job) stays ignored.
-    if (previous.sa_handler != SIG_IGN) sigaction(signal_number, &action, nullptr);
+    if (previous.sa_handler != SIG_IGN)
+      sigaction(signal_number, &action, nullptr);
   }
 }

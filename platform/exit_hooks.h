@@ -12,7 +12,8 @@
 using ExitHook = void (*)() noexcept;
 
 // The signals that end a process; their handlers run the hooks.
-inline constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+inline constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP,
+                                                      SIGQUIT};
 
 // Adds a hook; one added before is not added again. Not for a signal
 // handler. Pre: fewer than kMaxExitHooks hooks are registered.

@@ -227,7 +227,8 @@ void FrameWriter::SetAttribute(std::string& out, int attr) {
 bool FrameWriter::DrawnWide(const Line& line, int column) const {
   return column + 1 < kScreenColumns && line[column + 1].ch == kRightHalf &&
          line[column].ch != kRightHalf &&
-         terminal_.width(static_cast<wchar_t>(ShownCharacter(line[column].ch))) == 2;
+         terminal_.width(
+             static_cast<wchar_t>(ShownCharacter(line[column].ch))) == 2;
 }
 
 // Appends what the terminal shows for the cell at `column` and returns the

@@ -30,7 +30,8 @@ struct Fault {
   int countdown = 0;
   int error = 0;
 };
-constexpr std::size_t kOperations = static_cast<std::size_t>(Operation::OpenDirectory) + 1;
+constexpr std::size_t kOperations =
+    static_cast<std::size_t>(Operation::OpenDirectory) + 1;
 std::array<Fault, kOperations> g_faults;
 std::array<int, kOperations> g_counts;
 
@@ -144,8 +145,8 @@ std::string WithoutTrailingSlash(std::string path) {
 // A root that exists is kept in its real form, so that a working directory
 // (which the kernel reports without links) is found below it.
 std::string CanonicalRoot(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
-                                                   &std::free);
+  std::unique_ptr<char, decltype(&std::free)> real(
+      ::realpath(path.c_str(), nullptr), &std::free);
   return real ? std::string(real.get()) : WithoutTrailingSlash(path);
 }
 
@@ -154,7 +155,8 @@ void EnsureDrives() {
 }
 
 std::string WorkingDirectory() {
-  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0),
+                                                  &std::free);
   return cwd ? std::string(cwd.get()) : std::string();
 }
 
@@ -257,8 +259,9 @@ Table ReadTable(const std::string& directory, bool drive_root) {
     }
     table.entries.push_back({name, kind});
   }
-  std::sort(table.entries.begin(), table.entries.end(),
-            [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
+  std::sort(
+      table.entries.begin(), table.entries.end(),
+      [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
   table.dos_names = ShortNames(table.entries);
   return table;
 }
@@ -338,7 +341,8 @@ void Walk(Place& place, const std::vector<std::string>& components,
       return;
     }
     const std::size_t found = Lookup(table, part);
-    if (found == kNotFound || table.entries[found].kind != EntryKind::Directory) {
+    if (found == kNotFound ||
+        table.entries[found].kind != EntryKind::Directory) {
       place.error = kPathNotFound;
       return;
     }
@@ -350,16 +354,17 @@ void Walk(Place& place, const std::vector<std::string>& components,
 Place DirectoryOfFile(std::string_view dos_path, DosPath& parsed) {
   parsed = ParseDosPath(dos_path);
   Place place;
-  if (parsed.error == kOk && (parsed.components.empty() || parsed.ends_in_separator ||
-                              parsed.components.back().find_first_of("*?") !=
-                                  std::string::npos))
+  if (parsed.error == kOk &&
+      (parsed.components.empty() || parsed.ends_in_separator ||
+       parsed.components.back().find_first_of("*?") != std::string::npos))
     parsed.error = kBadFileName;
   if (parsed.error != kOk) {
     place.error = parsed.error;
     return place;
   }
   place = StartOf(parsed);
-  if (place.error == kOk) Walk(place, parsed.components, parsed.components.size() - 1);
+  if (place.error == kOk)
+    Walk(place, parsed.components, parsed.components.size() - 1);
   return place;
 }
 
@@ -503,8 +508,8 @@ Target FindTarget(std::string_view dos_path, Links links) {
                  static_cast<std::uint64_t>(info.st_ino)};
     return target;
   }
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
-                                                   &std::free);
+  std::unique_ptr<char, decltype(&std::free)> real(
+      ::realpath(path.c_str(), nullptr), &std::free);
   target.host_path = real ? std::string(real.get()) : path;
   target.exists = true;
   target.id = IdOf(target.host_path);
@@ -528,7 +533,8 @@ Search FindMatches(std::string_view dos_pattern, bool with_directories) {
     return search;
   }
   Place place = StartOf(parsed);
-  if (place.error == kOk) Walk(place, parsed.components, parsed.components.size() - 1);
+  if (place.error == kOk)
+    Walk(place, parsed.components, parsed.components.size() - 1);
   if (place.error != kOk) {
     search.error = place.error;
     return search;
@@ -553,8 +559,9 @@ Search FindMatches(std::string_view dos_pattern, bool with_directories) {
   } else if (const std::size_t i = Lookup(table, pattern); i != kNotFound) {
     add(i);
   }
-  std::sort(search.matches.begin(), search.matches.end(),
-            [](const Match& a, const Match& b) { return a.dos_name < b.dos_name; });
+  std::sort(
+      search.matches.begin(), search.matches.end(),
+      [](const Match& a, const Match& b) { return a.dos_name < b.dos_name; });
   return search;
 }
 
@@ -601,15 +608,18 @@ DosDirectory DosPathOf(const std::string& host_path) {
   result.path = std::string(1, drive) + ":\\";
   for (std::size_t i = skip; i < parts.size(); ++i) {
     const Table table = ReadTable(directory, i == skip);
-    const auto entry = std::find_if(table.entries.begin(), table.entries.end(),
-                                    [&](const HostEntry& e) { return e.name == parts[i]; });
+    const auto entry =
+        std::find_if(table.entries.begin(), table.entries.end(),
+                     [&](const HostEntry& e) { return e.name == parts[i]; });
     if (table.error != kOk || entry == table.entries.end()) {
       result.error = table.error ? table.error : kPathNotFound;
       result.path.clear();
       return result;
     }
     if (i > skip) result.path += '\\';
-    result.path += table.dos_names[static_cast<std::size_t>(entry - table.entries.begin())];
+    result.path +=
+        table
+            .dos_names[static_cast<std::size_t>(entry - table.entries.begin())];
     directory = Join(directory, parts[i]);
   }
   return result;
@@ -672,7 +682,8 @@ Opened OpenEntryForReading(std::string_view dos_path) {
     opened.refused = true;
     return opened;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     // ELOOP: a link was put there since the entry was looked at.
     if (errno == ELOOP)
@@ -722,7 +733,8 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
     replacement.mode = static_cast<unsigned>(info.st_mode & 07777);
   }
   const std::size_t slash = target.host_path.rfind('/');
-  const std::string directory = slash == 0 ? "/" : target.host_path.substr(0, slash);
+  const std::string directory =
+      slash == 0 ? "/" : target.host_path.substr(0, slash);
   // In place before the first temporary file exists, for a signal to find.
   AddExitHook(RemovePendingReplacementsNow);
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -734,7 +746,8 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
     sigset_t ending;
     sigset_t previous;
     sigemptyset(&ending);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal_number);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+      sigaddset(&ending, signal_number);
     sigprocmask(SIG_BLOCK, &ending, &previous);
     const int fd = HostOpen(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                             target.exists ? 0600 : 0666);
@@ -772,11 +785,13 @@ int WriteAll(const Replacement& replacement, std::string_view bytes) {
 int CommitReplacement(Replacement& replacement) {
   // The data must be on the disk before the name points at it, or a crash
   // could leave an empty file where the old one was.
-  int error = ::fsync(replacement.handle) == 0 ? kOk : ErrorForErrno(errno, false);
+  int error =
+      ::fsync(replacement.handle) == 0 ? kOk : ErrorForErrno(errno, false);
   if (HostClose(replacement.handle) != 0 && error == kOk)
     error = ErrorForErrno(errno, false);
   replacement.handle = -1;
-  if (error == kOk && HostRename(replacement.temporary, replacement.target) != 0)
+  if (error == kOk &&
+      HostRename(replacement.temporary, replacement.target) != 0)
     error = ErrorForErrno(errno, false);
   if (error != kOk) ::unlink(replacement.temporary.c_str());
   UntrackTemporary(replacement.temporary);
@@ -802,7 +817,8 @@ Target HostTarget(const std::string& host_path) {
   }
   // The replacement's temporary file goes into the directory before the
   // last "/".
-  target.host_path = host_path.find('/') == std::string::npos ? "./" + host_path : host_path;
+  target.host_path =
+      host_path.find('/') == std::string::npos ? "./" + host_path : host_path;
   struct stat info;
   if (::stat(target.host_path.c_str(), &info) != 0) {
     // A missing directory on the way shows when the temporary file is made.
@@ -813,11 +829,12 @@ Target HostTarget(const std::string& host_path) {
     target.error = kAccessError;
     return target;
   }
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.host_path.c_str(), nullptr),
-                                                   &std::free);
+  std::unique_ptr<char, decltype(&std::free)> real(
+      ::realpath(target.host_path.c_str(), nullptr), &std::free);
   if (real) target.host_path = real.get();
   target.exists = true;
-  target.id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  target.id = {static_cast<std::uint64_t>(info.st_dev),
+               static_cast<std::uint64_t>(info.st_ino)};
   return target;
 }
 

@@ -214,7 +214,15 @@ void AbandonReplacement(Replacement& replacement);
 // Open is every open of a file: for reading, of a replacement's temporary
 // file, and the check that a file to be replaced may be written.
 // OpenDirectory is the opening of a directory to read its entries.
-enum class Operation { Read, Write, Rename, Close, Remove, Open, OpenDirectory };
+enum class Operation {
+  Read,
+  Write,
+  Rename,
+  Close,
+  Remove,
+  Open,
+  OpenDirectory
+};
 // The nth call of the operation from now on (1: the next) fails with the
 // given errno. A failed close still releases its handle, as on Linux.
 void InjectFault(Operation operation, int nth, int error);

@@ -74,8 +74,7 @@ AliasParts PartsForAlias(std::string_view host_name) {
 // every name already taken.
 class AliasMaker {
  public:
-  explicit AliasMaker(std::unordered_set<std::string>& taken)
-      : taken_(taken) {}
+  explicit AliasMaker(std::unordered_set<std::string>& taken) : taken_(taken) {}
 
   std::string Make(std::string_view host_name) {
     const AliasParts parts = PartsForAlias(host_name);
@@ -84,8 +83,8 @@ class AliasMaker {
     for (;;) {
       ++number;
       const std::string digits = std::to_string(number);
-      const std::size_t keep =
-          std::min(parts.base.size(), 7 - std::min<std::size_t>(digits.size(), 7));
+      const std::size_t keep = std::min(
+          parts.base.size(), 7 - std::min<std::size_t>(digits.size(), 7));
       std::string alias = parts.base.substr(0, keep) + "~" + digits;
       if (!parts.extension.empty()) alias += "." + parts.extension;
       if (taken_.insert(alias).second) return alias;
@@ -105,7 +104,8 @@ bool IsShortName(std::string_view name) noexcept {
   const std::string_view extension =
       dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   if (base.empty() || base.size() > 8) return false;
-  if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3))
+  if (dot != std::string_view::npos &&
+      (extension.empty() || extension.size() > 3))
     return false;
   auto valid = [](std::string_view part) {
     return std::all_of(part.begin(), part.end(), [](char c) {
@@ -160,9 +160,10 @@ bool MatchesPattern(std::string_view dos_name, std::string_view pattern) {
   auto fields = [](std::string_view name, bool is_pattern) {
     std::string out(11, ' ');
     const std::size_t dot = name.find('.');
-    const std::string_view parts[2] = {
-        name.substr(0, dot),
-        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1)};
+    const std::string_view parts[2] = {name.substr(0, dot),
+                                       dot == std::string_view::npos
+                                           ? std::string_view()
+                                           : name.substr(dot + 1)};
     const std::size_t start[2] = {0, 8};
     const std::size_t width[2] = {8, 3};
     for (int p = 0; p < 2; ++p) {
@@ -189,8 +190,9 @@ bool MatchesPattern(std::string_view dos_name, std::string_view pattern) {
 }
 
 std::string NewHostName(std::string_view dos_name) {
-  const bool has_lower = std::any_of(dos_name.begin(), dos_name.end(),
-                                     [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool has_lower =
+      std::any_of(dos_name.begin(), dos_name.end(),
+                  [](char c) { return c >= 'a' && c <= 'z'; });
   return has_lower ? std::string(dos_name) : LowerCase(dos_name);
 }
 
@@ -227,7 +229,8 @@ DosPath ParseDosPath(std::string_view path) {
   }
   for (std::size_t i = 0; i < parsed.components.size(); ++i) {
     const std::string& part = parsed.components[i];
-    const bool last = i + 1 == parsed.components.size() && !parsed.ends_in_separator;
+    const bool last =
+        i + 1 == parsed.components.size() && !parsed.ends_in_separator;
     if (!last && part.find_first_of("*?") != std::string::npos) return bad();
     if (part.front() == '.' && part != "." && part != "..") return bad();
     if (part.size() > kHostNameMax) return bad();

@@ -261,7 +261,8 @@ std::string PcCharText(char32_t typed) {
   if (typed < 127) return std::string(1, static_cast<char>(typed));
   // The C1 control codes would type nothing visible; surrogates and values
   // beyond Unicode are no characters.
-  if (typed < 0xA0 || (typed >= 0xD800 && typed < 0xE000) || typed > 0x10FFFF) return "";
+  if (typed < 0xA0 || (typed >= 0xD800 && typed < 0xE000) || typed > 0x10FFFF)
+    return "";
   std::string text;
   AppendUtf8(text, typed);
   return text;

@@ -56,18 +56,19 @@ TEST_P(TableLineTest, TakenApartByTheFirstBraces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ReaderRules,
-    TableLineTest,
-    ::testing::Values(LineCase{"Copper coins {70}", LineKind::kEntry, "Copper coins ", "70", 70},
-                      LineCase{"{7}", LineKind::kEntry, "", "7", 7},
-                      LineCase{"Gem {}", LineKind::kEntry, "Gem ", "", 0},
-                      LineCase{"Gem {many}", LineKind::kEntry, "Gem ", "many", 0},
-                      LineCase{"Gem {2} {3}", LineKind::kEntry, "Gem ", "2", 2},
-                      LineCase{"Gem {1.5} rare", LineKind::kEntry, "Gem ", "1.5", 1.5f},
-                      LineCase{"Gem", LineKind::kEndOfTable, "", "", 0},
-                      LineCase{"", LineKind::kEndOfTable, "", "", 0},
-                      LineCase{"Gem {2", LineKind::kBracesOutOfOrder, "", "", 0},
-                      LineCase{"a}b{c}", LineKind::kBracesOutOfOrder, "", "", 0}));
+    ReaderRules, TableLineTest,
+    ::testing::Values(
+        LineCase{"Copper coins {70}", LineKind::kEntry, "Copper coins ", "70",
+                 70},
+        LineCase{"{7}", LineKind::kEntry, "", "7", 7},
+        LineCase{"Gem {}", LineKind::kEntry, "Gem ", "", 0},
+        LineCase{"Gem {many}", LineKind::kEntry, "Gem ", "many", 0},
+        LineCase{"Gem {2} {3}", LineKind::kEntry, "Gem ", "2", 2},
+        LineCase{"Gem {1.5} rare", LineKind::kEntry, "Gem ", "1.5", 1.5f},
+        LineCase{"Gem", LineKind::kEndOfTable, "", "", 0},
+        LineCase{"", LineKind::kEndOfTable, "", "", 0},
+        LineCase{"Gem {2", LineKind::kBracesOutOfOrder, "", "", 0},
+        LineCase{"a}b{c}", LineKind::kBracesOutOfOrder, "", "", 0}));
 
 struct SplitCase {
   std::string bytes;
@@ -84,18 +85,17 @@ TEST_P(SplitTextLinesTest, AsTheDiskServicesReadThem) {
   EXPECT_EQ(SplitTextLines(GetParam().bytes), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineEnds,
-                         SplitTextLinesTest,
-                         ::testing::Values(SplitCase{"", {}},
-                                           SplitCase{"a\r\nb\r\n", {"a", "b"}},
-                                           SplitCase{"a\rb\nc", {"a", "b", "c"}},
-                                           SplitCase{"a\n\r\nb", {"a", "", "b"}},
-                                           SplitCase{"a\r\r\n", {"a", ""}},
-                                           SplitCase{"a\n\x1a"
-                                                     "b\n",
-                                                     {"a"}},
-                                           SplitCase{std::string("x\0y\n\0", 5), {"xy", ""}},
-                                           SplitCase{"last", {"last"}}));
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, SplitTextLinesTest,
+    ::testing::Values(SplitCase{"", {}}, SplitCase{"a\r\nb\r\n", {"a", "b"}},
+                      SplitCase{"a\rb\nc", {"a", "b", "c"}},
+                      SplitCase{"a\n\r\nb", {"a", "", "b"}},
+                      SplitCase{"a\r\r\n", {"a", ""}},
+                      SplitCase{"a\n\x1a"
+                                "b\n",
+                                {"a"}},
+                      SplitCase{std::string("x\0y\n\0", 5), {"xy", ""}},
+                      SplitCase{"last", {"last"}}));
 
 // ---- Reading a table with its problems
 
@@ -136,74 +136,97 @@ TEST_P(ReadSourceTableTest, ReportsEachProblemOnItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Problems,
-    ReadSourceTableTest,
+    Problems, ReadSourceTableTest,
     ::testing::Values(
         ProblemCase{"clean", "Treasure\nCopper coins {70}\nA gem {5}\n", {}, 2},
-        ProblemCase{
-            "blank line in the middle",
-            "Loot\nA {2}\n\nB {3}\nC {4}\nnote\n",
-            {{3, "line 3 is blank; the table ends here and 3 more lines are ignored", false}},
-            1},
+        ProblemCase{"blank line in the middle",
+                    "Loot\nA {2}\n\nB {3}\nC {4}\nnote\n",
+                    {{3,
+                      "line 3 is blank; the table ends here and 3 more lines "
+                      "are ignored",
+                      false}},
+                    1},
         ProblemCase{"a last line without braces",
                     "Loot\nA {2}\nsee page 4",
                     {{3,
-                      "line 3 has no share in braces; the table ends here and the line is "
+                      "line 3 has no share in braces; the table ends here and "
+                      "the line is "
                       "ignored",
                       false}},
                     1},
-        ProblemCase{"blank lines at the end lose nothing", "Loot\nA {2}\n\n  \n", {}, 1},
-        ProblemCase{"nothing generates",
-                    "Loot\n\nA {2}\n",
-                    {{2, "line 2 is blank; the table ends here and 1 more line is ignored", false},
-                     {2, "the table has no results", true}},
-                    0},
+        ProblemCase{"blank lines at the end lose nothing",
+                    "Loot\nA {2}\n\n  \n",
+                    {},
+                    1},
+        ProblemCase{
+            "nothing generates",
+            "Loot\n\nA {2}\n",
+            {{2,
+              "line 2 is blank; the table ends here and 1 more line is ignored",
+              false},
+             {2, "the table has no results", true}},
+            0},
         ProblemCase{"an empty file",
                     "",
                     {{1,
-                      "the file is empty; its first line is the title, and each line after it "
+                      "the file is empty; its first line is the title, and "
+                      "each line after it "
                       "a result with its share in braces",
                       true}},
                     0},
-        ProblemCase{"a title alone",
-                    "Loot\r\n",
-                    {{1, "the table has no results: the file ends after its title", true}},
-                    0},
+        ProblemCase{
+            "a title alone",
+            "Loot\r\n",
+            {{1, "the table has no results: the file ends after its title",
+              true}},
+            0},
         ProblemCase{
             "shares the generation refuses",
             "Loot\nDragon hoard {0}\nGem {many}\n{-2}\nRing {.5}\n",
-            {{2, "entry 1 (Dragon hoard) has 0 shares; every result needs more than 0", true},
+            {{2,
+              "entry 1 (Dragon hoard) has 0 shares; every result needs more "
+              "than 0",
+              true},
              {3,
-              "entry 2 (Gem) has no number in its braces (\"{many}\"); every result "
+              "entry 2 (Gem) has no number in its braces (\"{many}\"); every "
+              "result "
               "needs more than 0 shares",
               true},
-             {4, "entry 3 has -2 shares; every result needs more than 0", true}},
-            4},
-        ProblemCase{"a share beyond the singles",
-                    "Loot\nA {1e99}\nB {1}\n",
-                    {{2, "the share \"{1e99}\" cannot be read as a number (Overflow)", true}},
-                    1},
-        ProblemCase{
-            "braces out of order",
-            "Loot\nA {1}\nB 2}{\n",
-            {{3, "the share's \"{\" has no \"}\" after it; the table cannot be read", true}},
-            1},
-        ProblemCase{
-            "one result too many",
-            "Loot\n" + Lines(203, "A {1}"),
-            {{202, "a table holds at most 200 results; this is result 201, and 2 more follow",
+             {4, "entry 3 has -2 shares; every result needs more than 0",
               true}},
-            200},
+            4},
+        ProblemCase{
+            "a share beyond the singles",
+            "Loot\nA {1e99}\nB {1}\n",
+            {{2, "the share \"{1e99}\" cannot be read as a number (Overflow)",
+              true}},
+            1},
+        ProblemCase{"braces out of order",
+                    "Loot\nA {1}\nB 2}{\n",
+                    {{3,
+                      "the share's \"{\" has no \"}\" after it; the table "
+                      "cannot be read",
+                      true}},
+                    1},
+        ProblemCase{"one result too many",
+                    "Loot\n" + Lines(203, "A {1}"),
+                    {{202,
+                      "a table holds at most 200 results; this is result 201, "
+                      "and 2 more follow",
+                      true}},
+                    200},
         ProblemCase{"long texts are kept whole",
-                    std::string(90, 'T') + "\n" + std::string(66, 'R') + " {1}\n" +
-                        std::string(65, 'S') + "  {1}\n",
+                    std::string(90, 'T') + "\n" + std::string(66, 'R') +
+                        " {1}\n" + std::string(65, 'S') + "  {1}\n",
                     {{1,
-                      "the title is 90 columns wide; the screen, txt and htm show its first 80, "
+                      "the title is 90 columns wide; the screen, txt and htm "
+                      "show its first 80, "
                       "the other formats all of it",
                       false},
                      {2,
                       "the result of entry 1 (" + std::string(40, 'R') +
-                          "...) is 66 columns wide; the screen, txt and htm show its first 65, "
+                          "...) is 66 columns wide; the screen, txt and htm "
+                          "show its first 65, "
                           "the other formats all of it",
                       false}},
                     2},
@@ -212,14 +235,17 @@ INSTANTIATE_TEST_SUITE_P(
                         Copies(40, "\xC3\x89") + " {1}\n",
                     {{2,
                       "the result of entry 1 (" + Copies(33, "\xE5\x89\xA3") +
-                          ") is 66 columns wide; the screen, txt and htm show its first 65, the "
+                          ") is 66 columns wide; the screen, txt and htm show "
+                          "its first 65, the "
                           "other formats all of it",
                       false}},
                     2},
-        ProblemCase{"invalid UTF-8",
-                    "Loot\nA {1}\nK\xf6nige {1}\n",
-                    {{3, "invalid UTF-8 (byte 0xF6); the file is read as code page 437", false}},
-                    2}));
+        ProblemCase{
+            "invalid UTF-8",
+            "Loot\nA {1}\nK\xf6nige {1}\n",
+            {{3, "invalid UTF-8 (byte 0xF6); the file is read as code page 437",
+              false}},
+            2}));
 
 TEST(ReadSourceTableTest, EncodingsAndByteOrderMark) {
   const SourceTable utf8 =
@@ -237,12 +263,14 @@ TEST(ReadSourceTableTest, EncodingsAndByteOrderMark) {
 
   // Told as the reader tells it, by the table's own lines: notes in code
   // page 437 after its end change nothing.
-  const SourceTable notes = ReadSourceTable("Loot\n\xC3\x89p\xC3\xA9\x65 {1}\n\nK\xF6nig\n");
+  const SourceTable notes =
+      ReadSourceTable("Loot\n\xC3\x89p\xC3\xA9\x65 {1}\n\nK\xF6nig\n");
   EXPECT_EQ(notes.encoding, Encoding::kUtf8);
   EXPECT_EQ(notes.entries.at(0).result, "Épée");
 
   // Code 0 is dropped from the title line before its mark is seen.
-  const SourceTable marked = ReadSourceTable(std::string("\0\xEF\xBB\xBFLoot\nA {1}\n", 15));
+  const SourceTable marked =
+      ReadSourceTable(std::string("\0\xEF\xBB\xBFLoot\nA {1}\n", 15));
   EXPECT_TRUE(marked.byte_order_mark);
   EXPECT_EQ(marked.title, "Loot");
 
@@ -266,22 +294,21 @@ std::ostream& operator<<(std::ostream& out, const WidthCase& c) {
 class LargestRemainderTest : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(LargestRemainderTest, Widths) {
-  EXPECT_EQ(LargestRemainderWidths(GetParam().shares, GetParam().sides), GetParam().widths);
+  EXPECT_EQ(LargestRemainderWidths(GetParam().shares, GetParam().sides),
+            GetParam().widths);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    LargestRemainderTest,
-    ::testing::Values(WidthCase{{70, 25, 5}, 20, {14, 5, 1}},
-                      WidthCase{{1, 1, 1}, 10, {4, 3, 3}},
-                      WidthCase{{1, 1, 1}, 20, {7, 7, 6}},
-                      WidthCase{{1, 2, 3}, 6, {1, 2, 3}},
-                      WidthCase{{1, 2, 3}, 8, {1, 3, 4}},
-                      WidthCase{{3, 3, 1}, 6, {3, 2, 1}},
-                      // Every result gets a value, taken from the widest beyond its share.
-                      WidthCase{{1000, 1}, 2, {1, 1}},
-                      WidthCase{{97, 1, 1, 1}, 4, {1, 1, 1, 1}},
-                      WidthCase{{0.5f, 9.5f}, 6, {1, 5}}));
+    Cases, LargestRemainderTest,
+    ::testing::Values(
+        WidthCase{{70, 25, 5}, 20, {14, 5, 1}},
+        WidthCase{{1, 1, 1}, 10, {4, 3, 3}},
+        WidthCase{{1, 1, 1}, 20, {7, 7, 6}}, WidthCase{{1, 2, 3}, 6, {1, 2, 3}},
+        WidthCase{{1, 2, 3}, 8, {1, 3, 4}}, WidthCase{{3, 3, 1}, 6, {3, 2, 1}},
+        // Every result gets a value, taken from the widest beyond its share.
+        WidthCase{{1000, 1}, 2, {1, 1}},
+        WidthCase{{97, 1, 1, 1}, 4, {1, 1, 1, 1}},
+        WidthCase{{0.5f, 9.5f}, 6, {1, 5}}));
 
 // ---- Rolls
 
@@ -290,11 +317,13 @@ TEST(DieRollerTest, SeedOneGivesTheSameRollsEverywhere) {
   DieRoller d100(1);
   std::vector<std::uint64_t> rolls;
   for (int i = 0; i < 10; ++i) rolls.push_back(d100.Roll(100));
-  EXPECT_EQ(rolls, (std::vector<std::uint64_t>{29, 63, 31, 47, 85, 10, 29, 66, 49, 25}));
+  EXPECT_EQ(rolls, (std::vector<std::uint64_t>{29, 63, 31, 47, 85, 10, 29, 66,
+                                               49, 25}));
   DieRoller d6(1);
   rolls.clear();
   for (int i = 0; i < 12; ++i) rolls.push_back(d6.Roll(6));
-  EXPECT_EQ(rolls, (std::vector<std::uint64_t>{3, 1, 1, 1, 1, 4, 3, 4, 3, 5, 3, 6}));
+  EXPECT_EQ(rolls,
+            (std::vector<std::uint64_t>{3, 1, 1, 1, 1, 4, 3, 4, 3, 5, 3, 6}));
 }
 
 TEST(DieRollerTest, DrawsOfTheIncompleteRunAreDrawnAgain) {
@@ -338,7 +367,8 @@ class CliTest : public ScreenTest {
   // What the interactive program writes for a table file: the reader, the
   // passes of GenerateRanges without a key, and a writer onto a file channel.
   // Pre: the file has an 8.3 name.
-  std::string Interactive(const std::filesystem::path& file, void (*write)(int channel)) {
+  std::string Interactive(const std::filesystem::path& file,
+                          void (*write)(int channel)) {
     ResetProgramState();
     ReadTableInput(hostfs::DosPathOf(file.parent_path().string()).path + "\\" +
                    file.filename().string());
@@ -377,21 +407,23 @@ TEST_F(CliTest, TxtAndHtmAreTheInteractiveWritersBytesForEveryExample) {
 }
 
 TEST_F(CliTest, TxtAndHtmOfAUtf8TableAreTheInteractiveWritersBytes) {
-  const std::string path =
-      Table("swords.tin",
-            "Schwerter\n\xC3\x89p\xC3\xA9\x65 {1}\nSchwert der K\xC3\xB6nige {2}\n"
-            "Dragon\xE2\x80\x99s hoard {3}\n\xE5\x89\xA3 {4}\n");
+  const std::string path = Table(
+      "swords.tin",
+      "Schwerter\n\xC3\x89p\xC3\xA9\x65 {1}\nSchwert der K\xC3\xB6nige {2}\n"
+      "Dragon\xE2\x80\x99s hoard {3}\n\xE5\x89\xA3 {4}\n");
   for (const auto& [format, write] :
        {std::pair{"txt", &WriteTextFile}, std::pair{"htm", &WriteHtmlFile}}) {
     const std::string expected = Interactive(path, write);
     ResetProgramState();
-    EXPECT_EQ(Dicewright({"export", path, "--format", format}).out, expected) << format;
+    EXPECT_EQ(Dicewright({"export", path, "--format", format}).out, expected)
+        << format;
   }
 }
 
 TEST_F(CliTest, ALongResultIsWholeInTheNewFormatsAndCutInTxtAndHtm) {
   const std::string whole = std::string(65, 'x') + std::string(235, 'y');
-  const std::string path = Table("long.tin", "Long\n" + whole + " {1}\nShort {1}\n");
+  const std::string path =
+      Table("long.tin", "Long\n" + whole + " {1}\nShort {1}\n");
   for (const char* format : {"md", "csv", "json", "html"}) {
     const Outcome exported = Dicewright({"export", path, "--format", format});
     EXPECT_NE(exported.out.find(whole), std::string::npos) << format;
@@ -400,14 +432,16 @@ TEST_F(CliTest, ALongResultIsWholeInTheNewFormatsAndCutInTxtAndHtm) {
   EXPECT_NE(rolls.out.find("  " + whole + "\n"), std::string::npos);
   for (const char* format : {"txt", "htm"}) {
     const Outcome exported = Dicewright({"export", path, "--format", format});
-    EXPECT_NE(exported.out.find(std::string(65, 'x') + "\r\n"), std::string::npos) << format;
+    EXPECT_NE(exported.out.find(std::string(65, 'x') + "\r\n"),
+              std::string::npos)
+        << format;
     EXPECT_EQ(exported.out.find('y'), std::string::npos) << format;
   }
 }
 
 TEST_F(CliTest, RollFrequenciesFitTheRanges) {
-  const Outcome rolls =
-      Dicewright({"roll", kExamples + "/treasure.tin", "-n", "100000", "--seed", "1"});
+  const Outcome rolls = Dicewright(
+      {"roll", kExamples + "/treasure.tin", "-n", "100000", "--seed", "1"});
   ASSERT_EQ(rolls.status, kExitSuccess) << rolls.err;
   std::array<int, 101> by_value{};
   std::map<std::string, int> by_result;
@@ -421,7 +455,9 @@ TEST_F(CliTest, RollFrequenciesFitTheRanges) {
     ASSERT_TRUE(value >= 1 && value <= 100) << line;
     const std::string result = line.substr(gap + 2);
     // Each value lands in its own range.
-    EXPECT_EQ(result, value <= 70 ? "Copper coins" : value <= 95 ? "Silver coins" : "A gem");
+    EXPECT_EQ(result, value <= 70   ? "Copper coins"
+                      : value <= 95 ? "Silver coins"
+                                    : "A gem");
     ++by_value[static_cast<std::size_t>(value)];
     ++by_result[result];
     ++count;
@@ -448,57 +484,75 @@ TEST_F(CliTest, RollFrequenciesFitTheRanges) {
 TEST_F(CliTest, TheSameSeedRollsTheSame) {
   const std::string path = kExamples + "/treasure.tin";
   const Outcome first = Dicewright({"roll", path, "-n", "5", "--seed", "1"});
-  EXPECT_EQ(first.out,
-            "29  Copper coins\n63  Copper coins\n31  Copper coins\n47  Copper coins\n"
-            "85  Silver coins\n");
+  EXPECT_EQ(
+      first.out,
+      "29  Copper coins\n63  Copper coins\n31  Copper coins\n47  Copper coins\n"
+      "85  Silver coins\n");
   EXPECT_EQ(Dicewright({"roll", path, "--seed=1", "-n", "5"}).out, first.out);
-  EXPECT_EQ(Dicewright({"roll", path, "--seed", "1"}).out, "29  Copper coins\n");
+  EXPECT_EQ(Dicewright({"roll", path, "--seed", "1"}).out,
+            "29  Copper coins\n");
   EXPECT_EQ(Dicewright({"roll", path, "-n", "0"}).out, "");
 }
 
 TEST_F(CliTest, DieOfTwentyCoversItWithEachWidthNearItsShare) {
-  const Outcome csv =
-      Dicewright({"export", kExamples + "/treasure.tin", "--die", "20", "-f", "csv"});
+  const Outcome csv = Dicewright(
+      {"export", kExamples + "/treasure.tin", "--die", "20", "-f", "csv"});
   EXPECT_EQ(csv.out,
             "low,high,result,shares,chance\r\n"
             "1,14,Copper coins,70,70\r\n"
             "15,19,Silver coins,25,25\r\n"
             "20,20,A gem,5,5\r\n");
-  const Outcome txt = Dicewright({"export", kExamples + "/treasure.tin", "--die", "20"});
+  const Outcome txt =
+      Dicewright({"export", kExamples + "/treasure.tin", "--die", "20"});
   EXPECT_NE(txt.out.find(" d 20         Result\r\n"), std::string::npos);
   EXPECT_NE(txt.out.find(" 20           A gem"), std::string::npos);
 }
 
 TEST_F(CliTest, ADieSmallerThanTheTableIsRefused) {
-  const Outcome refused = Dicewright({"export", kExamples + "/treasure.tin", "--die", "2"});
+  const Outcome refused =
+      Dicewright({"export", kExamples + "/treasure.tin", "--die", "2"});
   EXPECT_EQ(refused.status, kExitTableFailed);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "dicewright: " + kExamples +
-                             "/treasure.tin: --die 2 is smaller than the 3 results of the table; "
-                             "each result needs at least one value\n");
+  EXPECT_EQ(
+      refused.err,
+      "dicewright: " + kExamples +
+          "/treasure.tin: --die 2 is smaller than the 3 results of the table; "
+          "each result needs at least one value\n");
 }
 
 TEST_F(CliTest, TheOscillatingSearchSettlesWithMoreThenLessModify) {
   const std::string path = Table("three.tin", "Three\nA {1}\nB {1}\nC {1}\n");
   const Outcome md = Dicewright({"export", path, "--format", "md"});
   EXPECT_EQ(md.status, kExitSuccess);
-  EXPECT_EQ(
-      md.out,
-      "# Three\n\n| d10 | Result |\n| ---: | --- |\n| 1-3 | A |\n| 4-6 | B |\n| 7-10 | C |\n");
+  EXPECT_EQ(md.out,
+            "# Three\n\n| d10 | Result |\n| ---: | --- |\n| 1-3 | A |\n| 4-6 | "
+            "B |\n| 7-10 | C |\n");
   const std::string says = "dicewright: " + path + ": ";
-  EXPECT_EQ(md.err,
-            says +
-                "the search for the ranges came back to a state it had been in; MODIFY is "
-                "changed as the keys + and - change it\n" +
-                says + "after pass 5 (TOP 9.999999, BIAS -.5) + makes MODIFY .5005\n" + says +
-                "after pass 8 (TOP 11.5, BIAS -1.0005) + makes MODIFY .501\n" + says +
-                "after pass 10 (TOP 11.5015, BIAS -1.0005) + makes MODIFY .5015001\n" + says +
-                "after pass 12 (TOP 11.503, BIAS -1.0005) + makes MODIFY .5020001\n" + says +
-                "after pass 14 (TOP 11.5045, BIAS -1.0005) + makes MODIFY .5025001\n" + says +
-                "after pass 16 (TOP 11.506, BIAS -1.0005) - makes MODIFY .5020001\n" + says +
-                "after pass 17 (TOP 9.9985, BIAS -.4984999) - makes MODIFY .5015001\n" + says +
-                "after pass 18 (TOP 11.5045, BIAS -.9999999) - makes MODIFY .501\n" + says +
-                "the ranges settled after 19 passes with MODIFY .501\n");
+  EXPECT_EQ(
+      md.err,
+      says +
+          "the search for the ranges came back to a state it had been in; "
+          "MODIFY is "
+          "changed as the keys + and - change it\n" +
+          says +
+          "after pass 5 (TOP 9.999999, BIAS -.5) + makes MODIFY .5005\n" +
+          says + "after pass 8 (TOP 11.5, BIAS -1.0005) + makes MODIFY .501\n" +
+          says +
+          "after pass 10 (TOP 11.5015, BIAS -1.0005) + makes MODIFY "
+          ".5015001\n" +
+          says +
+          "after pass 12 (TOP 11.503, BIAS -1.0005) + makes MODIFY .5020001\n" +
+          says +
+          "after pass 14 (TOP 11.5045, BIAS -1.0005) + makes MODIFY "
+          ".5025001\n" +
+          says +
+          "after pass 16 (TOP 11.506, BIAS -1.0005) - makes MODIFY .5020001\n" +
+          says +
+          "after pass 17 (TOP 9.9985, BIAS -.4984999) - makes MODIFY "
+          ".5015001\n" +
+          says +
+          "after pass 18 (TOP 11.5045, BIAS -.9999999) - makes MODIFY .501\n" +
+          says + "the ranges settled after 19 passes with MODIFY .501\n");
 }
 
 TEST_F(CliTest, TheSearchGivesUpAtItsBound) {
@@ -506,8 +560,8 @@ TEST_F(CliTest, TheSearchGivesUpAtItsBound) {
   ASSERT_EQ(ReadSourceTable(scratch_.Read("three.tin")).entries.size(), 3u);
   FillModel(ReadSourceTable(scratch_.Read("three.tin")));
   int changes = 0;
-  const SearchResult result =
-      GenerateWithoutScreen([&](const ModifyChange&) { ++changes; }, {0, 100000});
+  const SearchResult result = GenerateWithoutScreen(
+      [&](const ModifyChange&) { ++changes; }, {0, 100000});
   EXPECT_FALSE(result.settled);
   EXPECT_EQ(result.passes, 5);
   EXPECT_EQ(changes, 0);
@@ -516,33 +570,40 @@ TEST_F(CliTest, TheSearchGivesUpAtItsBound) {
   EXPECT_EQ(&CurrentDevice(), &device);
 
   FillModel(ReadSourceTable(scratch_.Read("three.tin")));
-  EXPECT_FALSE(GenerateWithoutScreen([](const ModifyChange&) {}, {5, 12}).settled);
+  EXPECT_FALSE(
+      GenerateWithoutScreen([](const ModifyChange&) {}, {5, 12}).settled);
 }
 
 TEST_F(CliTest, TheDieLimitNamesTheRarestEntry) {
-  const std::string path = Table("rare.tin", "Rare\nCommon {50000000}\nUnique {1}\n");
+  const std::string path =
+      Table("rare.tin", "Rare\nCommon {50000000}\nUnique {1}\n");
   const Outcome refused = Dicewright({"export", path});
   EXPECT_EQ(refused.status, kExitTableFailed);
-  EXPECT_EQ(refused.err, "dicewright: " + path +
-                             ":3: entry 2 (Unique) is too rare: 1 of 50000000 shares needs a die "
-                             "above d10000000, the largest on which every range is exact\n");
+  EXPECT_EQ(
+      refused.err,
+      "dicewright: " + path +
+          ":3: entry 2 (Unique) is too rare: 1 of 50000000 shares needs a die "
+          "above d10000000, the largest on which every range is exact\n");
 }
 
 TEST_F(CliTest, SharesWhoseTotalOverflows) {
   const std::string path = Table("huge.tin", "Huge\nA {3e38}\nB {3e38}\n");
   const Outcome refused = Dicewright({"export", path});
   EXPECT_EQ(refused.status, kExitTableFailed);
-  EXPECT_EQ(refused.err, "dicewright: " + path +
-                             ": the shares add up to more than the program's numbers hold "
-                             "(Overflow)\n");
+  EXPECT_EQ(refused.err,
+            "dicewright: " + path +
+                ": the shares add up to more than the program's numbers hold "
+                "(Overflow)\n");
 }
 
 TEST_F(CliTest, CheckReportsProblemsEncodingDieAndChances) {
-  const std::string path = Table("loot.tin", "Loot\nA {2}\nB, the \"best\" {1}\n\nC {4}\n");
+  const std::string path =
+      Table("loot.tin", "Loot\nA {2}\nB, the \"best\" {1}\n\nC {4}\n");
   const Outcome check = Dicewright({"check", path});
   EXPECT_EQ(check.status, kExitSuccess);
   EXPECT_EQ(check.out, path +
-                           ":4: line 4 is blank; the table ends here and 1 more line is ignored\n"
+                           ":4: line 4 is blank; the table ends here and 1 "
+                           "more line is ignored\n"
                            "encoding: ASCII\n"
                            "title: Loot\n"
                            "results: 2\n"
@@ -556,14 +617,15 @@ TEST_F(CliTest, CheckExitsOneWhenNothingGenerates) {
   const std::string path = Table("none.tin", "Loot\n\nA {2}\nB {0}\n");
   const Outcome check = Dicewright({"check", path});
   EXPECT_EQ(check.status, kExitTableFailed);
-  EXPECT_EQ(check.out,
-            path + ":2: line 2 is blank; the table ends here and 2 more lines are ignored\n" +
-                path +
-                ":2: the table has no results\n"
-                "encoding: ASCII\n"
-                "title: Loot\n"
-                "results: 0\n"
-                "die: none, the table does not generate\n");
+  EXPECT_EQ(check.out, path +
+                           ":2: line 2 is blank; the table ends here and 2 "
+                           "more lines are ignored\n" +
+                           path +
+                           ":2: the table has no results\n"
+                           "encoding: ASCII\n"
+                           "title: Loot\n"
+                           "results: 0\n"
+                           "die: none, the table does not generate\n");
 }
 
 TEST_F(CliTest, ExportAndRollReportOnlyWhatStopsThem) {
@@ -572,15 +634,18 @@ TEST_F(CliTest, ExportAndRollReportOnlyWhatStopsThem) {
     const Outcome refused = Dicewright({command, path});
     EXPECT_EQ(refused.status, kExitTableFailed);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "dicewright: " + path +
-                               ":3: entry 2 (B) has 0 shares; every result needs more than 0\n");
+    EXPECT_EQ(
+        refused.err,
+        "dicewright: " + path +
+            ":3: entry 2 (B) has 0 shares; every result needs more than 0\n");
   }
 }
 
 TEST_F(CliTest, AFileThatCannotBeReadIsNamed) {
   const Outcome missing = Dicewright({"check", scratch_ / "none.tin"});
   EXPECT_EQ(missing.status, kExitTableFailed);
-  EXPECT_EQ(missing.err, "dicewright: " + (scratch_ / "none.tin") + ": File not found\n");
+  EXPECT_EQ(missing.err,
+            "dicewright: " + (scratch_ / "none.tin") + ": File not found\n");
 }
 
 struct UsageCase {
@@ -599,33 +664,43 @@ TEST_P(CliUsageTest, ABadCommandLineExitsTwoWithTheUsage) {
   EXPECT_EQ(bad.status, kExitUsage);
   EXPECT_EQ(bad.out, "");
   const std::string& command = GetParam().arguments.front();
-  EXPECT_EQ(bad.err.substr(0, bad.err.find('\n') + 1), "dicewright: " + GetParam().message + "\n");
-  EXPECT_NE(bad.err.find("\nUsage: dicewright " + command + " TABLE.TIN"), std::string::npos);
+  EXPECT_EQ(bad.err.substr(0, bad.err.find('\n') + 1),
+            "dicewright: " + GetParam().message + "\n");
+  EXPECT_NE(bad.err.find("\nUsage: dicewright " + command + " TABLE.TIN"),
+            std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    CliUsageTest,
+    Cases, CliUsageTest,
     ::testing::Values(
         UsageCase{{"export"}, "no table named"},
-        UsageCase{{"export", "t.tin", "--bogus"}, "unknown option \"--bogus\" for export"},
-        UsageCase{{"roll", "t.tin", "-o", "x.md"}, "unknown option \"-o\" for roll"},
-        UsageCase{{"check", "t.tin", "--die", "6"}, "unknown option \"--die\" for check"},
+        UsageCase{{"export", "t.tin", "--bogus"},
+                  "unknown option \"--bogus\" for export"},
+        UsageCase{{"roll", "t.tin", "-o", "x.md"},
+                  "unknown option \"-o\" for roll"},
+        UsageCase{{"check", "t.tin", "--die", "6"},
+                  "unknown option \"--die\" for check"},
         UsageCase{{"export", "t.tin", "--format"}, "--format needs a value"},
-        UsageCase{{"export", "t.tin", "--format", "pdf"},
-                  "--format must be txt, htm, html, md, csv or json, not \"pdf\""},
+        UsageCase{
+            {"export", "t.tin", "--format", "pdf"},
+            "--format must be txt, htm, html, md, csv or json, not \"pdf\""},
         UsageCase{{"export", "t.tin", "--die", "1"},
                   "--die needs a whole number from 2 to 10000000, not \"1\""},
-        UsageCase{{"export", "t.tin", "--die=10000001"},
-                  "--die needs a whole number from 2 to 10000000, not \"10000001\""},
+        UsageCase{
+            {"export", "t.tin", "--die=10000001"},
+            "--die needs a whole number from 2 to 10000000, not \"10000001\""},
         UsageCase{{"roll", "t.tin", "-n", "-3"},
-                  "-n needs a whole number from 0 to 18446744073709551615, not \"-3\""},
-        UsageCase{{"roll", "t.tin", "--seed", "18446744073709551616"},
-                  "--seed needs a whole number from 0 to 18446744073709551615, not "
-                  "\"18446744073709551616\""},
-        UsageCase{{"export", "a.tin", "b.tin"}, "one table at a time: \"b.tin\" is one too many"},
+                  "-n needs a whole number from 0 to 18446744073709551615, not "
+                  "\"-3\""},
+        UsageCase{
+            {"roll", "t.tin", "--seed", "18446744073709551616"},
+            "--seed needs a whole number from 0 to 18446744073709551615, not "
+            "\"18446744073709551616\""},
+        UsageCase{{"export", "a.tin", "b.tin"},
+                  "one table at a time: \"b.tin\" is one too many"},
         UsageCase{{"export", "t.tin", "-o", "table.doc"},
-                  "the name \"table.doc\" does not tell the format; give --format (txt, htm, "
+                  "the name \"table.doc\" does not tell the format; give "
+                  "--format (txt, htm, "
                   "html, md, csv or json)"}));
 
 TEST_F(CliTest, HelpOfASubcommand) {
@@ -643,13 +718,15 @@ TEST_F(CliTest, OutputFileTakesItsFormatFromItsName) {
         std::pair{"w.csv", "low,high,"}, std::pair{"w.json", "{\n  \"name\""},
         std::pair{"w.htm", "<HTML>"}, std::pair{"w.txt", "        "},
         std::pair{"w.markdown", "# Weather"}}) {
-    const Outcome exported = Dicewright({"export", table, "-o", scratch_ / name});
+    const Outcome exported =
+        Dicewright({"export", table, "-o", scratch_ / name});
     EXPECT_EQ(exported.status, kExitSuccess) << exported.err;
     EXPECT_EQ(exported.out, "");
     EXPECT_EQ(scratch_.Read(name).rfind(start, 0), 0u) << name;
   }
   // Standard output without a format, and "-" as the file, get txt.
-  EXPECT_EQ(Dicewright({"export", table, "-o", "-"}).out, scratch_.Read("w.txt"));
+  EXPECT_EQ(Dicewright({"export", table, "-o", "-"}).out,
+            scratch_.Read("w.txt"));
   EXPECT_EQ(Dicewright({"export", table}).out, scratch_.Read("w.txt"));
 }
 
@@ -662,13 +739,15 @@ TEST_F(CliTest, AnOutputFileIsReplacedWholeOrNotAtAll) {
   ASSERT_EQ(stat(old.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 
-  const Outcome missing = Dicewright({"export", table, "-o", scratch_ / "no/such/dir.md"});
+  const Outcome missing =
+      Dicewright({"export", table, "-o", scratch_ / "no/such/dir.md"});
   EXPECT_EQ(missing.status, kExitTableFailed);
   EXPECT_EQ(missing.err, "dicewright: " + (scratch_ / "no/such/dir.md") +
                              ": Path not found; nothing was written\n");
 
   // Nothing of a failed export is left beside the target.
-  const Outcome bad = Dicewright({"export", scratch_.Write("bad.tin", "Bad\n"), "-o", old});
+  const Outcome bad =
+      Dicewright({"export", scratch_.Write("bad.tin", "Bad\n"), "-o", old});
   EXPECT_EQ(bad.status, kExitTableFailed);
   EXPECT_EQ(scratch_.Read("old.md").rfind("# Weather", 0), 0u);
   std::vector<std::string> names;
@@ -684,23 +763,28 @@ TEST_F(CliTest, OutputNamesAsTheShellGivesThem) {
   std::filesystem::current_path(scratch_.path());
   const Outcome here = Dicewright({"export", table, "-o", "here.md"});
   std::filesystem::create_directory("a dir");
-  const Outcome directory = Dicewright({"export", table, "-f", "md", "-o", "a dir"});
+  const Outcome directory =
+      Dicewright({"export", table, "-f", "md", "-o", "a dir"});
   std::filesystem::create_symlink("here.md", "link.md");
-  const Outcome through_link = Dicewright({"export", table, "-o", "link.md", "--die", "6"});
+  const Outcome through_link =
+      Dicewright({"export", table, "-o", "link.md", "--die", "6"});
   std::filesystem::current_path(before);
 
   EXPECT_EQ(here.status, kExitSuccess) << here.err;
   EXPECT_EQ(directory.status, kExitTableFailed);
-  EXPECT_EQ(directory.err, "dicewright: a dir: Path/File access error; nothing was written\n");
+  EXPECT_EQ(directory.err,
+            "dicewright: a dir: Path/File access error; nothing was written\n");
   // A link is followed to the file it names, which is replaced.
   EXPECT_EQ(through_link.status, kExitSuccess) << through_link.err;
   EXPECT_TRUE(std::filesystem::is_symlink(scratch_ / "link.md"));
-  EXPECT_NE(scratch_.Read("here.md").find("| d6 | Result |"), std::string::npos);
+  EXPECT_NE(scratch_.Read("here.md").find("| d6 | Result |"),
+            std::string::npos);
 }
 
 TEST_F(CliTest, TheTableItselfIsNoOutput) {
   const std::string table = scratch_.Write("t.tin", "T\nA {1}\n");
-  const Outcome refused = Dicewright({"export", table, "--format", "txt", "-o", table});
+  const Outcome refused =
+      Dicewright({"export", table, "--format", "txt", "-o", table});
   EXPECT_EQ(refused.status, kExitUsage);
   EXPECT_EQ(scratch_.Read("t.tin"), "T\nA {1}\n");
 }

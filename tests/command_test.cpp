@@ -1,7 +1,5 @@
 #include "toolkit/command.h"
 
-#include "platform/hostfs.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/hostfs.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scratch_directory.h"
 #include "toolkit/console.h"
@@ -60,9 +59,7 @@ class CommandTest : public ::testing::Test {
     ResetConsole();
     SetDevice(&device);
   }
-  void TearDown() override {
-    SetDevice(nullptr);
-  }
+  void TearDown() override { SetDevice(nullptr); }
   std::string Arguments() const { return scratch.Read("args"); }
 
   ScopedEnvironment env;
@@ -143,8 +140,7 @@ std::string Replaced(std::string text, char mark, const std::string& by) {
 }
 
 class CommandFailureTest : public CommandTest,
-                           public ::testing::WithParamInterface<FailureCase> {
-};
+                           public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(CommandFailureTest, ScreenSaysHowItEndedUntilAKey) {
   const FailureCase& c = GetParam();
@@ -155,11 +151,10 @@ TEST_P(CommandFailureTest, ScreenSaysHowItEndedUntilAKey) {
   if (*c.visual != '\0') env.Set("VISUAL", scratch / c.visual);
   SetColour(3, 1);
   MoveCursor(7, 12);
-  RunCommand(
-      Replaced(c.command, '#', hostfs::DosPathOf(scratch.path()).path));
+  RunCommand(Replaced(c.command, '#', hostfs::DosPathOf(scratch.path()).path));
   EXPECT_EQ(device.events,
-            (std::vector<std::string>{"suspend", "resume", "present",
-                                      "discard", "present", "wait"}));
+            (std::vector<std::string>{"suspend", "resume", "present", "discard",
+                                      "present", "wait"}));
   // The notice from row 1, wrapped at column 80 when it is longer; a blank
   // row, then the question.
   std::string shown;

@@ -1,9 +1,10 @@
+#include "toolkit/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/support/screen_fixture.h"
-#include "toolkit/console.h"
 #include "toolkit/run_error.h"
 
 namespace {
@@ -89,7 +90,8 @@ TEST_F(ConsoleTest, LongItemContinuesOnNextRowsAndScrollsTheViewport) {
   EXPECT_EQ(Row(25, 1, 6), "row 25");
   // 300 characters from row 23 and the line end scroll the viewport three
   // times; the last 60 characters end up on row 23.
-  for (int row = 20; row <= 22; ++row) EXPECT_EQ(Row(row), std::string(80, 'x'));
+  for (int row = 20; row <= 22; ++row)
+    EXPECT_EQ(Row(row), std::string(80, 'x'));
   EXPECT_EQ(Row(23, 1, 61), std::string(60, 'x') + " ");
   EXPECT_EQ(RowTrimmed(24), "");
   EXPECT_EQ(CursorRow(), 24);
@@ -138,10 +140,11 @@ TEST_P(ZoneAdvance, ReachesTheNextZoneOrANewLine) {
   EXPECT_EQ(CursorColumn(), GetParam().expected_column);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screen, ZoneAdvance,
-                         ::testing::Values(ZoneCase{1, 2, 15}, ZoneCase{15, 2, 29},
-                                           ZoneCase{20, 2, 29}, ZoneCase{43, 2, 57},
-                                           ZoneCase{57, 3, 1}, ZoneCase{70, 3, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Screen, ZoneAdvance,
+    ::testing::Values(ZoneCase{1, 2, 15}, ZoneCase{15, 2, 29},
+                      ZoneCase{20, 2, 29}, ZoneCase{43, 2, 57},
+                      ZoneCase{57, 3, 1}, ZoneCase{70, 3, 1}));
 
 TEST_F(ConsoleTest, PrintTabOnTheScreen) {
   MoveCursor(2, 20);
@@ -196,7 +199,8 @@ TEST_F(ConsoleTest, FileChannelKeepsItsOwnColumnAndEndsLinesWithCrLf) {
   PrintTab(1, 15);
   Print(1, "Copper coins");
   Print(1, 100.0f);
-  EXPECT_EQ(file.text, std::string(70, 'x') + "overflowing" + std::string(3, ' ') +
+  EXPECT_EQ(file.text, std::string(70, 'x') + "overflowing" +
+                           std::string(3, ' ') +
                            "\r\n 1 - 70       Copper coins\r\n 100 \r\n");
   PrintTab(1, 15);
   Print(1, std::string(15, 'r'), Ending::None);
@@ -233,7 +237,8 @@ TEST_F(ConsoleTest, AWideCharacterNeverStandsInColumnEighty) {
   MoveCursor(6, 79);
   Print("x" + kSword, Ending::None);  // too long for the room: a new row
   MoveCursor(8, 80);
-  Print(kSword, Ending::None);  // a single character is never moved by the fit rule
+  Print(kSword,
+        Ending::None);  // a single character is never moved by the fit rule
   EXPECT_EQ(Row(8, 80, 80), " ");
   EXPECT_EQ(Row(9, 1, 2), kSword);
   EXPECT_EQ(CursorColumn(), 3);
@@ -255,7 +260,10 @@ TEST_F(ConsoleTest, WritingOverHalfAWideCharacterBlanksItsOtherHalf) {
 TEST_F(ConsoleTest, FileChannelCountsColumnsAndWritesItsEncoding) {
   MemoryChannel file;
   AttachOutputChannel(1, &file);
-  Print(1, kE + "p\xC3\xA9" "e", Ending::None);
+  Print(1,
+        kE + "p\xC3\xA9"
+             "e",
+        Ending::None);
   EXPECT_EQ(file.column, 5);
   PrintTab(1, 8);
   Print(1, kSword, Ending::None);
@@ -263,7 +271,9 @@ TEST_F(ConsoleTest, FileChannelCountsColumnsAndWritesItsEncoding) {
   PrintTab(1, 12);
   Print(1, "x");
   // A channel starts in code page 437: "剣" has no byte there.
-  EXPECT_EQ(file.text, "\x90p\x82" "e   ?  x\r\n");
+  EXPECT_EQ(file.text,
+            "\x90p\x82"
+            "e   ?  x\r\n");
   file.text.clear();
   SetChannelEncoding(1, Encoding::kUtf8);
   Print(1, kE + kSword + "\xE9");  // a stray byte goes out as its character
@@ -311,8 +321,9 @@ TEST_F(ConsoleTest, WaitCharGivesCodeZeroAloneForATwoCharacterKey) {
 TEST(ErrorReport, NamesTheMessageTheModuleAndAnAddress) {
   EXPECT_EQ(ErrorReportText(RunTimeError(53, "READER")),
             "\r\nFile not found in module READER at address 88DF:0350\r\n");
-  EXPECT_EQ(ErrorReportText(RunTimeError(62, "DISK")),
-            "\r\nInput past end of file in module DISK at address 98B9:03E0\r\n");
+  EXPECT_EQ(
+      ErrorReportText(RunTimeError(62, "DISK")),
+      "\r\nInput past end of file in module DISK at address 98B9:03E0\r\n");
   EXPECT_EQ(ErrorMessage(99), "Unprintable error");
 }
 
@@ -323,7 +334,8 @@ TEST(ErrorReport, ARegisteredNumberIsReportedWithItsMessage) {
   EXPECT_EQ(RegisterErrorMessage(250, "Table on fire"), 250);
   EXPECT_EQ(ErrorMessage(250), "Table on fire");
   const std::string report = ErrorReportText(RunTimeError(250, "READER"));
-  EXPECT_EQ(report.rfind("\r\nTable on fire in module READER at address ", 0), 0u);
+  EXPECT_EQ(report.rfind("\r\nTable on fire in module READER at address ", 0),
+            0u);
   EXPECT_EQ(ErrorMessage(251), "Unprintable error");
   EXPECT_EQ(ErrorMessage(75), "Path/File access error");
 }

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -46,7 +46,8 @@ class Disk : public ScreenTest {
     ScreenTest::TearDown();
   }
 
-  void WriteHost(const std::string& relative, const std::string& content) const {
+  void WriteHost(const std::string& relative,
+                 const std::string& content) const {
     fs::create_directories(fs::path(root + "/" + relative).parent_path());
     std::ofstream(root + "/" + relative, std::ios::binary) << content;
   }
@@ -89,7 +90,9 @@ struct LineCase {
   std::string content;
   std::vector<std::string> lines;
 };
-std::ostream& operator<<(std::ostream& out, const LineCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const LineCase& c) {
+  return out << c.what;
+}
 
 TEST_F(Disk, LinesEndAtCrLfCrOrLf) {
   using namespace std::string_literals;
@@ -103,7 +106,10 @@ TEST_F(Disk, LinesEndAtCrLfCrOrLf) {
       {"empty lines", "\r\n\n\r", {"", "", ""}},
       {"code 0 dropped", "a\0b\r\n\0\r\n"s, {"ab", ""}},
       {"Ctrl-Z ends the file", "a\r\nb\x1a\r\nc\r\n", {"a", "b"}},
-      {"Ctrl-Z first", "\x1a" "abc", {}},
+      {"Ctrl-Z first",
+       "\x1a"
+       "abc",
+       {}},
       {"empty file", "", {}},
       {"blanks kept", "  a b  \r\n", {"  a b  "}},
   };
@@ -117,8 +123,11 @@ TEST_F(Disk, LineEndsAndCtrlZAcrossReadChunks) {
   // A CR that ends one chunk of the file and its LF that starts the next
   // are still one line end.
   const std::string first(16383, 'x');
-  WriteHost("big.txt", first + "\r\nsecond\n" + std::string(20000, 'y') + "\x1a" + "hidden");
-  EXPECT_EQ(AllLines("big.txt"), (std::vector<std::string>{first, "second", std::string(20000, 'y')}));
+  WriteHost("big.txt", first + "\r\nsecond\n" + std::string(20000, 'y') +
+                           "\x1a" + "hidden");
+  EXPECT_EQ(
+      AllLines("big.txt"),
+      (std::vector<std::string>{first, "second", std::string(20000, 'y')}));
 }
 
 TEST_F(Disk, ReadingAtTheEndIsError62) {
@@ -139,7 +148,8 @@ TEST_F(Disk, ReadingAtTheEndIsError62) {
 }
 
 TEST_F(Disk, ALineLongerThanTheStringLimit) {
-  WriteHost("long.txt", std::string(32767, 'a') + "\r\n" + std::string(32768, 'b'));
+  WriteHost("long.txt",
+            std::string(32767, 'a') + "\r\n" + std::string(32768, 'b'));
   OpenForInput("long.txt", 1);
   EXPECT_EQ(ReadLine(1).size(), 32767u);
   EXPECT_EQ(ErrorOf([] { ReadLine(1); }), 14);
@@ -158,7 +168,8 @@ TEST_F(Disk, ChannelErrors) {
       {"a directory as a file", [] { OpenForInput("T:\\SUB", 1); }, 75},
       {"malformed path", [] { OpenForInput("T:\\A*\\IN.TXT", 1); }, 64},
       {"no such drive", [] { OpenForInput("Q:\\IN.TXT", 1); }, 68},
-      {"output into a missing directory", [] { OpenForOutput("T:\\NOPE\\X.TXT", 1); }, 76},
+      {"output into a missing directory",
+       [] { OpenForOutput("T:\\NOPE\\X.TXT", 1); }, 76},
       {"channel 0", [] { OpenForInput("in.txt", 0); }, 52},
       {"channel 256", [] { OpenForOutput("x.txt", 256); }, 52},
       {"reading a channel that is not open", [] { ReadLine(7); }, 52},
@@ -197,7 +208,8 @@ TEST_F(Disk, PrintingToAFileChannel) {
   PrintFormatted(29, "d####", 100.0f);
   PrintLine(29);
   CloseChannel(29);
-  EXPECT_EQ(ReadHost("table.txt"), "Title 5       z\r\n" + std::string(100, 'w') +
+  EXPECT_EQ(ReadHost("table.txt"), "Title 5       z\r\n" +
+                                       std::string(100, 'w') +
                                        "\r\n   -2.5 \r\nd 100\r\n\r\n");
   // The file the system wrote reads back line by line.
   EXPECT_EQ(AllLines("TABLE.TXT").size(), 5u);
@@ -211,7 +223,8 @@ TEST_F(Disk, NewFilesTakeLowerCaseNamesAndOldOnesKeepTheirs) {
   CloseChannel(1);
   CloseChannel(2);
   CloseChannel(3);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Mixed Name.Txt", "Old.TXT", "descript.ion"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Mixed Name.Txt", "Old.TXT",
+                                                 "descript.ion"}));
   EXPECT_EQ(ReadHost("Old.TXT"), "");
 }
 
@@ -220,7 +233,8 @@ TEST_F(Disk, OldFileStaysUntilTheChannelIsClosedComplete) {
   OpenForOutput("TABLE.TXT", 1);
   Print(1, "new");
   EXPECT_EQ(ReadHost("table.txt"), "old\r\n");
-  EXPECT_EQ(FirstMatch("T:\\*.*"), "TABLE.TXT");  // the temporary file is hidden
+  EXPECT_EQ(FirstMatch("T:\\*.*"),
+            "TABLE.TXT");  // the temporary file is hidden
   EXPECT_EQ(NextMatch(), "");
   CloseChannel(1);
   EXPECT_EQ(ReadHost("table.txt"), "new\r\n");
@@ -234,7 +248,9 @@ struct FaultCase {
   int error;
   int number;
 };
-std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const FaultCase& c) {
+  return out << c.what;
+}
 
 TEST_F(Disk, FailureAtCloseKeepsTheOldFile) {
   const FaultCase cases[] = {
@@ -321,7 +337,8 @@ TEST_F(Disk, DirectorySearch) {
   EXPECT_EQ(FirstMatch("T:\\NOPE\\*.TIN"), "");
   EXPECT_EQ(FirstMatch("Q:\\*.TIN"), "");
   EXPECT_EQ(FirstMatch("T:\\A?\\*.TIN"), "");
-  ::setenv("DICEWRIGHT_DRIVES", ("T=" + root + ";M=" + root + "/missing").c_str(), 1);
+  ::setenv("DICEWRIGHT_DRIVES",
+           ("T=" + root + ";M=" + root + "/missing").c_str(), 1);
   hostfs::ReloadDrives();
   EXPECT_EQ(ErrorOf([] { FirstMatch("M:\\*.TIN"); }), 71);
 }
@@ -337,12 +354,15 @@ TEST_F(Disk, DeleteMatching) {
   EXPECT_EQ(ErrorOf([] { DeleteMatching("T:\\*.A.B"); }), 64);
   OpenForInput("B.TIN", 1);
   EXPECT_EQ(ErrorOf([] { DeleteMatching("T:\\*.tin"); }), 55);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{".hidden.tin", "a.tin", "b.tin", "dir.tin", "keep.txt"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{".hidden.tin", "a.tin", "b.tin",
+                                      "dir.tin", "keep.txt"}));
   CloseChannel(1);
   hostfs::InjectFault(hostfs::Operation::Remove, 1, EACCES);
   EXPECT_EQ(ErrorOf([] { DeleteMatching("T:\\A.TIN"); }), 75);
   DeleteMatching("T:\\*.tin");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{".hidden.tin", "dir.tin", "keep.txt"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{".hidden.tin", "dir.tin", "keep.txt"}));
 }
 
 // The count a deletion asks about is of the files it would delete.
@@ -360,7 +380,9 @@ TEST_F(Disk, CountMatchingCountsWhatDeleteMatchingDeletes) {
   EXPECT_EQ(ErrorOf([] { CountMatching("T:\\dir.tin"); }), 53);
   EXPECT_EQ(ErrorOf([] { CountMatching("T:\\NOPE\\*.TIN"); }), 76);
   EXPECT_EQ(ErrorOf([] { CountMatching("T:\\*.A.B"); }), 64);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{".hidden.tin", "a.tin", "b.tin", "dir.tin", "keep.txt"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{".hidden.tin", "a.tin", "b.tin",
+                                      "dir.tin", "keep.txt"}));
 }
 
 // A failure names the file as the caller gave it and as the host has it;
@@ -374,8 +396,14 @@ TEST_F(Disk, FailuresNameTheirFile) {
     int number;
     FileContext file;
   } cases[] = {
-      {"missing file", [] { OpenForInput("T:\\NONE.TIN", 1); }, 53, {"T:\\NONE.TIN", root + "/none.tin", 0}},
-      {"missing directory", [] { OpenForInput("T:\\NODIR\\X.TIN", 1); }, 76, {"T:\\NODIR\\X.TIN", "", 0}},
+      {"missing file",
+       [] { OpenForInput("T:\\NONE.TIN", 1); },
+       53,
+       {"T:\\NONE.TIN", root + "/none.tin", 0}},
+      {"missing directory",
+       [] { OpenForInput("T:\\NODIR\\X.TIN", 1); },
+       76,
+       {"T:\\NODIR\\X.TIN", "", 0}},
       {"past the end",
        [] {
          OpenForInput("two.txt", 1);
@@ -383,15 +411,19 @@ TEST_F(Disk, FailuresNameTheirFile) {
          ReadLine(1);
          ReadLine(1);
        },
-       62, {"two.txt", root + "/two.txt", 3}},
+       62,
+       {"two.txt", root + "/two.txt", 3}},
       {"read fault",
        [] {
          OpenForInput("TWO.TXT", 1);
          hostfs::InjectFault(hostfs::Operation::Read, 1, EIO);
          ReadLine(1);
        },
-       57, {"TWO.TXT", root + "/two.txt", 1}},
-      {"output into a missing directory", [] { OpenForOutput("T:\\NODIR\\OUT.TXT", 1); }, 76,
+       57,
+       {"TWO.TXT", root + "/two.txt", 1}},
+      {"output into a missing directory",
+       [] { OpenForOutput("T:\\NODIR\\OUT.TXT", 1); },
+       76,
        {"T:\\NODIR\\OUT.TXT", "", 0}},
       {"write fault",
        [] {
@@ -400,21 +432,27 @@ TEST_F(Disk, FailuresNameTheirFile) {
          hostfs::InjectFault(hostfs::Operation::Write, 1, ENOSPC);
          CloseChannel(1);
        },
-       61, {"OUT.TXT", root + "/out.txt", 0}},
+       61,
+       {"OUT.TXT", root + "/out.txt", 0}},
       {"rename refused",
        [] {
          OpenForOutput("T:\\OUT.TXT", 1);
          hostfs::InjectFault(hostfs::Operation::Rename, 1, EACCES);
          CloseChannel(1);
        },
-       75, {"T:\\OUT.TXT", root + "/out.txt", 0}},
-      {"nothing to delete", [] { DeleteMatching("T:\\*.HTM"); }, 53, {"T:\\*.HTM", "", 0}},
+       75,
+       {"T:\\OUT.TXT", root + "/out.txt", 0}},
+      {"nothing to delete",
+       [] { DeleteMatching("T:\\*.HTM"); },
+       53,
+       {"T:\\*.HTM", "", 0}},
       {"deletion refused",
        [] {
          hostfs::InjectFault(hostfs::Operation::Remove, 1, EACCES);
          DeleteMatching("T:\\*.TIN");
        },
-       75, {"T:\\A.TIN", root + "/a.tin", 0}},
+       75,
+       {"T:\\A.TIN", root + "/a.tin", 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -456,8 +494,9 @@ TEST_F(Disk, FileExistsForWhatAWriteWouldReplace) {
   const struct {
     const char* path;
     bool exists;
-  } cases[] = {{"T:\\loot.txt", true},    {"T:\\LOOT.TXT", true}, {"T:\\MYTABL~1.TXT", true},
-               {"T:\\link.txt", true},    {"T:\\new.txt", false}, {"T:\\dir.txt", false},
+  } cases[] = {{"T:\\loot.txt", true},        {"T:\\LOOT.TXT", true},
+               {"T:\\MYTABL~1.TXT", true},    {"T:\\link.txt", true},
+               {"T:\\new.txt", false},        {"T:\\dir.txt", false},
                {"T:\\NOPE\\loot.txt", false}, {"T:\\*.txt", false}};
   for (const auto& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
 }
@@ -474,10 +513,13 @@ TEST_F(Disk, ListingOfFiveEntries) {
   // The first line is the drive's current directory, not the one listed.
   ListDirectory("T:\\DATA\\");
   EXPECT_EQ(RowTrimmed(1), "T:\\HERE");
-  EXPECT_EQ(Row(2), "ALPHA   .TIN      BETA    .TXT      GAMMA             MYTABL~1.TIN      " +
-                        std::string(8, ' '));
+  EXPECT_EQ(Row(2),
+            "ALPHA   .TIN      BETA    .TXT      GAMMA             "
+            "MYTABL~1.TIN      " +
+                std::string(8, ' '));
   EXPECT_EQ(RowTrimmed(3), "SUBDIR      <DIR>");
-  EXPECT_TRUE(std::regex_match(RowTrimmed(4), std::regex(" [0-9]+ Bytes free"))) << Row(4);
+  EXPECT_TRUE(std::regex_match(RowTrimmed(4), std::regex(" [0-9]+ Bytes free")))
+      << Row(4);
   EXPECT_EQ(CursorRow(), 5);
   EXPECT_EQ(CursorColumn(), 1);
 }
@@ -488,8 +530,11 @@ TEST_F(Disk, ListingOfAFullLineHasNoEmptyLine) {
   WriteHost("c.x", "");
   fs::create_directories(root + "/d.x");
   ListDirectory("*.X");
-  EXPECT_EQ(RowTrimmed(2), "A       .X        B       .X        C       .X        D       .X  <DIR>");
-  EXPECT_TRUE(std::regex_match(RowTrimmed(3), std::regex(" [0-9]+ Bytes free"))) << Row(3);
+  EXPECT_EQ(RowTrimmed(2),
+            "A       .X        B       .X        C       .X        D       .X  "
+            "<DIR>");
+  EXPECT_TRUE(std::regex_match(RowTrimmed(3), std::regex(" [0-9]+ Bytes free")))
+      << Row(3);
 }
 
 TEST_F(Disk, ListingFailures) {

@@ -20,7 +20,8 @@ TEST(ExitHooks, RunInTheOrderAddedAndEachOnce) {
   RunExitHooksNow();
   EXPECT_EQ(ran, "first second ");
   RunExitHooksNow();
-  EXPECT_EQ(ran, "first second first second ") << "a hook stays for a later run";
+  EXPECT_EQ(ran, "first second first second ")
+      << "a hook stays for a later run";
 }
 
 }  // namespace

@@ -16,10 +16,11 @@ std::ostream& operator<<(std::ostream& out, const TextCase& c) {
   return out << "\"" << c.text << "\"";
 }
 
-const ExportTable kTreasure = {
-    "Treasure",
-    100,
-    {{{1, 70}, "Copper coins", 70}, {{71, 95}, "Silver coins", 25}, {{96, 100}, "A gem", 5}}};
+const ExportTable kTreasure = {"Treasure",
+                               100,
+                               {{{1, 70}, "Copper coins", 70},
+                                {{71, 95}, "Silver coins", 25},
+                                {{96, 100}, "A gem", 5}}};
 
 class MarkdownTextTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -27,23 +28,21 @@ TEST_P(MarkdownTextTest, ShowsTheTextAsWritten) {
   EXPECT_EQ(MarkdownText(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Escapes,
-                         MarkdownTextTest,
-                         ::testing::Values(TextCase{"Copper coins", "Copper coins"},
-                                           TextCase{"a | b", "a \\| b"},
-                                           TextCase{"C:\\dir", "C:\\\\dir"},
-                                           TextCase{"<i>Eel</i> pie", "\\<i>Eel\\</i> pie"},
-                                           TextCase{"&amp; &#42;", "\\&amp; \\&#42;"},
-                                           TextCase{"*bold* _it_", "\\*bold\\* \\_it\\_"},
-                                           TextCase{"`code`", "\\`code\\`"},
-                                           TextCase{"[link](x) ![img](y)",
-                                                    "\\[link\\](x) !\\[img\\](y)"},
-                                           TextCase{"~~gone~~ $5", "\\~\\~gone\\~\\~ \\$5"},
-                                           // Left alone: they mean nothing inside a cell.
-                                           TextCase{"#1 - 2. > +", "#1 - 2. > +"},
-                                           TextCase{"Épée 剣", "Épée 剣"},
-                                           TextCase{"bell\x07", "bell\u2407"},
-                                           TextCase{"tab\there", "tab\there"}));
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, MarkdownTextTest,
+    ::testing::Values(
+        TextCase{"Copper coins", "Copper coins"}, TextCase{"a | b", "a \\| b"},
+        TextCase{"C:\\dir", "C:\\\\dir"},
+        TextCase{"<i>Eel</i> pie", "\\<i>Eel\\</i> pie"},
+        TextCase{"&amp; &#42;", "\\&amp; \\&#42;"},
+        TextCase{"*bold* _it_", "\\*bold\\* \\_it\\_"},
+        TextCase{"`code`", "\\`code\\`"},
+        TextCase{"[link](x) ![img](y)", "\\[link\\](x) !\\[img\\](y)"},
+        TextCase{"~~gone~~ $5", "\\~\\~gone\\~\\~ \\$5"},
+        // Left alone: they mean nothing inside a cell.
+        TextCase{"#1 - 2. > +", "#1 - 2. > +"}, TextCase{"Épée 剣", "Épée 剣"},
+        TextCase{"bell\x07", "bell\u2407"},
+        TextCase{"tab\there", "tab\there"}));
 
 TEST(MarkdownTableTest, HeadingThenPipeTable) {
   EXPECT_EQ(MarkdownTable(kTreasure),
@@ -57,7 +56,8 @@ TEST(MarkdownTableTest, HeadingThenPipeTable) {
 }
 
 TEST(MarkdownTableTest, EndsOfTextsAndTitleSurviveTheTrim) {
-  const ExportTable table = {" Loot ##", 10, {{{1, 9}, "  two blanks\t", 1}, {{10, 10}, "", 1}}};
+  const ExportTable table = {
+      " Loot ##", 10, {{{1, 9}, "  two blanks\t", 1}, {{10, 10}, "", 1}}};
   EXPECT_EQ(MarkdownTable(table),
             "# &#32;Loot \\#\\#\n"
             "\n"
@@ -69,7 +69,8 @@ TEST(MarkdownTableTest, EndsOfTextsAndTitleSurviveTheTrim) {
 
 TEST(MarkdownTableTest, NoHeadingForAnEmptyTitle) {
   const ExportTable table = {"", 10, {{{1, 10}, "All", 1}}};
-  EXPECT_EQ(MarkdownTable(table), "| d10 | Result |\n| ---: | --- |\n| 1-10 | All |\n");
+  EXPECT_EQ(MarkdownTable(table),
+            "| d10 | Result |\n| ---: | --- |\n| 1-10 | All |\n");
 }
 
 class CsvFieldTest : public ::testing::TestWithParam<TextCase> {};
@@ -78,21 +79,18 @@ TEST_P(CsvFieldTest, QuotesOnlyWhereNeeded) {
   EXPECT_EQ(CsvField(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rfc4180,
-                         CsvFieldTest,
-                         ::testing::Values(TextCase{"Copper coins", "Copper coins"},
-                                           TextCase{"", ""},
-                                           TextCase{"gold, silver", "\"gold, silver\""},
-                                           TextCase{"the \"Eel\"", "\"the \"\"Eel\"\"\""},
-                                           TextCase{" padded ", " padded "},
-                                           TextCase{"Épée", "Épée"},
-                                           // A spreadsheet would run these as formulas.
-                                           TextCase{"=HYPERLINK(\"x\")",
-                                                    "\"'=HYPERLINK(\"\"x\"\")\""},
-                                           TextCase{"+1 sword", "\"'+1 sword\""},
-                                           TextCase{"-1 to hit", "\"'-1 to hit\""},
-                                           TextCase{"@user", "\"'@user\""},
-                                           TextCase{"a=b", "a=b"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rfc4180, CsvFieldTest,
+    ::testing::Values(
+        TextCase{"Copper coins", "Copper coins"}, TextCase{"", ""},
+        TextCase{"gold, silver", "\"gold, silver\""},
+        TextCase{"the \"Eel\"", "\"the \"\"Eel\"\"\""},
+        TextCase{" padded ", " padded "}, TextCase{"Épée", "Épée"},
+        // A spreadsheet would run these as formulas.
+        TextCase{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        TextCase{"+1 sword", "\"'+1 sword\""},
+        TextCase{"-1 to hit", "\"'-1 to hit\""},
+        TextCase{"@user", "\"'@user\""}, TextCase{"a=b", "a=b"}));
 
 TEST(CsvTableTest, HeaderAndRowsWithCrLf) {
   EXPECT_EQ(CsvTable(kTreasure),
@@ -108,32 +106,35 @@ TEST_P(JsonStringTest, Escapes) {
   EXPECT_EQ(JsonString(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rfc8259,
-                         JsonStringTest,
-                         ::testing::Values(TextCase{"Copper coins", "\"Copper coins\""},
-                                           TextCase{"say \"hi\"", "\"say \\\"hi\\\"\""},
-                                           TextCase{"C:\\dir", "\"C:\\\\dir\""},
-                                           TextCase{"a\tb", "\"a\\tb\""},
-                                           TextCase{"\x01\x1f", "\"\\u0001\\u001f\""},
-                                           TextCase{"</script> &", "\"</script> &\""},
-                                           TextCase{"Épée 剣", "\"Épée 剣\""}));
+INSTANTIATE_TEST_SUITE_P(
+    Rfc8259, JsonStringTest,
+    ::testing::Values(TextCase{"Copper coins", "\"Copper coins\""},
+                      TextCase{"say \"hi\"", "\"say \\\"hi\\\"\""},
+                      TextCase{"C:\\dir", "\"C:\\\\dir\""},
+                      TextCase{"a\tb", "\"a\\tb\""},
+                      TextCase{"\x01\x1f", "\"\\u0001\\u001f\""},
+                      TextCase{"</script> &", "\"</script> &\""},
+                      TextCase{"Épée 剣", "\"Épée 剣\""}));
 
 TEST(FoundryJsonTest, RollTableDocument) {
-  EXPECT_EQ(FoundryJson(kTreasure),
-            "{\n"
-            "  \"name\": \"Treasure\",\n"
-            "  \"formula\": \"1d100\",\n"
-            "  \"replacement\": true,\n"
-            "  \"displayRoll\": true,\n"
-            "  \"results\": [\n"
-            "    {\"type\": \"text\", \"text\": \"Copper coins\", \"range\": [1, 70], "
-            "\"weight\": 70, \"drawn\": false},\n"
-            "    {\"type\": \"text\", \"text\": \"Silver coins\", \"range\": [71, 95], "
-            "\"weight\": 25, \"drawn\": false},\n"
-            "    {\"type\": \"text\", \"text\": \"A gem\", \"range\": [96, 100], "
-            "\"weight\": 5, \"drawn\": false}\n"
-            "  ]\n"
-            "}\n");
+  EXPECT_EQ(
+      FoundryJson(kTreasure),
+      "{\n"
+      "  \"name\": \"Treasure\",\n"
+      "  \"formula\": \"1d100\",\n"
+      "  \"replacement\": true,\n"
+      "  \"displayRoll\": true,\n"
+      "  \"results\": [\n"
+      "    {\"type\": \"text\", \"text\": \"Copper coins\", \"range\": [1, "
+      "70], "
+      "\"weight\": 70, \"drawn\": false},\n"
+      "    {\"type\": \"text\", \"text\": \"Silver coins\", \"range\": [71, "
+      "95], "
+      "\"weight\": 25, \"drawn\": false},\n"
+      "    {\"type\": \"text\", \"text\": \"A gem\", \"range\": [96, 100], "
+      "\"weight\": 5, \"drawn\": false}\n"
+      "  ]\n"
+      "}\n");
 }
 
 class HtmlEscapedTest : public ::testing::TestWithParam<TextCase> {};
@@ -142,29 +143,34 @@ TEST_P(HtmlEscapedTest, Escapes) {
   EXPECT_EQ(HtmlEscaped(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Html,
-                         HtmlEscapedTest,
-                         ::testing::Values(TextCase{"<i>Eel</i> pie", "&lt;i&gt;Eel&lt;/i&gt; pie"},
-                                           TextCase{"&amp; \"q\" 'a'",
-                                                    "&amp;amp; &quot;q&quot; 'a'"},
-                                           TextCase{"Épée 剣", "Épée 剣"},
-                                           TextCase{"a\tb", "a\tb"},
-                                           TextCase{"\x1b[0m\x7f", "\u241b[0m\u2421"}));
+INSTANTIATE_TEST_SUITE_P(
+    Html, HtmlEscapedTest,
+    ::testing::Values(TextCase{"<i>Eel</i> pie", "&lt;i&gt;Eel&lt;/i&gt; pie"},
+                      TextCase{"&amp; \"q\" 'a'",
+                               "&amp;amp; &quot;q&quot; 'a'"},
+                      TextCase{"Épée 剣", "Épée 剣"}, TextCase{"a\tb", "a\tb"},
+                      TextCase{"\x1b[0m\x7f", "\u241b[0m\u2421"}));
 
 TEST(HtmlPageTest, ModernPageWithHeadAndBody) {
-  const std::string page = HtmlPage({"Eels & <Pies>", 10, {{{1, 10}, "<i>Eel</i> pie", 1}}});
+  const std::string page =
+      HtmlPage({"Eels & <Pies>", 10, {{{1, 10}, "<i>Eel</i> pie", 1}}});
   EXPECT_EQ(page.substr(0, 16), "<!DOCTYPE html>\n");
   for (const char* part :
        {"<meta charset=\"utf-8\">\n",
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n",
-        "<title>Eels &amp; &lt;Pies&gt;</title>\n", "<h1>Eels &amp; &lt;Pies&gt;</h1>\n",
+        "<meta name=\"viewport\" content=\"width=device-width, "
+        "initial-scale=1\">\n",
+        "<title>Eels &amp; &lt;Pies&gt;</title>\n",
+        "<h1>Eels &amp; &lt;Pies&gt;</h1>\n",
         "<table>\n<caption>Eels &amp; &lt;Pies&gt;</caption>\n<thead>\n"
-        "<tr><th scope=\"col\" class=\"die\">d10</th><th scope=\"col\">Result</th></tr>\n"
+        "<tr><th scope=\"col\" class=\"die\">d10</th><th "
+        "scope=\"col\">Result</th></tr>\n"
         "</thead>\n<tbody>\n"
-        "<tr><td class=\"die\">1-10</td><td>&lt;i&gt;Eel&lt;/i&gt; pie</td></tr>\n"
+        "<tr><td class=\"die\">1-10</td><td>&lt;i&gt;Eel&lt;/i&gt; "
+        "pie</td></tr>\n"
         "</tbody>\n</table>\n</body>\n</html>\n",
-        "border-collapse: collapse", ".die { text-align: right; white-space: nowrap;",
-        "@media print {\n", "thead { display: table-header-group; }"})
+        "border-collapse: collapse",
+        ".die { text-align: right; white-space: nowrap;", "@media print {\n",
+        "thead { display: table-header-group; }"})
     EXPECT_NE(page.find(part), std::string::npos) << part;
 }
 
@@ -174,8 +180,9 @@ struct RangeCase {
 };
 
 TEST(RangeLabelTest, BothEndsOrOne) {
-  for (const RangeCase& c : {RangeCase{{1, 70}, "1-70"}, RangeCase{{96, 96}, "96"},
-                             RangeCase{{1, 10000000}, "1-10000000"}})
+  for (const RangeCase& c :
+       {RangeCase{{1, 70}, "1-70"}, RangeCase{{96, 96}, "96"},
+        RangeCase{{1, 10000000}, "1-10000000"}})
     EXPECT_EQ(RangeLabel(c.range), c.label);
 }
 
@@ -187,10 +194,11 @@ struct ChanceCase {
 
 TEST(ChanceTextTest, PercentOfTheDie) {
   for (const ChanceCase& c :
-       {ChanceCase{70, 100, "70"}, ChanceCase{1, 1000, "0.1"}, ChanceCase{1, 6, "16.666667"},
-        ChanceCase{5, 6, "83.333333"}, ChanceCase{1, 3, "33.333333"}, ChanceCase{2, 3, "66.666667"},
-        ChanceCase{1, 10000000, "0.00001"}, ChanceCase{1, 8, "12.5"}, ChanceCase{20, 20, "100"},
-        ChanceCase{1, 9999999, "0.00001"}})
+       {ChanceCase{70, 100, "70"}, ChanceCase{1, 1000, "0.1"},
+        ChanceCase{1, 6, "16.666667"}, ChanceCase{5, 6, "83.333333"},
+        ChanceCase{1, 3, "33.333333"}, ChanceCase{2, 3, "66.666667"},
+        ChanceCase{1, 10000000, "0.00001"}, ChanceCase{1, 8, "12.5"},
+        ChanceCase{20, 20, "100"}, ChanceCase{1, 9999999, "0.00001"}})
     EXPECT_EQ(ChanceText(c.width, c.die), c.text) << c.width << " of " << c.die;
 }
 
@@ -200,7 +208,8 @@ TEST(ShareTextTest, ShortestTextOfTheSingle) {
   EXPECT_EQ(ShareText(0.1f), "0.1");
   EXPECT_EQ(ShareText(50000000), "50000000");
   EXPECT_EQ(ShareText(1e-7f), "0.0000001");
-  EXPECT_EQ(ShareText(1.4e-45f), "0.000000000000000000000000000000000000000000001");
+  EXPECT_EQ(ShareText(1.4e-45f),
+            "0.000000000000000000000000000000000000000000001");
 }
 
 }  // namespace

@@ -44,9 +44,10 @@ const char* NameOf(Operation operation) {
 
 // Each operation with the failures a disk gives it.
 const std::vector<Injection> kInjections = {
-    {Operation::Read, EIO, 57},      {Operation::Write, ENOSPC, 61}, {Operation::Write, EIO, 57},
-    {Operation::Rename, EACCES, 75}, {Operation::Rename, EROFS, 70}, {Operation::Close, EIO, 57},
-    {Operation::Close, ENOSPC, 61},  {Operation::Remove, EIO, 57},
+    {Operation::Read, EIO, 57},     {Operation::Write, ENOSPC, 61},
+    {Operation::Write, EIO, 57},    {Operation::Rename, EACCES, 75},
+    {Operation::Rename, EROFS, 70}, {Operation::Close, EIO, 57},
+    {Operation::Close, ENOSPC, 61}, {Operation::Remove, EIO, 57},
 };
 
 std::string Pad40(const std::string& text) {
@@ -60,10 +61,12 @@ std::string Pad40(const std::string& text) {
 std::string OldDescriptions(const std::string& table = "OUT.TXT") {
   std::string text = "\"long name.txt\" kept by another program\r\n";
   for (int i = 0; i < 600; ++i)
-    text += "F" + std::to_string(i) + ".TXT foreign line " + std::to_string(i) + "\r\n";
+    text += "F" + std::to_string(i) + ".TXT foreign line " + std::to_string(i) +
+            "\r\n";
   text += table + " old table\r\n";
   for (int i = 600; i < 1200; ++i)
-    text += "F" + std::to_string(i) + ".TXT foreign line " + std::to_string(i) + "\r\n";
+    text += "F" + std::to_string(i) + ".TXT foreign line " + std::to_string(i) +
+            "\r\n";
   text += "OUT.TIN old input\r\n";
   text += "LAST.TXT the end\r\n";
   return text;
@@ -103,14 +106,16 @@ class FaultWalk : public ScreenTest {
   }
 
   void Lay(const std::vector<std::pair<std::string, std::string>>& files) {
-    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(scratch_.path()))
       std::filesystem::remove_all(entry.path());
     for (const auto& [name, text] : files) scratch_.Write(name, text);
   }
 
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(scratch_.path()))
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -132,7 +137,8 @@ class FaultWalk : public ScreenTest {
     CloseAllChannels();
     SetDevice(&device);
     for (int op = 0; op < 5; ++op)
-      outcome.counts.push_back(hostfs::OperationCount(static_cast<Operation>(op)));
+      outcome.counts.push_back(
+          hostfs::OperationCount(static_cast<Operation>(op)));
     hostfs::ClearFaults();
     return outcome;
   }
@@ -140,7 +146,8 @@ class FaultWalk : public ScreenTest {
   // Walks every injection over every call that a clean run makes. `check`
   // looks at the files after a run that ended with `error` (0: none).
   template <class Lay, class Step, class Check>
-  void WalkFaults(const std::vector<std::string>& keys, Lay lay, Step step, Check check) {
+  void WalkFaults(const std::vector<std::string>& keys, Lay lay, Step step,
+                  Check check) {
     lay();
     hostfs::ClearFaults();
     const Outcome clean = Run(keys, step);
@@ -150,9 +157,9 @@ class FaultWalk : public ScreenTest {
     for (const Injection& injection : kInjections) {
       const int calls = clean.counts[static_cast<int>(injection.operation)];
       for (int nth = 1; nth <= calls; ++nth) {
-        SCOPED_TRACE(::testing::Message() << NameOf(injection.operation) << " " << nth << " of "
-                                          << calls << " fails with errno "
-                                          << injection.error);
+        SCOPED_TRACE(::testing::Message()
+                     << NameOf(injection.operation) << " " << nth << " of "
+                     << calls << " fails with errno " << injection.error);
         const int failures_before = FailureCount();
         lay();
         hostfs::ClearFaults();
@@ -171,14 +178,19 @@ class FaultWalk : public ScreenTest {
   }
 
   static int FailureCount() {
-    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    return ::testing::UnitTest::GetInstance()
+        ->current_test_info()
+        ->result()
+        ->total_part_count();
   }
 
   // The walk's figures, printed with the results.
   void PrintFigures(const char* what) const {
-    std::printf("[ figures  ] %s: calls walked: %d reads, %d writes, %d renames, %d closes; "
-                "%d faults injected, %d survived\n",
-                what, calls_[0], calls_[1], calls_[2], calls_[3], injected_, survived_);
+    std::printf(
+        "[ figures  ] %s: calls walked: %d reads, %d writes, %d renames, %d "
+        "closes; "
+        "%d faults injected, %d survived\n",
+        what, calls_[0], calls_[1], calls_[2], calls_[3], injected_, survived_);
   }
 
   ScratchDirectory scratch_;
@@ -219,28 +231,31 @@ TEST_P(TableWriteFaults, EveryFileIsOldOrCompleteAndNoTemporaryIsLeft) {
   const std::string old_descriptions = OldDescriptions(name);
   const std::string title = "Hoard of the dragon";
   const std::string stem = name.substr(0, name.size() - 3);
-  const std::string after_table =
-      Replaced(old_descriptions, name + " old table", name + " " + Pad40(title));
-  const std::string after_both =
-      Replaced(after_table, stem + "TIN old input", stem + "TIN " + Pad40(title));
+  const std::string after_table = Replaced(
+      old_descriptions, name + " old table", name + " " + Pad40(title));
+  const std::string after_both = Replaced(after_table, stem + "TIN old input",
+                                          stem + "TIN " + Pad40(title));
 
   auto lay = [&] {
-    Lay({{c.host_name, old_table}, {"out.tin", old_input}, {"descript.ion", old_descriptions}});
+    Lay({{c.host_name, old_table},
+         {"out.tin", old_input},
+         {"descript.ion", old_descriptions}});
     LastDirectory = directory_;
     SetTable(title, 1000, c.ranges);
   };
   // The listed file by its number, then "Yes, do it" on the overwrite bar.
-  const std::vector<std::string> keys = {keys::kEnter, "", "1", keys::kEnter, "2",
-                                         keys::kEnter};
+  const std::vector<std::string> keys = {keys::kEnter, "",  "1",
+                                         keys::kEnter, "2", keys::kEnter};
   std::string new_table;
   auto check = [&](int error) {
     const std::string table = scratch_.Read(c.host_name);
     const std::string descriptions = scratch_.Read("descript.ion");
     if (error == 0 && new_table.empty()) new_table = table;
     EXPECT_NE(new_table, old_table);
-    EXPECT_TRUE(table == old_table || table == new_table) << "table of " << table.size()
-                                                          << " bytes";
-    EXPECT_TRUE(Contains({old_descriptions, after_table, after_both}, descriptions));
+    EXPECT_TRUE(table == old_table || table == new_table)
+        << "table of " << table.size() << " bytes";
+    EXPECT_TRUE(
+        Contains({old_descriptions, after_table, after_both}, descriptions));
     // The descriptions are recorded only for a table that was written whole,
     // and the table-input file's after the table file's.
     if (descriptions != old_descriptions) {
@@ -250,33 +265,39 @@ TEST_P(TableWriteFaults, EveryFileIsOldOrCompleteAndNoTemporaryIsLeft) {
       EXPECT_EQ(descriptions, after_both);
     }
     EXPECT_EQ(scratch_.Read("out.tin"), old_input);
-    std::vector<std::string> expected = {c.host_name, "descript.ion", "out.tin"};
+    std::vector<std::string> expected = {c.host_name, "descript.ion",
+                                         "out.tin"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Entries(), expected);
   };
-  WalkFaults(keys, lay, [&] { c.writer(); }, check);
+  WalkFaults(
+      keys, lay, [&] { c.writer(); }, check);
   PrintFigures(c.name);
   EXPECT_GT(injected_, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, TableWriteFaults,
-    ::testing::Values(WriterCase{"Text", WriteTextTable, "out.txt", "OUT.TXT",
-                                 {{1, 700, "Copper coins"}, {701, 1000, "A gem"}}},
-                      WriterCase{"Html", WriteHtmlTable, "out.htm", "OUT.HTM", ManyRanges()}),
+    ::testing::Values(
+        WriterCase{"Text",
+                   WriteTextTable,
+                   "out.txt",
+                   "OUT.TXT",
+                   {{1, 700, "Copper coins"}, {701, 1000, "A gem"}}},
+        WriterCase{"Html", WriteHtmlTable, "out.htm", "OUT.HTM", ManyRanges()}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A rewrite of a description file that takes several reads and writes.
 TEST_F(FaultWalk, DescriptionRewriteLeavesTheOldFileOrTheNewOne) {
   const std::string old_descriptions = OldDescriptions();
-  const std::string changed =
-      Replaced(old_descriptions, "OUT.TXT old table", "OUT.TXT " + Pad40("changed"));
-  const std::string added = old_descriptions + "NEW.TXT " + Pad40("added") + "\r\n";
+  const std::string changed = Replaced(old_descriptions, "OUT.TXT old table",
+                                       "OUT.TXT " + Pad40("changed"));
+  const std::string added =
+      old_descriptions + "NEW.TXT " + Pad40("added") + "\r\n";
   // Named references rather than a structured binding: the lambdas below
   // capture them, which clang accepts only from version 16 on.
-  for (const auto& rewrite :
-       std::vector<std::pair<std::string, std::string>>{{"OUT.TXT", changed},
-                                                        {"NEW.TXT", added}}) {
+  for (const auto& rewrite : std::vector<std::pair<std::string, std::string>>{
+           {"OUT.TXT", changed}, {"NEW.TXT", added}}) {
     const std::string& file = rewrite.first;
     const std::string& after = rewrite.second;
     SCOPED_TRACE(file);
@@ -285,7 +306,8 @@ TEST_F(FaultWalk, DescriptionRewriteLeavesTheOldFileOrTheNewOne) {
     auto step = [&] { WriteDescription(directory_, file, description, "N"); };
     auto check = [&](int error) {
       const std::string now = scratch_.Read("descript.ion");
-      EXPECT_TRUE(now == old_descriptions || now == after) << now.size() << " bytes";
+      EXPECT_TRUE(now == old_descriptions || now == after)
+          << now.size() << " bytes";
       if (error == 0) {
         EXPECT_EQ(now, after);
       }

@@ -27,17 +27,18 @@ struct FieldCase {
   std::string text;
   std::string mode_word;
   std::vector<std::string> keys;
-  std::string edited;       // the caller's variable afterwards
+  std::string edited;  // the caller's variable afterwards
   std::string result;
-  std::string ending;       // ModeWord afterwards
-  int position;             // of the cursor cell at the last redraw
+  std::string ending;  // ModeWord afterwards
+  int position;        // of the cursor cell at the last redraw
   int cursor_attr;
 };
 
 std::ostream& operator<<(std::ostream& out, const FieldCase& c) {
   out << ::testing::PrintToString(c.text) << " mode " << c.mode_word
       << ", keys";
-  for (const std::string& key : c.keys) out << ' ' << ::testing::PrintToString(key);
+  for (const std::string& key : c.keys)
+    out << ' ' << ::testing::PrintToString(key);
   return out;
 }
 
@@ -73,58 +74,158 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, FieldKeysTest,
     ::testing::Values(
         FieldCase{"  ab  ", "", {kEnter}, "  ab  ", "  ab", "", 1, kOverwrite},
-        FieldCase{k8Blanks, "", {"a", "b", "c", kEnter}, "abc     ", "abc", "",
-                  4, kOverwrite},
+        FieldCase{k8Blanks,
+                  "",
+                  {"a", "b", "c", kEnter},
+                  "abc     ",
+                  "abc",
+                  "",
+                  4,
+                  kOverwrite},
         // Past the width each character replaces the last one.
-        FieldCase{"    ", "", {"a", "b", "c", "d", "e", "f", kEnter}, "abcf",
-                  "abcf", "", 4, kOverwrite},
-        FieldCase{"    ", "", {keys::kIns, "a", "b", "c", "d", "e", kEnter},
-                  "abce", "abce", "", 4, kInsert},
-        FieldCase{"abcd", "", {keys::kRight, keys::kIns, "x", kEnter}, "axbc",
-                  "axbc", "", 3, kInsert},
-        FieldCase{"abcd", "", {keys::kIns, keys::kIns, "x", kEnter}, "xbcd",
-                  "xbcd", "", 2, kOverwrite},
-        FieldCase{"ab", "", {keys::kRight, keys::kRight, keys::kRight, "x", kEnter},
-                  "ax", "ax", "", 2, kOverwrite},
-        FieldCase{"ab", "", {keys::kLeft, "x", kEnter}, "xb", "xb", "", 2,
+        FieldCase{"    ",
+                  "",
+                  {"a", "b", "c", "d", "e", "f", kEnter},
+                  "abcf",
+                  "abcf",
+                  "",
+                  4,
                   kOverwrite},
-        FieldCase{"abc", "", {keys::kBackspace, kEnter}, "abc", "abc", "", 1,
+        FieldCase{"    ",
+                  "",
+                  {keys::kIns, "a", "b", "c", "d", "e", kEnter},
+                  "abce",
+                  "abce",
+                  "",
+                  4,
+                  kInsert},
+        FieldCase{"abcd",
+                  "",
+                  {keys::kRight, keys::kIns, "x", kEnter},
+                  "axbc",
+                  "axbc",
+                  "",
+                  3,
+                  kInsert},
+        FieldCase{"abcd",
+                  "",
+                  {keys::kIns, keys::kIns, "x", kEnter},
+                  "xbcd",
+                  "xbcd",
+                  "",
+                  2,
                   kOverwrite},
-        FieldCase{"abcd", "", {keys::kRight, keys::kRight, keys::kBackspace, kEnter},
-                  "acd ", "acd", "", 2, kOverwrite},
-        FieldCase{"abc", "", {keys::kRight, keys::kRight, keys::kDel, kEnter},
-                  "ab ", "ab", "", 3, kOverwrite},
-        FieldCase{"abc", "", {keys::kDel, kEnter}, "bc ", "bc", "", 1,
+        FieldCase{"ab",
+                  "",
+                  {keys::kRight, keys::kRight, keys::kRight, "x", kEnter},
+                  "ax",
+                  "ax",
+                  "",
+                  2,
                   kOverwrite},
-        FieldCase{"abc", "", {keys::kRight, keys::kCtrlY, kEnter}, "   ", "", "",
-                  2, kOverwrite},
+        FieldCase{"ab",
+                  "",
+                  {keys::kLeft, "x", kEnter},
+                  "xb",
+                  "xb",
+                  "",
+                  2,
+                  kOverwrite},
+        FieldCase{"abc",
+                  "",
+                  {keys::kBackspace, kEnter},
+                  "abc",
+                  "abc",
+                  "",
+                  1,
+                  kOverwrite},
+        FieldCase{"abcd",
+                  "",
+                  {keys::kRight, keys::kRight, keys::kBackspace, kEnter},
+                  "acd ",
+                  "acd",
+                  "",
+                  2,
+                  kOverwrite},
+        FieldCase{"abc",
+                  "",
+                  {keys::kRight, keys::kRight, keys::kDel, kEnter},
+                  "ab ",
+                  "ab",
+                  "",
+                  3,
+                  kOverwrite},
+        FieldCase{
+            "abc", "", {keys::kDel, kEnter}, "bc ", "bc", "", 1, kOverwrite},
+        FieldCase{"abc",
+                  "",
+                  {keys::kRight, keys::kCtrlY, kEnter},
+                  "   ",
+                  "",
+                  "",
+                  2,
+                  kOverwrite},
         // Word moves.
-        FieldCase{"ab  cd", "", {keys::kCtrlRight, kEnter}, "ab  cd", "ab  cd",
-                  "", 5, kOverwrite},
-        FieldCase{"abcd", "", {keys::kCtrlRight, kEnter}, "abcd", "abcd", "", 1,
+        FieldCase{"ab  cd",
+                  "",
+                  {keys::kCtrlRight, kEnter},
+                  "ab  cd",
+                  "ab  cd",
+                  "",
+                  5,
                   kOverwrite},
-        FieldCase{"abc def ghi", "",
+        FieldCase{"abcd",
+                  "",
+                  {keys::kCtrlRight, kEnter},
+                  "abcd",
+                  "abcd",
+                  "",
+                  1,
+                  kOverwrite},
+        FieldCase{"abc def ghi",
+                  "",
                   {keys::kCtrlRight, keys::kCtrlRight, keys::kCtrlLeft, kEnter},
-                  "abc def ghi", "abc def ghi", "", 5, kOverwrite},
-        FieldCase{"abc def ghi", "",
-                  {keys::kRight, keys::kRight, keys::kCtrlLeft, kEnter},
-                  "abc def ghi", "abc def ghi", "", 1, kOverwrite},
-        // Esc and F1 are typed as the codes 27 and 0; Q and + are plain.
-        FieldCase{"abc", "", {keys::kEsc, keys::kF1, "q", kEnter},
-                  std::string("\x1b\0q", 3), std::string("\x1b\0q", 3), "", 3,
+                  "abc def ghi",
+                  "abc def ghi",
+                  "",
+                  5,
                   kOverwrite},
-        FieldCase{"   ", "", {"Q", "+", kEnter}, "Q+ ", "Q+", "", 3, kOverwrite},
+        FieldCase{"abc def ghi",
+                  "",
+                  {keys::kRight, keys::kRight, keys::kCtrlLeft, kEnter},
+                  "abc def ghi",
+                  "abc def ghi",
+                  "",
+                  1,
+                  kOverwrite},
+        // Esc and F1 are typed as the codes 27 and 0; Q and + are plain.
+        FieldCase{"abc",
+                  "",
+                  {keys::kEsc, keys::kF1, "q", kEnter},
+                  std::string("\x1b\0q", 3),
+                  std::string("\x1b\0q", 3),
+                  "",
+                  3,
+                  kOverwrite},
+        FieldCase{
+            "   ", "", {"Q", "+", kEnter}, "Q+ ", "Q+", "", 3, kOverwrite},
         // The ending keys.
         FieldCase{"ab", "", {keys::kCtrlQ}, "ab", "ab", "CTRLQ", 1, kOverwrite},
         FieldCase{"ab", "", {keys::kF10}, "ab", "ab", "F10", 1, kOverwrite},
         FieldCase{"ab", "", {keys::kTab}, "ab", "ab", "TAB", 1, kOverwrite},
         FieldCase{"ab", "", {keys::kDown}, "ab", "ab", "TAB", 1, kOverwrite},
-        FieldCase{"ab", "", {keys::kShiftTab}, "ab", "ab", "BACKTAB", 1,
-                  kOverwrite},
+        FieldCase{
+            "ab", "", {keys::kShiftTab}, "ab", "ab", "BACKTAB", 1, kOverwrite},
         FieldCase{"ab", "", {keys::kUp}, "ab", "ab", "BACKTAB", 1, kOverwrite},
         // A masked field is edited normally.
-        FieldCase{"ab cd", "SECRET", {keys::kRight, keys::kRight, "x", kEnter},
-                  "abxcd", "abxcd", "", 4, kOverwrite}));
+        FieldCase{"ab cd",
+                  "SECRET",
+                  {keys::kRight, keys::kRight, "x", kEnter},
+                  "abxcd",
+                  "abxcd",
+                  "",
+                  4,
+                  kOverwrite}));
 
 // Typed letters beyond ASCII are characters of the field, one position
 // each; "剣" fills two columns of it.
@@ -133,7 +234,8 @@ TEST_F(FieldTest, TypedCharactersBeyondAsciiAreCharacters) {
   int row = kRow;
   int column = kColumn;
   Keys({"\xC3\xA9", "\xC3\x9F", "\xC3\xB1", "\xCE\xA9", "\xD0\xB6", kEnter});
-  EXPECT_EQ(EditField(text, row, column), "\xC3\xA9\xC3\x9F\xC3\xB1\xCE\xA9\xD0\xB6");
+  EXPECT_EQ(EditField(text, row, column),
+            "\xC3\xA9\xC3\x9F\xC3\xB1\xCE\xA9\xD0\xB6");
   EXPECT_EQ(text, "\xC3\xA9\xC3\x9F\xC3\xB1\xCE\xA9\xD0\xB6   ");
   EXPECT_EQ(Row(kRow, kColumn, kColumn + 7), text);
   EXPECT_EQ(AttrAt(kRow, kColumn + 5), kOverwrite);
@@ -218,12 +320,15 @@ struct ScrollCase {
   int cursor_attr;
 };
 
-std::ostream& operator<<(std::ostream& out, const ScrollCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const ScrollCase& c) {
+  return out << c.what;
+}
 
 class FieldScrollTest : public FieldTest,
                         public ::testing::WithParamInterface<ScrollCase> {};
 
-std::vector<std::string> Then(std::vector<std::string> keys, const std::vector<std::string>& more) {
+std::vector<std::string> Then(std::vector<std::string> keys,
+                              const std::vector<std::string>& more) {
   keys.insert(keys.end(), more.begin(), more.end());
   return keys;
 }
@@ -241,7 +346,8 @@ TEST_P(FieldScrollTest, ShowsTheWindowThatHoldsThePosition) {
   EXPECT_EQ(text, c.edited);
   EXPECT_EQ(Row(kRow, c.column, 80), c.shown);
   for (int col = c.column; col <= 80; ++col)
-    EXPECT_EQ(AttrAt(kRow, col), col == c.cursor_column ? c.cursor_attr : kField)
+    EXPECT_EQ(AttrAt(kRow, col),
+              col == c.cursor_column ? c.cursor_attr : kField)
         << "column " << col;
   EXPECT_EQ(AttrAt(kRow, c.column - 1), 0x07);
   EXPECT_EQ(RowTrimmed(kRow + 1), "");
@@ -251,32 +357,48 @@ TEST_P(FieldScrollTest, ShowsTheWindowThatHoldsThePosition) {
 INSTANTIATE_TEST_SUITE_P(
     Scroll, FieldScrollTest,
     ::testing::Values(
-        ScrollCase{"a field that ends in column 80 fits", 71, "", Then(k12Rights, {kEnter}),
-                   "abcdefghij", "abcdefghij", 80, kOverwrite},
-        ScrollCase{"the start at entry", 75, "", {kEnter}, "abcdefghij", "abcdef", 75,
+        ScrollCase{"a field that ends in column 80 fits", 71, "",
+                   Then(k12Rights, {kEnter}), "abcdefghij", "abcdefghij", 80,
                    kOverwrite},
-        ScrollCase{"Right reaches the last character", 75, "", Then(k12Rights, {kEnter}),
-                   "abcdefghij", "efghij", 80, kOverwrite},
+        ScrollCase{"the start at entry",
+                   75,
+                   "",
+                   {kEnter},
+                   "abcdefghij",
+                   "abcdef",
+                   75,
+                   kOverwrite},
+        ScrollCase{"Right reaches the last character", 75, "",
+                   Then(k12Rights, {kEnter}), "abcdefghij", "efghij", 80,
+                   kOverwrite},
         ScrollCase{"Left within the window leaves it", 75, "",
-                   Then(k12Rights, {keys::kLeft, keys::kLeft, keys::kLeft, keys::kLeft,
-                                    keys::kLeft, kEnter}),
+                   Then(k12Rights, {keys::kLeft, keys::kLeft, keys::kLeft,
+                                    keys::kLeft, keys::kLeft, kEnter}),
                    "abcdefghij", "efghij", 75, kOverwrite},
-        ScrollCase{"Left beyond the window moves it by as much", 75, "",
-                   Then(k12Rights, {keys::kLeft, keys::kLeft, keys::kLeft, keys::kLeft,
-                                    keys::kLeft, keys::kLeft, keys::kLeft, kEnter}),
-                   "abcdefghij", "cdefgh", 75, kOverwrite},
+        ScrollCase{
+            "Left beyond the window moves it by as much", 75, "",
+            Then(k12Rights, {keys::kLeft, keys::kLeft, keys::kLeft, keys::kLeft,
+                             keys::kLeft, keys::kLeft, keys::kLeft, kEnter}),
+            "abcdefghij", "cdefgh", 75, kOverwrite},
         ScrollCase{"typing and Del at the last position", 75, "",
-                   Then(k12Rights, {"x", keys::kDel, kEnter}), "abcdefghi ", "efghi ", 80,
-                   kOverwrite},
-        ScrollCase{"inserting past the window", 75, "",
-                   {keys::kIns, keys::kRight, keys::kRight, keys::kRight, keys::kRight,
-                    keys::kRight, keys::kRight, keys::kRight, "x", kEnter},
-                   "abcdefgxhi", "defgxh", 80, kInsert},
+                   Then(k12Rights, {"x", keys::kDel, kEnter}), "abcdefghi ",
+                   "efghi ", 80, kOverwrite},
+        ScrollCase{
+            "inserting past the window",
+            75,
+            "",
+            {keys::kIns, keys::kRight, keys::kRight, keys::kRight, keys::kRight,
+             keys::kRight, keys::kRight, keys::kRight, "x", kEnter},
+            "abcdefgxhi",
+            "defgxh",
+            80,
+            kInsert},
         ScrollCase{"word left back to the start", 75, "",
-                   Then(k12Rights, {keys::kCtrlLeft, kEnter}), "abcdefghij", "abcdef", 75,
-                   kOverwrite},
-        ScrollCase{"a masked field", 75, "SECRET", Then(k12Rights, {" ", kEnter}),
-                   "abcdefghi ", "***** ", 80, kOverwrite}));
+                   Then(k12Rights, {keys::kCtrlLeft, kEnter}), "abcdefghij",
+                   "abcdef", 75, kOverwrite},
+        ScrollCase{"a masked field", 75, "SECRET",
+                   Then(k12Rights, {" ", kEnter}), "abcdefghi ", "***** ", 80,
+                   kOverwrite}));
 
 // The window is measured in columns: it moves until the character at the
 // position lies wholly in it, and a wide character its end would cut
@@ -309,9 +431,12 @@ struct GrowCase {
   std::string result;
 };
 
-std::ostream& operator<<(std::ostream& out, const GrowCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const GrowCase& c) {
+  return out << c.what;
+}
 
-class FieldGrowTest : public FieldTest, public ::testing::WithParamInterface<GrowCase> {};
+class FieldGrowTest : public FieldTest,
+                      public ::testing::WithParamInterface<GrowCase> {};
 
 TEST_P(FieldGrowTest, KeepsWhatAFixedFieldWouldLose) {
   const GrowCase& c = GetParam();
@@ -327,32 +452,53 @@ TEST_P(FieldGrowTest, KeepsWhatAFixedFieldWouldLose) {
 INSTANTIATE_TEST_SUITE_P(
     Grow, FieldGrowTest,
     ::testing::Values(
-        GrowCase{"typing past the end", "   ", {"a", "b", "c", "d", "e", kEnter}, "abcde ",
+        GrowCase{"typing past the end",
+                 "   ",
+                 {"a", "b", "c", "d", "e", kEnter},
+                 "abcde ",
                  "abcde"},
-        GrowCase{"overwriting the last character", "ab",
-                 {keys::kRight, keys::kRight, "c", "d", kEnter}, "acd ", "acd"},
-        GrowCase{"inserting drops a trailing blank first", "ab ",
-                 {keys::kIns, "x", "y", kEnter}, "xyab", "xyab"},
-        GrowCase{"inserting into a full text", "abc", {keys::kIns, "x", kEnter}, "xabc",
+        GrowCase{"overwriting the last character",
+                 "ab",
+                 {keys::kRight, keys::kRight, "c", "d", kEnter},
+                 "acd ",
+                 "acd"},
+        GrowCase{"inserting drops a trailing blank first",
+                 "ab ",
+                 {keys::kIns, "x", "y", kEnter},
+                 "xyab",
+                 "xyab"},
+        GrowCase{"inserting into a full text",
+                 "abc",
+                 {keys::kIns, "x", kEnter},
+                 "xabc",
                  "xabc"},
         // A wide character takes two columns of the field, so it widens by
         // one over a narrow one; over the blank added at the end, by two.
-        GrowCase{"typing wide characters past the end", "ab",
+        GrowCase{"typing wide characters past the end",
+                 "ab",
                  {keys::kRight, "\xE5\x89\xA3", "\xE5\x89\xA3", kEnter},
-                 "a\xE5\x89\xA3\xE5\x89\xA3 ", "a\xE5\x89\xA3\xE5\x89\xA3"},
-        GrowCase{"inserting beyond ASCII into a full text", "\xC3\xA9t\xC3\xA9",
-                 {keys::kIns, "\xC3\x89", kEnter}, "\xC3\x89\xC3\xA9t\xC3\xA9",
+                 "a\xE5\x89\xA3\xE5\x89\xA3 ",
+                 "a\xE5\x89\xA3\xE5\x89\xA3"},
+        GrowCase{"inserting beyond ASCII into a full text",
+                 "\xC3\xA9t\xC3\xA9",
+                 {keys::kIns, "\xC3\x89", kEnter},
+                 "\xC3\x89\xC3\xA9t\xC3\xA9",
                  "\xC3\x89\xC3\xA9t\xC3\xA9"},
         GrowCase{"a text of the longest string length grows no more",
-                 std::string(32767, 'b'), {keys::kIns, "x", kEnter},
-                 "x" + std::string(32766, 'b'), "x" + std::string(32766, 'b')}));
+                 std::string(32767, 'b'),
+                 {keys::kIns, "x", kEnter},
+                 "x" + std::string(32766, 'b'),
+                 "x" + std::string(32766, 'b')}));
 
 // A growing field that reaches column 80 scrolls, as the selector's
 // directory field does with a directory of 150 characters.
 TEST_F(FieldTest, GrowingFieldTakesATextLongerThanTheRow) {
   const std::string typed =
-      "T:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\"
-      "IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\";
+      "T:"
+      "\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\"
+      "HHHHHHHH\\"
+      "IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PP"
+      "PPPPPP\\XY\\";
   ASSERT_EQ(typed.size(), 150u);
   std::string text(24, ' ');
   int row = kRow;
@@ -362,7 +508,8 @@ TEST_F(FieldTest, GrowingFieldTakesATextLongerThanTheRow) {
   EXPECT_EQ(EditField(text, row, column, FieldLength::Growing), typed);
   EXPECT_EQ(text, typed + " ");
   EXPECT_EQ(Row(kRow, 1, 35), std::string(35, ' '));
-  EXPECT_EQ(Row(kRow, 36, 79), "LLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\");
+  EXPECT_EQ(Row(kRow, 36, 79),
+            "LLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\");
   EXPECT_EQ(AttrAt(kRow, 36), kField);
   EXPECT_EQ(AttrAt(kRow, 80), kOverwrite);
   EXPECT_EQ(RowTrimmed(kRow + 1), "");

@@ -35,9 +35,9 @@ std::string Readable(std::string_view bytes) {
 // terminal shows narrow where the model has it wide.
 int TerminalWidth(wchar_t ch) {
   switch (ch) {
-    case 0x5263:  // a CJK sword
+    case 0x5263:   // a CJK sword
     case 0x1F600:  // a smiling face, an emoji
-    case 0x3042:  // a hiragana letter
+    case 0x3042:   // a hiragana letter
       return 2;
     case 0x0301:  // a combining acute
     case 0x200D:  // a zero-width joiner
@@ -250,28 +250,32 @@ TEST_P(FrameWriterGlyphTest, ShowsWhatTheTerminalCanShowInTheModelsColumns) {
   for (std::size_t column = 0; column < GetParam().cells.size(); ++column) {
     cells[0][column] = GetParam().cells[column];
   }
-  EXPECT_EQ(Readable(writer.Frame(cells)),
-            R"(\e[1;1H\e[37m\e[40m)" + GetParam().shown + R"(\e(B\e[m\e[39;49m)");
+  EXPECT_EQ(
+      Readable(writer.Frame(cells)),
+      R"(\e[1;1H\e[37m\e[40m)" + GetParam().shown + R"(\e(B\e[m\e[39;49m)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Glyphs, FrameWriterGlyphTest,
-    ::testing::Values(
-        GlyphCase{"a combining mark over a blank",
-                  {{'e', 0x07}, {0x0301, 0x07}, {'x', 0x07}},
-                  R"(e \xCC\x81x)"},
-        GlyphCase{"a joiner over a blank", {{0x200D, 0x07}, {'x', 0x07}},
-                  R"( \xE2\x80\x8Dx)"},
-        GlyphCase{"one the terminal cannot show",
-                  {{0xE000, 0x07}, {0x0085, 0x07}, {'x', 0x07}},
-                  R"(\xEF\xBF\xBD\xEF\xBF\xBDx)"},
-        GlyphCase{"wide on the terminal, narrow in the model",
-                  {{0x3042, 0x07}, {'x', 0x07}}, R"(\xEF\xBF\xBDx)"},
-        GlyphCase{"narrow on the terminal, wide in the model",
-                  {{0x2E3A, 0x07}, {kRightHalf, 0x07}, {'x', 0x07}},
-                  R"(\xE2\xB8\xBA x)"},
-        GlyphCase{"a right half without its left",
-                  {{'a', 0x07}, {kRightHalf, 0x07}, {'x', 0x07}}, "a x"}));
+    ::testing::Values(GlyphCase{"a combining mark over a blank",
+                                {{'e', 0x07}, {0x0301, 0x07}, {'x', 0x07}},
+                                R"(e \xCC\x81x)"},
+                      GlyphCase{"a joiner over a blank",
+                                {{0x200D, 0x07}, {'x', 0x07}},
+                                R"( \xE2\x80\x8Dx)"},
+                      GlyphCase{"one the terminal cannot show",
+                                {{0xE000, 0x07}, {0x0085, 0x07}, {'x', 0x07}},
+                                R"(\xEF\xBF\xBD\xEF\xBF\xBDx)"},
+                      GlyphCase{"wide on the terminal, narrow in the model",
+                                {{0x3042, 0x07}, {'x', 0x07}},
+                                R"(\xEF\xBF\xBDx)"},
+                      GlyphCase{
+                          "narrow on the terminal, wide in the model",
+                          {{0x2E3A, 0x07}, {kRightHalf, 0x07}, {'x', 0x07}},
+                          R"(\xE2\xB8\xBA x)"},
+                      GlyphCase{"a right half without its left",
+                                {{'a', 0x07}, {kRightHalf, 0x07}, {'x', 0x07}},
+                                "a x"}));
 
 TEST(FrameWriter, WideCharacterInTheLastCellsOfATerminalThatWrapsAtOnce) {
   TerminalCapabilities terminal = Xterm();
@@ -280,8 +284,9 @@ TEST(FrameWriter, WideCharacterInTheLastCellsOfATerminalThatWrapsAtOnce) {
   ScreenCells cells{};
   cells[24][78] = Cell{kSword, 0x07};
   cells[24][79] = Cell{kRightHalf, 0x07};
-  EXPECT_EQ(Readable(writer.Frame(cells)),
-            R"(\e[25;79H\e[?7l\e[37m\e[40m\xE5\x89\xA3\e[?7h\e(B\e[m\e[39;49m)");
+  EXPECT_EQ(
+      Readable(writer.Frame(cells)),
+      R"(\e[25;79H\e[?7l\e[37m\e[40m\xE5\x89\xA3\e[?7h\e(B\e[m\e[39;49m)");
 }
 
 TEST(FrameWriter, BlankRestOfARowIsClearedToItsEnd) {

@@ -127,17 +127,47 @@ TEST_P(GenerateRangesCase, FillsTheDie) {
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, GenerateRangesCase,
     ::testing::Values(
-        RangeCase{"Treasure", {70, 25, 5}, 5, 100, " 100", 5, -1,
+        RangeCase{"Treasure",
+                  {70, 25, 5},
+                  5,
+                  100,
+                  " 100",
+                  5,
+                  -1,
                   {{1, 70}, {71, 95}, {96, 100}}},
-        RangeCase{"TenSuffices", {50, 30, 20}, 20, 10, "", 5, -1,
+        RangeCase{"TenSuffices",
+                  {50, 30, 20},
+                  20,
+                  10,
+                  "",
+                  5,
+                  -1,
                   {{1, 5}, {6, 8}, {9, 10}}},
-        RangeCase{"SmallestShareCountsAsHundred", {1000, 4000}, 100, 100,
-                  " 100", 5, -1, {{1, 20}, {21, 100}}},
-        RangeCase{"FractionalShares", {0.5f, 9.5f}, 0.5f, 100, " 100", 5, -1,
+        RangeCase{"SmallestShareCountsAsHundred",
+                  {1000, 4000},
+                  100,
+                  100,
+                  " 100",
+                  5,
+                  -1,
+                  {{1, 20}, {21, 100}}},
+        RangeCase{"FractionalShares",
+                  {0.5f, 9.5f},
+                  0.5f,
+                  100,
+                  " 100",
+                  5,
+                  -1,
                   {{1, 5}, {6, 100}}},
         RangeCase{"SingleEntry", {5}, 5, 10, "", 4, -0.5f, {{1, 10}}},
         // The largest die: every whole number up to it is a single.
-        RangeCase{"LargestDie", {1, 9999999}, 1, 10000000, " 100", 5, -1,
+        RangeCase{"LargestDie",
+                  {1, 9999999},
+                  1,
+                  10000000,
+                  " 100",
+                  5,
+                  -1,
                   {{1, 1}, {2, 10000000}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -148,9 +178,11 @@ TEST_F(GenerateTest, TreasurePassByPass) {
   EXPECT_EQ(TableHeader.maxShares, 70);
   EXPECT_EQ(TableHeader.one, 1);
   EXPECT_EQ(RowTrimmed(10),
-            "If the value of TOP oscillates without producing a result, press + or -");
+            "If the value of TOP oscillates without producing a result, press "
+            "+ or -");
   EXPECT_EQ(RowTrimmed(11),
-            "to alter the value of MODIFY. If this still does not help, press S to stop,");
+            "to alter the value of MODIFY. If this still does not help, press "
+            "S to stop,");
   EXPECT_EQ(RowTrimmed(12), "re-edit and change some share values.");
 
   struct Pass {
@@ -359,7 +391,9 @@ struct RefusalCase {
   std::string message;
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusalCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c) {
+  return out << c.name;
+}
 
 class GenerateRefusal : public GenerateTest,
                         public ::testing::WithParamInterface<RefusalCase> {};
@@ -399,16 +433,25 @@ INSTANTIATE_TEST_SUITE_P(
     SharesOfZeroOrLess, GenerateRefusal,
     ::testing::Values(
         RefusalCase{"Zero",
-                    {{"Copper coins ", 70}, {"Silver coins", 25}, {"Gold", 5}, {"Dragon hoard ", 0}},
-                    "Entry 4 (Dragon hoard) has 0 shares; every result needs more than 0"},
+                    {{"Copper coins ", 70},
+                     {"Silver coins", 25},
+                     {"Gold", 5},
+                     {"Dragon hoard ", 0}},
+                    "Entry 4 (Dragon hoard) has 0 shares; every result needs "
+                    "more than 0"},
         RefusalCase{"FirstOfSeveral",
                     {{"A", 1}, {"B", 0}, {"C", -2}},
                     "Entry 2 (B) has 0 shares; every result needs more than 0"},
-        RefusalCase{"Negative", {{"A", 3}, {"Cursed", -3}},
-                    "Entry 2 (Cursed) has -3 shares; every result needs more than 0"},
-        RefusalCase{"NegativeFraction", {{"Rare", -0.5f}, {"B", 1}},
-                    "Entry 1 (Rare) has -.5 shares; every result needs more than 0"},
-        RefusalCase{"NoText", {{"A", 1}, {"", 0}},
+        RefusalCase{
+            "Negative",
+            {{"A", 3}, {"Cursed", -3}},
+            "Entry 2 (Cursed) has -3 shares; every result needs more than 0"},
+        RefusalCase{
+            "NegativeFraction",
+            {{"Rare", -0.5f}, {"B", 1}},
+            "Entry 1 (Rare) has -.5 shares; every result needs more than 0"},
+        RefusalCase{"NoText",
+                    {{"A", 1}, {"", 0}},
                     "Entry 2 has 0 shares; every result needs more than 0"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -434,13 +477,15 @@ TEST_F(GenerateTest, DieAboveTenMillionIsARunTimeError) {
       ADD_FAILURE() << "no run-time error";
     } catch (const RunTimeError& error) {
       EXPECT_EQ(error.number(), 201);
-      EXPECT_EQ(ErrorMessage(error.number()),
-                "Rarest result too rare for an exact table (die above d10000000)");
+      EXPECT_EQ(
+          ErrorMessage(error.number()),
+          "Rarest result too rare for an exact table (die above d10000000)");
     }
-    const std::vector<std::string> written = {" 100",    " 1000",    " 10000", " 100000",
-                                              " 1000000", " 1E+07", ""};
+    const std::vector<std::string> written = {
+        " 100", " 1000", " 10000", " 100000", " 1000000", " 1E+07", ""};
     for (std::size_t i = 0; i < written.size(); ++i)
-      EXPECT_EQ(RowTrimmed(4 + static_cast<int>(i)), written[i]) << "row " << 4 + i;
+      EXPECT_EQ(RowTrimmed(4 + static_cast<int>(i)), written[i])
+          << "row " << 4 + i;
     EXPECT_EQ(RowTrimmed(2), "");
     EXPECT_EQ(EntryTable[1].low, 7);
     EXPECT_EQ(EntryTable[1].high, 42);

@@ -34,14 +34,17 @@ std::ostream& operator<<(std::ostream& out, const ShortNameCase& c) {
 
 TEST(ShortName, ValidEightThreeNames) {
   const ShortNameCase cases[] = {
-      {"README.TXT", true},  {"readme.txt", true},  {"A", true},
-      {"ABCDEFGH.TIN", true}, {"X~1.T", true},       {"$(-@)!.{}~", true},
-      {"", false},           {"ABCDEFGHI", false},  {"A.TINX", false},
-      {"A.", false},         {".A", false},         {"A.B.C", false},
-      {"MY TAB.TIN", false}, {"A+B", false},        {"A[1]", false},
-      {"\xc3\xa9.TIN", false},
+      {"README.TXT", true},  {"readme.txt", true},
+      {"A", true},           {"ABCDEFGH.TIN", true},
+      {"X~1.T", true},       {"$(-@)!.{}~", true},
+      {"", false},           {"ABCDEFGHI", false},
+      {"A.TINX", false},     {"A.", false},
+      {".A", false},         {"A.B.C", false},
+      {"MY TAB.TIN", false}, {"A+B", false},
+      {"A[1]", false},       {"\xc3\xa9.TIN", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(hostfs::IsShortName(c.name), c.valid) << c;
+  for (const auto& c : cases)
+    EXPECT_EQ(hostfs::IsShortName(c.name), c.valid) << c;
 }
 
 struct AliasCase {
@@ -74,14 +77,16 @@ TEST(ShortName, AliasesForNamesThatAreNot83) {
       {{"readme.txt", "README.TXT"}, {"README~1.TXT", "README.TXT"}},
       // An alias never takes a name that a valid 8.3 file has.
       {{"My tables.tin", "MYTABL~1.TIN"}, {"MYTABL~2.TIN", "MYTABL~1.TIN"}},
-      {{"long name one.tin", "long name two.tin"}, {"LONGNA~1.TIN", "LONGNA~2.TIN"}},
+      {{"long name one.tin", "long name two.tin"},
+       {"LONGNA~1.TIN", "LONGNA~2.TIN"}},
   };
   for (const auto& c : cases) EXPECT_EQ(NamesOf(c.hosts), c.dos) << c;
 }
 
 TEST(ShortName, NumberingFollowsSortedHostNamesNotInputOrder) {
   std::vector<std::string> hosts;
-  for (int i = 0; i < 12; ++i) hosts.push_back("Spell list " + std::to_string(100 + i) + ".tin");
+  for (int i = 0; i < 12; ++i)
+    hosts.push_back("Spell list " + std::to_string(100 + i) + ".tin");
   const std::vector<std::string> forward = NamesOf(hosts);
   std::vector<std::string> reversed_hosts(hosts.rbegin(), hosts.rend());
   std::vector<std::string> reversed = NamesOf(reversed_hosts);
@@ -89,9 +94,10 @@ TEST(ShortName, NumberingFollowsSortedHostNamesNotInputOrder) {
   EXPECT_EQ(forward, reversed);
   // From ~10 on the base gives up a character so the name stays 8 long.
   EXPECT_EQ(forward, (std::vector<std::string>{
-                         "SPELLL~1.TIN", "SPELLL~2.TIN", "SPELLL~3.TIN", "SPELLL~4.TIN",
-                         "SPELLL~5.TIN", "SPELLL~6.TIN", "SPELLL~7.TIN", "SPELLL~8.TIN",
-                         "SPELLL~9.TIN", "SPELL~10.TIN", "SPELL~11.TIN", "SPELL~12.TIN"}));
+                         "SPELLL~1.TIN", "SPELLL~2.TIN", "SPELLL~3.TIN",
+                         "SPELLL~4.TIN", "SPELLL~5.TIN", "SPELLL~6.TIN",
+                         "SPELLL~7.TIN", "SPELLL~8.TIN", "SPELLL~9.TIN",
+                         "SPELL~10.TIN", "SPELL~11.TIN", "SPELL~12.TIN"}));
 }
 
 TEST(ShortName, HiddenAndOtherEntriesNeverTakeAListedName) {
@@ -121,20 +127,30 @@ std::ostream& operator<<(std::ostream& out, const PatternCase& c) {
 
 TEST(Wildcard, MatchesNameAndExtensionSeparately) {
   const PatternCase cases[] = {
-      {"DRAGONS.TIN", "*.TIN", true},   {"DRAGONS.TIN", "*.tin", true},
-      {"DRAGONS.TXT", "*.TIN", false},  {"DRAGONS.TIN", "*.*", true},
-      {"DATA", "*.*", true},            {"DATA", "*.", true},
-      {"DRAGONS.TIN", "*.", false},     {"DATA", "*", true},
-      {"DRAGONS.TIN", "*", false},      {"DRAGONS.TIN", "D*.T*", true},
+      {"DRAGONS.TIN", "*.TIN", true},
+      {"DRAGONS.TIN", "*.tin", true},
+      {"DRAGONS.TXT", "*.TIN", false},
+      {"DRAGONS.TIN", "*.*", true},
+      {"DATA", "*.*", true},
+      {"DATA", "*.", true},
+      {"DRAGONS.TIN", "*.", false},
+      {"DATA", "*", true},
+      {"DRAGONS.TIN", "*", false},
+      {"DRAGONS.TIN", "D*.T*", true},
       {"DRAGONS.TIN", "DR*S.TIN", true},  // "*" ends its part
-      {"AB.TIN", "AB?.TIN", true},      // "?" matches the end of the part
-      {"ABC.TIN", "AB?.TIN", true},     {"ABCD.TIN", "AB?.TIN", false},
-      {"A.T", "A.T??", true},           {"A.TIN", "A.T?", false},
-      {"DRAGONS.TIN", "DRAGONS.TIN", true}, {"DRAGONS.TIN", "dragons.tin", true},
-      {"DRAGONS.TIN", "????????.???", true}, {"ABCDEFGH.TIN", "ABCDEFGHIJ.TIN", true},
+      {"AB.TIN", "AB?.TIN", true},        // "?" matches the end of the part
+      {"ABC.TIN", "AB?.TIN", true},
+      {"ABCD.TIN", "AB?.TIN", false},
+      {"A.T", "A.T??", true},
+      {"A.TIN", "A.T?", false},
+      {"DRAGONS.TIN", "DRAGONS.TIN", true},
+      {"DRAGONS.TIN", "dragons.tin", true},
+      {"DRAGONS.TIN", "????????.???", true},
+      {"ABCDEFGH.TIN", "ABCDEFGHIJ.TIN", true},
       {"A.B", "A.B.C", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(hostfs::MatchesPattern(c.name, c.pattern), c.matches) << c;
+  for (const auto& c : cases)
+    EXPECT_EQ(hostfs::MatchesPattern(c.name, c.pattern), c.matches) << c;
 }
 
 TEST(NewHostName, LowerCaseOnlyWhenTheNameHasNoLowerCaseLetter) {
@@ -194,14 +210,15 @@ TEST(ErrnoMapping, OntoRunTimeErrorNumbers) {
     int number;
   };
   const Case cases[] = {
-      {ENOENT, false, 53}, {ENOENT, true, 76},  {ENOTDIR, false, 76},
-      {EACCES, false, 75}, {EPERM, false, 75},  {EROFS, false, 70},
-      {ENOSPC, false, 61}, {EDQUOT, false, 61}, {EMFILE, false, 67},
-      {ENFILE, false, 67}, {ENAMETOOLONG, false, 64}, {EIO, false, 57},
-      {ENOMEDIUM, false, 71}, {ENXIO, false, 68}, {EXDEV, false, 57},
+      {ENOENT, false, 53},    {ENOENT, true, 76},        {ENOTDIR, false, 76},
+      {EACCES, false, 75},    {EPERM, false, 75},        {EROFS, false, 70},
+      {ENOSPC, false, 61},    {EDQUOT, false, 61},       {EMFILE, false, 67},
+      {ENFILE, false, 67},    {ENAMETOOLONG, false, 64}, {EIO, false, 57},
+      {ENOMEDIUM, false, 71}, {ENXIO, false, 68},        {EXDEV, false, 57},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(hostfs::ErrorForErrno(c.error, c.on_directory), c.number) << "errno " << c.error;
+    EXPECT_EQ(hostfs::ErrorForErrno(c.error, c.on_directory), c.number)
+        << "errno " << c.error;
 }
 
 // ---- On the host: a temporary tree mapped as drive T:, the working
@@ -239,22 +256,30 @@ class HostTree : public ::testing::Test {
     hostfs::ReloadDrives();
   }
 
-  void File(const std::string& relative, const std::string& content = "x") const {
+  void File(const std::string& relative,
+            const std::string& content = "x") const {
     fs::create_directories(fs::path(root + "/" + relative).parent_path());
     std::ofstream(root + "/" + relative, std::ios::binary) << content;
   }
-  void Dir(const std::string& relative) const { fs::create_directories(root + "/" + relative); }
-  std::string Host(const std::string& relative) const { return root + "/" + relative; }
+  void Dir(const std::string& relative) const {
+    fs::create_directories(root + "/" + relative);
+  }
+  std::string Host(const std::string& relative) const {
+    return root + "/" + relative;
+  }
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::vector<std::string> Names(const std::string& pattern, bool with_directories = false) {
-    const hostfs::Search search = hostfs::FindMatches(pattern, with_directories);
+  std::vector<std::string> Names(const std::string& pattern,
+                                 bool with_directories = false) {
+    const hostfs::Search search =
+        hostfs::FindMatches(pattern, with_directories);
     EXPECT_EQ(search.error, 0) << pattern;
     std::vector<std::string> names;
-    for (const auto& m : search.matches) names.push_back(m.dos_name + (m.directory ? "\\" : ""));
+    for (const auto& m : search.matches)
+      names.push_back(m.dos_name + (m.directory ? "\\" : ""));
     return names;
   }
 
@@ -301,7 +326,8 @@ TEST_F(HostTree, EveryListedNameOpensTheFileItStandsFor) {
     EXPECT_EQ(found.host_path, match.host_path);
     EXPECT_EQ(found.dos_name, match.dos_name);
     // The content is the host name, so this shows the right file was reached.
-    EXPECT_EQ(Slurp(found.host_path), fs::path(match.host_path).filename().string());
+    EXPECT_EQ(Slurp(found.host_path),
+              fs::path(match.host_path).filename().string());
     // Lower case reaches it just as well.
     std::string lower = match.dos_name;
     for (char& c : lower)
@@ -323,7 +349,7 @@ TEST_F(HostTree, ComponentsAreFoundInAnyCaseOrByAlias) {
       {"TABLES\\X.TIN", "Tables/x.tin"},
       {"\\TABLES\\.\\DRAGON~1\\..\\X.TIN", "Tables/x.tin"},
       {"T:\\..\\..\\TABLES\\X.TIN", "Tables/x.tin"},  // ".." stops at the root
-      {"T:\\TABLES\\X.TIN.", "Tables/x.tin"},          // DOS reads "X." as "X"
+      {"T:\\TABLES\\X.TIN.", "Tables/x.tin"},         // DOS reads "X." as "X"
   };
   for (const auto& c : cases) {
     const hostfs::FoundFile found = hostfs::FindFile(c.dos);
@@ -332,7 +358,8 @@ TEST_F(HostTree, ComponentsAreFoundInAnyCaseOrByAlias) {
   }
   fs::current_path(Host("Tables"));
   EXPECT_EQ(hostfs::FindFile("x.tin").host_path, Host("Tables/x.tin"));
-  EXPECT_EQ(hostfs::FindFile("..\\TABLES\\X.TIN").host_path, Host("Tables/x.tin"));
+  EXPECT_EQ(hostfs::FindFile("..\\TABLES\\X.TIN").host_path,
+            Host("Tables/x.tin"));
 }
 
 TEST_F(HostTree, MissingPathsAndWrongKinds) {
@@ -348,14 +375,15 @@ TEST_F(HostTree, MissingPathsAndWrongKinds) {
       {"T:\\A\\*.TIN", 64},       {"Q:\\X.TIN", 68},
       {"T:\\A\\.file.tin", 64},
   };
-  for (const auto& c : cases) EXPECT_EQ(hostfs::FindFile(c.dos).error, c.error) << c.dos;
+  for (const auto& c : cases)
+    EXPECT_EQ(hostfs::FindFile(c.dos).error, c.error) << c.dos;
 }
 
 TEST_F(HostTree, DriveRootsFromTheEnvironment) {
   Dir("floppy");
   Dir("tables/Deep Dir");
-  MapDrives("D=" + Host("tables") + "/;a=" + Host("floppy") + ";C=/nowhere;bad;5=/x;E=relative;M=" +
-            Host("missing"));
+  MapDrives("D=" + Host("tables") + "/;a=" + Host("floppy") +
+            ";C=/nowhere;bad;5=/x;E=relative;M=" + Host("missing"));
   EXPECT_EQ(hostfs::DriveRoot('C'), "/");
   EXPECT_EQ(hostfs::DriveRoot('d'), Host("tables"));
   EXPECT_EQ(hostfs::DriveRoot('A'), Host("floppy"));
@@ -391,7 +419,8 @@ TEST_F(HostTree, HostPathsSeenAsDosPaths) {
   const std::string c_form = hostfs::DosPathOf(Host("Long Name/sub")).path;
   EXPECT_EQ(c_form.substr(0, 3), "C:\\");
   EXPECT_EQ(c_form, "C:\\TMP\\" + tree + "\\LONGNA~1\\SUB");
-  EXPECT_EQ(hostfs::FindFile(c_form).error, 75);  // found, and it is a directory
+  EXPECT_EQ(hostfs::FindFile(c_form).error,
+            75);  // found, and it is a directory
 }
 
 TEST_F(HostTree, OnlyVisibleRegularFilesAreListedAsFiles) {
@@ -402,9 +431,11 @@ TEST_F(HostTree, OnlyVisibleRegularFilesAreListedAsFiles) {
   fs::create_symlink(Host("data.tin"), Host("link.tin"));
   fs::create_symlink(Host("nowhere.tin"), Host("broken.tin"));
   Dir("Subdir");
-  EXPECT_EQ(Names("T:\\*.TIN"), (std::vector<std::string>{"DATA.TIN", "LINK.TIN"}));
+  EXPECT_EQ(Names("T:\\*.TIN"),
+            (std::vector<std::string>{"DATA.TIN", "LINK.TIN"}));
   EXPECT_EQ(Names("T:\\", true),
-            (std::vector<std::string>{"DATA.TIN", "LINK.TIN", "SUB.TIN\\", "SUBDIR\\"}));
+            (std::vector<std::string>{"DATA.TIN", "LINK.TIN", "SUB.TIN\\",
+                                      "SUBDIR\\"}));
   EXPECT_EQ(Names("T:\\*.", true), (std::vector<std::string>{"SUBDIR\\"}));
   // A name without wildcards is looked up, in any case and by host name.
   EXPECT_EQ(Names("T:\\data.tin"), (std::vector<std::string>{"DATA.TIN"}));
@@ -488,13 +519,16 @@ TEST_F(HostTree, TargetsThatRefuseLinks) {
   File("plain.txt", "plain");
   File("real/inner.tin", "inner");
   fs::create_symlink(Host("real/inner.tin"), Host("link.tin"));
-  EXPECT_EQ(hostfs::FindTarget("T:\\LINK.TIN", hostfs::Links::Refuse).error, 75);
-  const hostfs::Target fresh = hostfs::FindTarget("T:\\NEW.TXT", hostfs::Links::Refuse);
+  EXPECT_EQ(hostfs::FindTarget("T:\\LINK.TIN", hostfs::Links::Refuse).error,
+            75);
+  const hostfs::Target fresh =
+      hostfs::FindTarget("T:\\NEW.TXT", hostfs::Links::Refuse);
   EXPECT_EQ(fresh.error, 0);
   EXPECT_EQ(fresh.host_path, Host("new.txt"));
   EXPECT_FALSE(fresh.exists);
 
-  const hostfs::Target target = hostfs::FindTarget("T:\\PLAIN.TXT", hostfs::Links::Refuse);
+  const hostfs::Target target =
+      hostfs::FindTarget("T:\\PLAIN.TXT", hostfs::Links::Refuse);
   ASSERT_EQ(target.error, 0);
   EXPECT_EQ(target.host_path, Host("plain.txt"));
   EXPECT_TRUE(target.exists);
@@ -505,13 +539,15 @@ TEST_F(HostTree, TargetsThatRefuseLinks) {
   ASSERT_EQ(hostfs::WriteAll(replacement, "new"), 0);
   ASSERT_EQ(hostfs::CommitReplacement(replacement), 0);
   EXPECT_EQ(Slurp(Host("real/inner.tin")), "inner");
-  EXPECT_EQ(fs::symlink_status(Host("plain.txt")).type(), fs::file_type::regular);
+  EXPECT_EQ(fs::symlink_status(Host("plain.txt")).type(),
+            fs::file_type::regular);
   EXPECT_EQ(Slurp(Host("plain.txt")), "new");
 }
 
 TEST_F(HostTree, ReplacementKeepsOldFileUntilCommitAndItsPermissions) {
   File("table.txt", "old");
-  fs::permissions(Host("table.txt"), fs::perms::owner_read | fs::perms::owner_write |
+  fs::permissions(Host("table.txt"), fs::perms::owner_read |
+                                         fs::perms::owner_write |
                                          fs::perms::group_read);
   const hostfs::Target target = hostfs::FindTarget("T:\\TABLE.TXT");
   ASSERT_EQ(target.error, 0);
@@ -519,12 +555,15 @@ TEST_F(HostTree, ReplacementKeepsOldFileUntilCommitAndItsPermissions) {
   ASSERT_EQ(hostfs::BeginReplacement(target, replacement), 0);
   ASSERT_EQ(hostfs::WriteAll(replacement, "new\r\n"), 0);
   EXPECT_EQ(Slurp(Host("table.txt")), "old");
-  EXPECT_EQ(Names("T:\\*.*"), std::vector<std::string>{"TABLE.TXT"});  // the temporary is hidden
+  EXPECT_EQ(Names("T:\\*.*"),
+            std::vector<std::string>{"TABLE.TXT"});  // the temporary is hidden
   ASSERT_EQ(hostfs::CommitReplacement(replacement), 0);
   EXPECT_EQ(Slurp(Host("table.txt")), "new\r\n");
-  EXPECT_EQ(fs::status(Host("table.txt")).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+  EXPECT_EQ(
+      fs::status(Host("table.txt")).permissions() & fs::perms::all,
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
 }
 
 // The new file takes the old one's owner and group, and its mode with the
@@ -533,7 +572,8 @@ TEST_F(HostTree, ReplacementKeepsOwnerAndGroup) {
   File("table.txt", "old");
   const std::string path = Host("table.txt");
   if (::chown(path.c_str(), 4242, 4343) != 0)
-    GTEST_SKIP() << "this process may not give a file away: " << std::strerror(errno);
+    GTEST_SKIP() << "this process may not give a file away: "
+                 << std::strerror(errno);
   ASSERT_EQ(::chmod(path.c_str(), 02640), 0);
   const hostfs::Target target = hostfs::FindTarget("T:\\TABLE.TXT");
   ASSERT_EQ(target.error, 0);
@@ -562,14 +602,20 @@ TEST_F(HostTree, InjectedFaultsLeaveTheOldFileAndNoTemporary) {
   for (const auto& c : cases) {
     File("table.txt", "old");
     hostfs::Replacement replacement;
-    ASSERT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\TABLE.TXT"), replacement), 0);
+    ASSERT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\TABLE.TXT"),
+                                       replacement),
+              0);
     hostfs::InjectFault(c.operation, 1, c.error);
     int result = hostfs::WriteAll(replacement, "new");
-    if (result == 0) result = hostfs::CommitReplacement(replacement);
-    else hostfs::AbandonReplacement(replacement);
+    if (result == 0)
+      result = hostfs::CommitReplacement(replacement);
+    else
+      hostfs::AbandonReplacement(replacement);
     EXPECT_EQ(result, c.number);
     EXPECT_EQ(Slurp(Host("table.txt")), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(root), fs::directory_iterator()),
+        1);
     hostfs::ClearFaults();
   }
 }
@@ -581,17 +627,25 @@ TEST_F(HostTree, InjectedFaultsLeaveTheOldFileAndNoTemporary) {
 TEST_F(HostTree, PendingTemporariesAreRemovedForAnEndingProcess) {
   File("old.txt", "old");
   hostfs::Replacement committed, pending_old, pending_new;
-  ASSERT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\DONE.TXT"), committed), 0);
+  ASSERT_EQ(
+      hostfs::BeginReplacement(hostfs::FindTarget("T:\\DONE.TXT"), committed),
+      0);
   ASSERT_EQ(hostfs::WriteAll(committed, "done"), 0);
   ASSERT_EQ(hostfs::CommitReplacement(committed), 0);
-  ASSERT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\OLD.TXT"), pending_old), 0);
-  ASSERT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\NEW.TXT"), pending_new), 0);
+  ASSERT_EQ(
+      hostfs::BeginReplacement(hostfs::FindTarget("T:\\OLD.TXT"), pending_old),
+      0);
+  ASSERT_EQ(
+      hostfs::BeginReplacement(hostfs::FindTarget("T:\\NEW.TXT"), pending_new),
+      0);
   ASSERT_EQ(hostfs::WriteAll(pending_old, "half"), 0);
-  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 4);
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(root), fs::directory_iterator()), 4);
 
   RunExitHooksNow();
   std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(root)) left.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(root))
+    left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"done.txt", "old.txt"}));
   EXPECT_EQ(Slurp(Host("old.txt")), "old");
@@ -627,21 +681,27 @@ TEST_F(HostTree, PermissionFailures) {
       {"a file in a directory that may not be written", hostfs::Operation::Open,
        [](const std::string&) {
          hostfs::Replacement replacement;
-         return hostfs::BeginReplacement(hostfs::FindTarget("T:\\RO\\NEW.TXT"), replacement);
+         return hostfs::BeginReplacement(hostfs::FindTarget("T:\\RO\\NEW.TXT"),
+                                         replacement);
        }},
       {"a file that may not be written", hostfs::Operation::Open,
        [](const std::string&) {
          hostfs::Replacement replacement;
-         return hostfs::BeginReplacement(hostfs::FindTarget("T:\\RO\\TABLE.TXT"), replacement);
+         return hostfs::BeginReplacement(
+             hostfs::FindTarget("T:\\RO\\TABLE.TXT"), replacement);
        }},
       {"a file that may not be read", hostfs::Operation::Open,
        [](const std::string& tree) {
          return hostfs::OpenForReading(tree + "/ro/table.txt").error;
        }},
       {"a file that may not be deleted", hostfs::Operation::Remove,
-       [](const std::string& tree) { return hostfs::RemoveFile(tree + "/ro/table.txt"); }},
+       [](const std::string& tree) {
+         return hostfs::RemoveFile(tree + "/ro/table.txt");
+       }},
       {"a directory that may not be read", hostfs::Operation::OpenDirectory,
-       [](const std::string&) { return hostfs::FindFile("T:\\RO\\TABLE.TXT").error; }},
+       [](const std::string&) {
+         return hostfs::FindFile("T:\\RO\\TABLE.TXT").error;
+       }},
   };
   for (const auto& c : cases) {
     for (const int error : {EACCES, EPERM}) {
@@ -649,7 +709,9 @@ TEST_F(HostTree, PermissionFailures) {
       hostfs::InjectFault(c.operation, 1, error);
       EXPECT_EQ(c.step(root), 75);
       EXPECT_EQ(Slurp(Host("ro/table.txt")), "old");
-      EXPECT_EQ(std::distance(fs::directory_iterator(Host("ro")), fs::directory_iterator()), 1);
+      EXPECT_EQ(std::distance(fs::directory_iterator(Host("ro")),
+                              fs::directory_iterator()),
+                1);
       hostfs::ClearFaults();
     }
   }

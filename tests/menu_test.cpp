@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -85,8 +85,8 @@ class MenuTest : public ScreenTest {
     work = pattern;
     noted = work / "noted";
     const fs::path processor = work / "processor";
-    std::ofstream(processor) << "#!/bin/sh\nprintf '%s|' \"$@\" > '"
-                             << noted.string() << "'\n";
+    std::ofstream(processor)
+        << "#!/bin/sh\nprintf '%s|' \"$@\" > '" << noted.string() << "'\n";
     fs::permissions(processor, fs::perms::owner_all);
     const char* old = getenv("COMSPEC");
     had_comspec = old != nullptr;
@@ -189,9 +189,12 @@ TEST_P(MenuByState, RowsAndColours) {
       {8, "              Press         Action", 3},
       {9, "              1             Read in a .TIN file", 7},
       {10, "              2             Edit a .TIN file", 7},
-      {11, "              4             Write .TXT file", GetParam().write_colour},
-      {12, "              5             View generated table", GetParam().write_colour},
-      {13, "              6             Write .HTM output", GetParam().write_colour},
+      {11, "              4             Write .TXT file",
+       GetParam().write_colour},
+      {12, "              5             View generated table",
+       GetParam().write_colour},
+      {13, "              6             Write .HTM output",
+       GetParam().write_colour},
       {14, "              ENTER         Generate", GetParam().generate_colour},
       {16, "              Q             Quit", 7}};
   for (const Line& line : lines) {
@@ -204,12 +207,13 @@ TEST_P(MenuByState, RowsAndColours) {
   EXPECT_EQ(RowOf(menu, 17), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, MenuByState,
-    ::testing::Values(MenuState{"NoTable", 0, 0, 8, 8},
-                      MenuState{"Loaded", 1, 0, 8, 7},
-                      MenuState{"Generated", 1, 1, 7, 7}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, MenuByState,
+                         ::testing::Values(MenuState{"NoTable", 0, 0, 8, 8},
+                                           MenuState{"Loaded", 1, 0, 8, 7},
+                                           MenuState{"Generated", 1, 1, 7, 7}),
+                         [](const auto& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 TEST_F(MenuTest, WithoutATableOnlyOneTwoThreeCount) {
   // Each of these would leave the menu's screen if it were accepted; Enter
@@ -245,22 +249,26 @@ TEST_F(MenuTest, LoadedTableGeneratesOnEnterAndOffersTheRest) {
 // so 4, 5 and 6 wait for the next generation.
 TEST_F(MenuTest, LoadAfterAGenerationWaitsForTheNextOne) {
   fs::create_directory(work / "tables");
-  std::ofstream(work / "tables" / "gems.tin") << "Gems\r\nRuby {1}\r\nOpal {3}\r\n";
+  std::ofstream(work / "tables" / "gems.tin")
+      << "Gems\r\nRuby {1}\r\nOpal {3}\r\n";
   fs::current_path(work / "tables");
   LoadTreasure();
   // Waits: 0 menu, 1 view, 2 menu, 3 drive bar, 4-5 listing, 6-9 menu, 10
   // view, 11 menu, 12 view, 13 menu.
-  RunMenu({keys::kEnter, "", "", "", "", keys::kPgDn,  // generate, leave the view
-           "1", keys::kEnter, "", "1", keys::kEnter,     // load gems.tin
-           "4", "5", "6",                                // not accepted
-           keys::kEnter, "", "", "", "", keys::kPgDn,    // generate the new table
-           "5", keys::kPgDn, "Q"});
+  RunMenu({keys::kEnter, "",           "",  "",  "",
+           keys::kPgDn,  // generate, leave the view
+           "1",          keys::kEnter, "",  "1", keys::kEnter,  // load gems.tin
+           "4",          "5",          "6",                     // not accepted
+           keys::kEnter, "",           "",  "",  "",
+           keys::kPgDn,  // generate the new table
+           "5",          keys::kPgDn,  "Q"});
   ASSERT_EQ(recorder.waits.size(), 14u);
   for (std::size_t wait = 6; wait <= 9; ++wait) {
     SCOPED_TRACE("wait " + std::to_string(wait));
     const ScreenCells& menu = recorder.waits[wait];
     ASSERT_TRUE(IsMainMenu(menu));
-    for (int row = 11; row <= 13; ++row) EXPECT_EQ(ColourAt(menu, row, 15), 8) << "row " << row;
+    for (int row = 11; row <= 13; ++row)
+      EXPECT_EQ(ColourAt(menu, row, 15), 8) << "row " << row;
     EXPECT_EQ(ColourAt(menu, 14, 15), 7);
   }
   for (std::size_t view : {10u, 12u}) {
@@ -315,8 +323,8 @@ TEST_F(MenuTest, EditOpensTheChosenFileInNotepad) {
   // The listing finds no key waiting (a key would stop it), then offers
   // 1/ENTER NEW FILENAME/OPTIONS/PAGE ON with PAGE ON current; three times
   // Up reaches the file.
-  RunMenu({"2", keys::kEnter, "", keys::kUp, keys::kUp, keys::kUp,
-           keys::kEnter, "Q"});
+  RunMenu({"2", keys::kEnter, "", keys::kUp, keys::kUp, keys::kUp, keys::kEnter,
+           "Q"});
   EXPECT_EQ(Noted(), "/C|NOTEPAD T:\\EDIT\\TABLE.TIN|");
   EXPECT_TRUE(IsMainMenu(recorder.waits.back()));
 }
@@ -350,8 +358,8 @@ TEST_F(MenuTest, EditInADeepDirectoryReachesTheEditor) {
   ScopedEnvironment env;
   env.Clear("COMSPEC");
   env.Set("VISUAL", (work / "processor").string());
-  RunMenu({"2", keys::kEnter, "", keys::kUp, keys::kUp, keys::kUp,
-           keys::kEnter, "Q"});
+  RunMenu({"2", keys::kEnter, "", keys::kUp, keys::kUp, keys::kUp, keys::kEnter,
+           "Q"});
   EXPECT_EQ(Noted(), (directory / "table.tin").string() + "|");
   for (const ScreenCells& screen : recorder.waits)
     EXPECT_NE(RowOf(screen, 3), "Hit any key to continue");
@@ -365,33 +373,42 @@ constexpr const char* kBackToMenu = "Hit any key to return to the menu";
 // load left no channel open, so the next load works.
 TEST_F(MenuTest, MissingNameReportsThenTheMenuComesBackWithTheEarlierTable) {
   fs::create_directory(work / "tables");
-  std::ofstream(work / "tables" / "gems.tin") << "Gems\r\nRuby {1}\r\nOpal {3}\r\n";
+  std::ofstream(work / "tables" / "gems.tin")
+      << "Gems\r\nRuby {1}\r\nOpal {3}\r\n";
   fs::current_path(work / "tables");
   LoadTreasure();
-  RunMenu({"1", keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter,  // new name
-           "n", "o", "t", "h", "e", "r", "e", keys::kEnter,               // does not exist
-           "x",                                                          // the report's key
-           keys::kEnter, "", "", "", "", keys::kPgDn,                    // generate Treasure
-           "1", keys::kEnter, "", "1", keys::kEnter,                     // load gems.tin
+  RunMenu({"1",          keys::kEnter, "",  keys::kUp,
+           keys::kUp,    keys::kEnter,  // new name
+           "n",          "o",          "t", "h",
+           "e",          "r",          "e", keys::kEnter,  // does not exist
+           "x",                                            // the report's key
+           keys::kEnter, "",           "",  "",
+           "",           keys::kPgDn,  // generate Treasure
+           "1",          keys::kEnter, "",  "1",
+           keys::kEnter,  // load gems.tin
            "Q"});
 
   const std::size_t report = WaitShowing(kBackToMenu);
   ASSERT_LT(report, recorder.waits.size());
   const ScreenCells& shown = recorder.waits[report];
-  const int message = RowStarting(shown, "File not found in module DISK at address ");
+  const int message =
+      RowStarting(shown, "File not found in module DISK at address ");
   ASSERT_NE(message, 0);
-  EXPECT_EQ(RowOf(shown, message + 1), "file " + CurrentDirectory() + "\\nothere.tin (" +
-                                           (work / "tables" / "nothere.tin").string() + ")");
+  EXPECT_EQ(RowOf(shown, message + 1),
+            "file " + CurrentDirectory() + "\\nothere.tin (" +
+                (work / "tables" / "nothere.tin").string() + ")");
   EXPECT_EQ(RowOf(shown, message + 2), "");
   EXPECT_EQ(RowOf(shown, message + 3), kBackToMenu);
 
   ASSERT_LT(report + 1, recorder.waits.size());
   const ScreenCells& menu = recorder.waits[report + 1];
   ASSERT_TRUE(IsMainMenu(menu));
-  EXPECT_EQ(RowOf(menu, 2), "Rcds:  3 Shares:  0 Bias:   0.0000 One:    0.0000 Die: d   0");
+  EXPECT_EQ(RowOf(menu, 2),
+            "Rcds:  3 Shares:  0 Bias:   0.0000 One:    0.0000 Die: d   0");
   EXPECT_EQ(ColourAt(menu, 14, 15), 7);
   const std::size_t generated = WaitShowing("Rcds:  3 Shares:  100 ", report);
-  EXPECT_LT(generated, recorder.waits.size()) << "ENTER generated the earlier table";
+  EXPECT_LT(generated, recorder.waits.size())
+      << "ENTER generated the earlier table";
   EXPECT_EQ(TableHeader.title.Trimmed(), "Gems");
   EXPECT_EQ(TableHeader.records, 2);
   EXPECT_EQ(TableGenerated, 0);
@@ -401,14 +418,16 @@ TEST_F(MenuTest, MissingNameReportsThenTheMenuComesBackWithTheEarlierTable) {
 TEST_F(MenuTest, LoadFailedPartWayThenTheNextLoadWorks) {
   fs::create_directory(work / "tables");
   std::ofstream(work / "tables" / "bad.tin") << "Bad\r\nGem {3\r\n";
-  std::ofstream(work / "tables" / "gems.tin") << "Gems\r\nRuby {1}\r\nOpal {3}\r\n";
+  std::ofstream(work / "tables" / "gems.tin")
+      << "Gems\r\nRuby {1}\r\nOpal {3}\r\n";
   fs::current_path(work / "tables");
-  RunMenu({"1", keys::kEnter, "", "", "1", keys::kEnter, "x",  // bad.tin
+  RunMenu({"1", keys::kEnter, "", "", "1", keys::kEnter, "x",    // bad.tin
            "1", keys::kEnter, "", "", "2", keys::kEnter, "Q"});  // gems.tin
   const std::size_t report = WaitShowing(kBackToMenu);
   ASSERT_LT(report, recorder.waits.size());
   const int message =
-      RowStarting(recorder.waits[report], "Illegal function call in module READER at address ");
+      RowStarting(recorder.waits[report],
+                  "Illegal function call in module READER at address ");
   ASSERT_NE(message, 0);
   EXPECT_EQ(RowOf(recorder.waits[report], message + 1),
             "line 2 of " + CurrentDirectory() + "\\BAD.TIN (" +
@@ -424,9 +443,12 @@ struct RefusalCase {
   std::string above;  // the row before the report's opening line end
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusalCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c) {
+  return out << c.name;
+}
 
-class MenuRefusal : public MenuTest, public ::testing::WithParamInterface<RefusalCase> {};
+class MenuRefusal : public MenuTest,
+                    public ::testing::WithParamInterface<RefusalCase> {};
 
 // The message stands at once under the menu, after the die values tried
 // if any; the menu comes back with the table as it was, its totals and die
@@ -447,7 +469,8 @@ TEST_P(MenuRefusal, ReportsThenTheMenuComesBack) {
   EXPECT_EQ(RowOf(shown, message - 2), GetParam().above);
   const ScreenCells& menu = recorder.waits[2];
   ASSERT_TRUE(IsMainMenu(menu));
-  EXPECT_EQ(RowOf(menu, 2), "Rcds:  3 Shares:  0 Bias:   0.0000 One:    0.0000 Die: d   0");
+  EXPECT_EQ(RowOf(menu, 2),
+            "Rcds:  3 Shares:  0 Bias:   0.0000 One:    0.0000 Die: d   0");
   EXPECT_EQ(ColourAt(menu, 14, 15), 7);
   EXPECT_EQ(TableHeader.totalShares, 0);
   EXPECT_EQ(TableHeader.die, 0);
@@ -456,17 +479,18 @@ TEST_P(MenuRefusal, ReportsThenTheMenuComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Generation, MenuRefusal,
-    ::testing::Values(
-        RefusalCase{"ShareOfZeroAtEntry2",
-                    {70, 0, 5},
-                    {"Entry 2 (Silver coins) has 0 shares; every result needs more than 0 in module GE",
-                     "NERATE at address "},
-                    "              Q             Quit"},
-        RefusalCase{"DieAboveTenMillion",
-                    {1e20f, 1, 1},
-                    {"Rarest result too rare for an exact table (die above d10000000) in module GENERA",
-                     "TE at address "},
-                    " 1E+07"}),
+    ::testing::Values(RefusalCase{"ShareOfZeroAtEntry2",
+                                  {70, 0, 5},
+                                  {"Entry 2 (Silver coins) has 0 shares; every "
+                                   "result needs more than 0 in module GE",
+                                   "NERATE at address "},
+                                  "              Q             Quit"},
+                      RefusalCase{"DieAboveTenMillion",
+                                  {1e20f, 1, 1},
+                                  {"Rarest result too rare for an exact table "
+                                   "(die above d10000000) in module GENERA",
+                                   "TE at address "},
+                                  " 1E+07"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 class MenuWriteTest : public MenuTest {
@@ -475,7 +499,8 @@ class MenuWriteTest : public MenuTest {
     MenuTest::SetUp();
     fs::create_directory(work / "out");
     std::ofstream(work / "out" / "treasure.txt") << "old table\r\n";
-    std::ofstream(work / "out" / "descript.ion") << "TREASURE.TXT old description\r\n";
+    std::ofstream(work / "out" / "descript.ion")
+        << "TREASURE.TXT old description\r\n";
     fs::current_path(work / "out");
     LoadTreasure();
     SetTreasure();
@@ -499,7 +524,8 @@ class MenuWriteTest : public MenuTest {
 
   // 4, the drive, the listing, the file, then "Yes, do it".
   void OverwriteTreasure() {
-    RunMenu({"4", keys::kEnter, "", "1", keys::kEnter, keys::kRight, keys::kEnter, "x", "Q"});
+    RunMenu({"4", keys::kEnter, "", "1", keys::kEnter, keys::kRight,
+             keys::kEnter, "x", "Q"});
   }
 };
 
@@ -510,16 +536,20 @@ TEST_F(MenuWriteTest, RefusedWriteChangesNoFileAndNoDescription) {
   hostfs::InjectFault(hostfs::Operation::Rename, 1, EACCES);
   OverwriteTreasure();
   EXPECT_EQ(Read(work / "out" / "treasure.txt"), "old table\r\n");
-  EXPECT_EQ(Read(work / "out" / "descript.ion"), "TREASURE.TXT old description\r\n");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"descript.ion", "treasure.txt"}));
+  EXPECT_EQ(Read(work / "out" / "descript.ion"),
+            "TREASURE.TXT old description\r\n");
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"descript.ion", "treasure.txt"}));
 
   const std::size_t report = WaitShowing(kBackToMenu);
   ASSERT_EQ(report + 2, recorder.waits.size());
   const ScreenCells& shown = recorder.waits[report];
-  const int message = RowStarting(shown, "Path/File access error in module DISK at address ");
+  const int message =
+      RowStarting(shown, "Path/File access error in module DISK at address ");
   ASSERT_NE(message, 0);
-  EXPECT_EQ(RowOf(shown, message + 1), "file " + CurrentDirectory() + "\\TREASURE.TXT (" +
-                                           (work / "out" / "treasure.txt").string() + ")");
+  EXPECT_EQ(RowOf(shown, message + 1),
+            "file " + CurrentDirectory() + "\\TREASURE.TXT (" +
+                (work / "out" / "treasure.txt").string() + ")");
   const ScreenCells& menu = recorder.waits[report + 1];
   ASSERT_TRUE(IsMainMenu(menu));
   EXPECT_EQ(ColourAt(menu, 4, 1), 0x07);
@@ -534,30 +564,37 @@ TEST_F(MenuWriteTest, FailedDescriptionAfterTheTableIsReported) {
   hostfs::InjectFault(hostfs::Operation::Rename, 2, EACCES);
   OverwriteTreasure();
   EXPECT_NE(Read(work / "out" / "treasure.txt"), "old table\r\n");
-  EXPECT_EQ(Read(work / "out" / "descript.ion"), "TREASURE.TXT old description\r\n");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"descript.ion", "treasure.txt"}));
+  EXPECT_EQ(Read(work / "out" / "descript.ion"),
+            "TREASURE.TXT old description\r\n");
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"descript.ion", "treasure.txt"}));
   const std::size_t report = WaitShowing(kBackToMenu);
   ASSERT_LT(report, recorder.waits.size());
   const ScreenCells& shown = recorder.waits[report];
-  const int message = RowStarting(shown, "Path/File access error in module DISK at address ");
+  const int message =
+      RowStarting(shown, "Path/File access error in module DISK at address ");
   ASSERT_NE(message, 0);
-  EXPECT_EQ(RowOf(shown, message + 1), "file " + CurrentDirectory() + "\\DESCRIPT.ION (" +
-                                           (work / "out" / "descript.ion").string() + ")");
+  EXPECT_EQ(RowOf(shown, message + 1),
+            "file " + CurrentDirectory() + "\\DESCRIPT.ION (" +
+                (work / "out" / "descript.ion").string() + ")");
 }
 
 // A generation that completed is kept when the write from its view fails.
 TEST_F(MenuWriteTest, FailedWriteFromTheViewKeepsTheNewGeneration) {
   TableGenerated = 0;
   hostfs::InjectFault(hostfs::Operation::Rename, 1, EACCES);
-  RunMenu({keys::kEnter, "", "", "", "",  // four passes poll, the fifth succeeds
-           "W", keys::kEnter,              // the view's Write to .TXT
-           keys::kEnter, "", "1", keys::kEnter, keys::kRight, keys::kEnter, "x", "Q"});
+  RunMenu({keys::kEnter, "", "", "",
+           "",                 // four passes poll, the fifth succeeds
+           "W", keys::kEnter,  // the view's Write to .TXT
+           keys::kEnter, "", "1", keys::kEnter, keys::kRight, keys::kEnter, "x",
+           "Q"});
   EXPECT_EQ(Read(work / "out" / "treasure.txt"), "old table\r\n");
   const std::size_t report = WaitShowing(kBackToMenu);
   ASSERT_EQ(report + 2, recorder.waits.size());
   const ScreenCells& menu = recorder.waits[report + 1];
   ASSERT_TRUE(IsMainMenu(menu));
-  EXPECT_EQ(RowOf(menu, 2), "Rcds:  3 Shares:  100 Bias:  -1.0000 One:    1.0000 Die: d 100");
+  EXPECT_EQ(RowOf(menu, 2),
+            "Rcds:  3 Shares:  100 Bias:  -1.0000 One:    1.0000 Die: d 100");
   EXPECT_EQ(ColourAt(menu, 11, 15), 7);
   EXPECT_EQ(TableGenerated, 1);
 }

@@ -35,7 +35,8 @@ struct BarCase {
 
 std::ostream& operator<<(std::ostream& out, const BarCase& c) {
   out << c.options << " from " << c.choice_code << ", keys";
-  for (const std::string& key : c.keys) out << ' ' << ::testing::PrintToString(key);
+  for (const std::string& key : c.keys)
+    out << ' ' << ::testing::PrintToString(key);
   return out;
 }
 
@@ -68,11 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{kView, 2, {"7", kEnter}, 2, "Exit"},
         BarCase{kView, 2, {"0", kEnter}, 2, "Exit"},
         BarCase{kView, 1, {keys::kEsc, kEnter}, 1, "Page on"},
-        BarCase{kView, 1, {keys::kRight, keys::kRight, kEnter}, 3,
-                "Write to .TXT"},
+        BarCase{
+            kView, 1, {keys::kRight, keys::kRight, kEnter}, 3, "Write to .TXT"},
         BarCase{kView, 1, {keys::kLeft, kEnter}, 1, "Page on"},
-        BarCase{kView, 1, {keys::kEnd, keys::kRight, kEnter}, 4,
-                "Write to .HTM"},
+        BarCase{
+            kView, 1, {keys::kEnd, keys::kRight, kEnter}, 4, "Write to .HTM"},
         BarCase{kView, 3, {keys::kHome, kEnter}, 1, "Page on"},
         // PgUp and PgDn return at once with the current option's text.
         BarCase{kView, 1, {keys::kPgDn}, 99, "Page on"},
@@ -85,23 +86,28 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{kView, 2.6f, {kEnter}, 3, "Write to .TXT"},
         // Drive Q is reached only with the cursor keys.
         BarCase{kDrives, 3, {"D", kEnter}, 4, "D"},
-        BarCase{kDrives, 3, {keys::kEnd, keys::kLeft, keys::kLeft,
-                             keys::kLeft, keys::kLeft, keys::kLeft,
-                             keys::kLeft, keys::kLeft, keys::kLeft,
-                             keys::kLeft, kEnter},
-                17, "Q"},
+        BarCase{kDrives,
+                3,
+                {keys::kEnd, keys::kLeft, keys::kLeft, keys::kLeft, keys::kLeft,
+                 keys::kLeft, keys::kLeft, keys::kLeft, keys::kLeft,
+                 keys::kLeft, kEnter},
+                17,
+                "Q"},
         // Empty options count; a letter never reaches one.
         BarCase{"/x//", 1, {"X", keys::kEnd, kEnter}, 4, ""},
         // More than 26 options are all reachable.
         BarCase{"a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/1/2/3/4",
-                1, {keys::kEnd, kEnter}, 30, "4"}));
+                1,
+                {keys::kEnd, kEnter},
+                30,
+                "4"}));
 
 TEST_F(OptionBarTest, DrawsThePlainBarOnRow23WithTheCurrentOptionReversed) {
   ChoiceCode = 1;
   Keys({"W", kEnter});
   OptionBar(kView);
-  EXPECT_EQ(Row(23), "Page on Exit Write to .TXT Write to .HTM" +
-                         std::string(40, ' '));
+  EXPECT_EQ(Row(23),
+            "Page on Exit Write to .TXT Write to .HTM" + std::string(40, ' '));
   for (int column = 1; column <= 41; ++column) {
     const bool current = column >= 14 && column <= 26;
     EXPECT_EQ(AttrAt(23, column), current ? kBlackOnWhite : kWhiteOnBlack)

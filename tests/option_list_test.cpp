@@ -29,7 +29,8 @@ struct ListCase {
 
 std::ostream& operator<<(std::ostream& out, const ListCase& c) {
   out << c.options << " from " << c.choice_code << ", keys";
-  for (const std::string& key : c.keys) out << ' ' << ::testing::PrintToString(key);
+  for (const std::string& key : c.keys)
+    out << ' ' << ::testing::PrintToString(key);
   return out;
 }
 
@@ -56,8 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{kPage, 5, {kEnter}, 5, "PAGE ON", ""},
         ListCase{kPage, 1, {keys::kUp, kEnter}, 1, " 1", ""},
         ListCase{kPage, 5, {keys::kDown, kEnter}, 5, "PAGE ON", ""},
-        ListCase{kPage, 1, {keys::kDown, keys::kDown, kEnter}, 3,
-                 "ENTER NEW FILENAME", ""},
+        ListCase{kPage,
+                 1,
+                 {keys::kDown, keys::kDown, kEnter},
+                 3,
+                 "ENTER NEW FILENAME",
+                 ""},
         ListCase{kPage, 4, {keys::kUp, kEnter}, 3, "ENTER NEW FILENAME", ""},
         ListCase{kPage, 3, {keys::kHome, kEnter}, 1, " 1", ""},
         ListCase{kPage, 1, {keys::kEnd, kEnter}, 5, "PAGE ON", ""},
@@ -195,8 +200,8 @@ TEST_F(OptionListTest, MoreThan42OptionsStayOnTheScreen) {
 }
 
 TEST_F(OptionListTest, PositionsOffTheScreenAreIllegalFunctionCall) {
-  for (const auto& [top, left] : {std::pair{0, 2}, std::pair{26, 2},
-                                  std::pair{4, 0}, std::pair{4, 81}}) {
+  for (const auto& [top, left] :
+       {std::pair{0, 2}, std::pair{26, 2}, std::pair{4, 0}, std::pair{4, 81}}) {
     try {
       OptionList("a/b", top, left, 0);
       ADD_FAILURE() << "no error at " << top << "," << left;

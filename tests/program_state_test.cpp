@@ -91,7 +91,8 @@ TEST_F(ProgramState, OneResetStartsEveryModuleAgain) {
   // Host file system: no fault armed, nothing counted, the drives read again.
   EXPECT_EQ(hostfs::OperationCount(hostfs::Operation::Read), 0);
   EXPECT_EQ(hostfs::DriveRoot('T'), "");
-  EXPECT_EQ(hostfs::DriveRoot('U'), std::filesystem::canonical(scratch.path()).string());
+  EXPECT_EQ(hostfs::DriveRoot('U'),
+            std::filesystem::canonical(scratch.path()).string());
   OpenForInput("U:\\A.TIN", 1);
   EXPECT_EQ(ReadLine(1), "line");
   CloseChannel(1);

@@ -65,8 +65,13 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TitleColumnTest,
 
 // Centred by the columns it takes: "Épée" is four, each "剣" two.
 TEST_F(PromptsTest, TitleIsCentredByItsWidthOnScreen) {
-  ShowTitle("\xC3\x89p\xC3\xA9" "e", 5, 2);
-  EXPECT_EQ(Row(5, 38, 41), "\xC3\x89p\xC3\xA9" "e");
+  ShowTitle(
+      "\xC3\x89p\xC3\xA9"
+      "e",
+      5, 2);
+  EXPECT_EQ(Row(5, 38, 41),
+            "\xC3\x89p\xC3\xA9"
+            "e");
   EXPECT_EQ(CharAt(5, 37), ' ');
   ShowTitle("\xE5\x89\xA3\xE5\x89\xA3\xE5\x89\xA3", 6, 2);
   EXPECT_EQ(CharAt(6, 36), ' ');
@@ -108,7 +113,8 @@ struct KeyChoiceCase {
 
 std::ostream& operator<<(std::ostream& out, const KeyChoiceCase& c) {
   out << "allowed " << ::testing::PrintToString(c.allowed) << ", keys";
-  for (const std::string& key : c.keys) out << ' ' << ::testing::PrintToString(key);
+  for (const std::string& key : c.keys)
+    out << ' ' << ::testing::PrintToString(key);
   return out;
 }
 

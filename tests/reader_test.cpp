@@ -1,3 +1,5 @@
+#include "app/reader.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -6,9 +8,8 @@
 #include <vector>
 
 #include "app/model.h"
-#include "app/reader.h"
-#include "platform/hostfs.h"
 #include "files/select.h"
+#include "platform/hostfs.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
 #include "toolkit/disk.h"
@@ -121,9 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ReaderLoadTest,
     ::testing::Values(
         LoadCase{"Treasure",
-                 TinFile("Treasure",
-                         {"Copper coins {70}", "Silver coins {25}",
-                          "A gem {5}"}),
+                 TinFile("Treasure", {"Copper coins {70}", "Silver coins {25}",
+                                      "A gem {5}"}),
                  "Treasure",
                  {{"Copper coins ", 70}, {"Silver coins ", 25}, {"A gem ", 5}}},
         // Lines that end in LF alone, as this host's editors write them.
@@ -141,20 +141,30 @@ INSTANTIATE_TEST_SUITE_P(
                  TinFile("T", {k70 + "{4}"}),
                  "T",
                  {{k70.substr(0, 65), 4}}},
-        LoadCase{"LongTitleKeeps80", TinFile(k90, {"A {1}"}), k90.substr(0, 80),
+        LoadCase{"LongTitleKeeps80",
+                 TinFile(k90, {"A {1}"}),
+                 k90.substr(0, 80),
                  {{"A ", 1}}},
         LoadCase{"EmptyLineEndsTable",
-                 TinFile("T", {"", "A {1}", "B {2}"}), "T", {}},
+                 TinFile("T", {"", "A {1}", "B {2}"}),
+                 "T",
+                 {}},
         LoadCase{"LineWithoutBraceEndsTable",
                  TinFile("T", {"A {1}", "Notes", "B {2}", "C } {"}),
                  "T",
                  {{"A ", 1}}},
-        LoadCase{"LastLineWithoutLineEnd", "T\r\nA {1}\r\nB {2}", "T",
+        LoadCase{"LastLineWithoutLineEnd",
+                 "T\r\nA {1}\r\nB {2}",
+                 "T",
                  {{"A ", 1}, {"B ", 2}}},
-        LoadCase{"CtrlZEndsFile", "T\r\nA {1}\r\n\x1a" "B {2}\r\nbad {\r\n",
-                 "T", {{"A ", 1}}},
+        LoadCase{"CtrlZEndsFile",
+                 "T\r\nA {1}\r\n\x1a"
+                 "B {2}\r\nbad {\r\n",
+                 "T",
+                 {{"A ", 1}}},
         LoadCase{"CodeZeroDropped",
-                 "Tre\0asure\r\nG\0em {\0" "5}\r\n"s,
+                 "Tre\0asure\r\nG\0em {\0"
+                 "5}\r\n"s,
                  "Treasure",
                  {{"Gem ", 5}}}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -172,7 +182,8 @@ struct EncodingCase {
 void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.name; }
 
 class ReaderEncodingTest : public ReaderTest,
-                           public ::testing::WithParamInterface<EncodingCase> {};
+                           public ::testing::WithParamInterface<EncodingCase> {
+};
 
 TEST_P(ReaderEncodingTest, DecodesTheTableInItsEncoding) {
   const EncodingCase& c = GetParam();
@@ -181,35 +192,62 @@ TEST_P(ReaderEncodingTest, DecodesTheTableInItsEncoding) {
   EXPECT_EQ(TableHeader.title.Trimmed(), c.title);
   ASSERT_EQ(TableHeader.records, static_cast<float>(c.results.size()));
   for (std::size_t i = 0; i < c.results.size(); ++i)
-    EXPECT_EQ(EntryTable[i + 1].result.Trimmed(), c.results[i]) << "entry " << i + 1;
+    EXPECT_EQ(EntryTable[i + 1].result.Trimmed(), c.results[i])
+        << "entry " << i + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReaderEncodingTest,
     ::testing::Values(
         EncodingCase{"ValidUtf8",
-                     "\xC3\x89p\xC3\xA9" "e\nSchwert der K\xC3\xB6nige {1}\n"
+                     "\xC3\x89p\xC3\xA9"
+                     "e\nSchwert der K\xC3\xB6nige {1}\n"
                      "Dragon\xE2\x80\x99s hoard {1}\n\xE5\x89\xA3 {1}\n",
-                     Encoding::kUtf8, "\xC3\x89p\xC3\xA9" "e",
-                     {"Schwert der K\xC3\xB6nige", "Dragon\xE2\x80\x99s hoard", "\xE5\x89\xA3"}},
+                     Encoding::kUtf8,
+                     "\xC3\x89p\xC3\xA9"
+                     "e",
+                     {"Schwert der K\xC3\xB6nige", "Dragon\xE2\x80\x99s hoard",
+                      "\xE5\x89\xA3"}},
         EncodingCase{"CodePage437",
-                     "\x90p\x82" "e\r\nSchwert der K\x94nige {1}\r\n", Encoding::kCp437,
-                     "\xC3\x89p\xC3\xA9" "e", {"Schwert der K\xC3\xB6nige"}},
+                     "\x90p\x82"
+                     "e\r\nSchwert der K\x94nige {1}\r\n",
+                     Encoding::kCp437,
+                     "\xC3\x89p\xC3\xA9"
+                     "e",
+                     {"Schwert der K\xC3\xB6nige"}},
         // One byte that is not UTF-8 makes the whole file code page 437.
         EncodingCase{"InvalidUtf8",
-                     "\xC3\x89p\xC3\xA9" "e\r\nK\x94nige {1}\r\n", Encoding::kCp437,
-                     "\xE2\x94\x9C\xC3\xABp\xE2\x94\x9C\xE2\x8C\x90" "e",
+                     "\xC3\x89p\xC3\xA9"
+                     "e\r\nK\x94nige {1}\r\n",
+                     Encoding::kCp437,
+                     "\xE2\x94\x9C\xC3\xABp\xE2\x94\x9C\xE2\x8C\x90"
+                     "e",
                      {"K\xC3\xB6nige"}},
         EncodingCase{"ByteOrderMark",
-                     "\xEF\xBB\xBF\xC3\x89p\xC3\xA9" "e\r\nGold {1}\r\n", Encoding::kUtf8,
-                     "\xC3\x89p\xC3\xA9" "e", {"Gold"}},
-        EncodingCase{"ByteOrderMarkBeforeAscii", "\xEF\xBB\xBFTreasure\r\nGold {1}\r\n",
-                     Encoding::kCp437, "Treasure", {"Gold"}},
-        EncodingCase{"PureAscii", TinFile("Treasure", {"Gold {1}"}), Encoding::kCp437,
-                     "Treasure", {"Gold"}},
+                     "\xEF\xBB\xBF\xC3\x89p\xC3\xA9"
+                     "e\r\nGold {1}\r\n",
+                     Encoding::kUtf8,
+                     "\xC3\x89p\xC3\xA9"
+                     "e",
+                     {"Gold"}},
+        EncodingCase{"ByteOrderMarkBeforeAscii",
+                     "\xEF\xBB\xBFTreasure\r\nGold {1}\r\n",
+                     Encoding::kCp437,
+                     "Treasure",
+                     {"Gold"}},
+        EncodingCase{"PureAscii",
+                     TinFile("Treasure", {"Gold {1}"}),
+                     Encoding::kCp437,
+                     "Treasure",
+                     {"Gold"}},
         // "e" and a combining acute are one "é".
-        EncodingCase{"Composed", "E\xCC\x81p\x65\xCC\x81" "e\nGold {1}\n", Encoding::kUtf8,
-                     "\xC3\x89p\xC3\xA9" "e", {"Gold"}}),
+        EncodingCase{"Composed",
+                     "E\xCC\x81p\x65\xCC\x81"
+                     "e\nGold {1}\n",
+                     Encoding::kUtf8,
+                     "\xC3\x89p\xC3\xA9"
+                     "e",
+                     {"Gold"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // The result field is 65 columns: 40 "É" fit whole, 40 "剣" are 80 columns
@@ -221,7 +259,9 @@ TEST_F(ReaderTest, ResultFieldIsCutAtAWholeCharacter) {
     e40 += "\xC3\x89";
     sword40 += "\xE5\x89\xA3";
   }
-  ASSERT_EQ(LoadError(Put("wide.tin", TinFile("T", {e40 + "{1}", sword40 + "{1}"}))), 0);
+  ASSERT_EQ(
+      LoadError(Put("wide.tin", TinFile("T", {e40 + "{1}", sword40 + "{1}"}))),
+      0);
   EXPECT_EQ(EntryTable[1].result.str(), e40 + std::string(25, ' '));
   EXPECT_EQ(EntryTable[2].result.str(), sword40.substr(0, 96) + " ");
 }
@@ -291,22 +331,27 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"EmptyFile", "", 62, 1},
         FailCase{"TitleOnly", "Treasure\r\n", 62, 2},
         FailCase{"TitleWithoutLineEnd", "Treasure", 62, 2},
-        FailCase{"CtrlZAfterTitle", "Treasure\r\n\x1a" "A {1}\r\n", 62, 2},
+        FailCase{"CtrlZAfterTitle",
+                 "Treasure\r\n\x1a"
+                 "A {1}\r\n",
+                 62, 2},
         FailCase{"NoClosingBrace", TinFile("T", {"A {1}", "Gem {3"}), 5, 3},
         // The lines are all read before they are taken apart: the fault's
         // own line is named, not the last one read.
-        FailCase{"NoClosingBraceBeforeGoodLines", TinFile("T", {"Gem {3", "A {1}", "B {2}"}), 5,
-                 2},
+        FailCase{"NoClosingBraceBeforeGoodLines",
+                 TinFile("T", {"Gem {3", "A {1}", "B {2}"}), 5, 2},
         FailCase{"NoClosingBraceInAUtf8Table",
-                 TinFile("\xEF\xBB\xBF\xC3\x89p\xC3\xA9" "es",
+                 TinFile("\xEF\xBB\xBF\xC3\x89p\xC3\xA9"
+                         "es",
                          {"\xE5\x89\xA3 {1}", "\xC3\x89 {2", "B {2}"}),
                  5, 3},
         FailCase{"ClosingBraceFirst", TinFile("T", {"Gem } {3}"}), 5, 2},
         // The number's own layer raises it, knowing no file: the reader
         // names the line.
-        FailCase{"SharesBeyondTheSingles", TinFile("T", {"A {1}", "B {2}", "Gem {1E+99}"}), 6, 4},
-        FailCase{"MoreThan200Entries", TinFile("T", NumberedEntries(201)),
-                 200, 202}),
+        FailCase{"SharesBeyondTheSingles",
+                 TinFile("T", {"A {1}", "B {2}", "Gem {1E+99}"}), 6, 4},
+        FailCase{"MoreThan200Entries", TinFile("T", NumberedEntries(201)), 200,
+                 202}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ReaderTest, TooManyEntriesHasAMessageOfItsOwn) {

@@ -68,7 +68,8 @@ class Selector : public ScreenTest {
     char u_pattern[] = "/tmp/dw_selUXXXXXX";
     root_ = mkdtemp(t_pattern);
     other_ = mkdtemp(u_pattern);
-    setenv("DICEWRIGHT_DRIVES", ("T=" + root_.string() + ";U=" + other_.string()).c_str(), 1);
+    setenv("DICEWRIGHT_DRIVES",
+           ("T=" + root_.string() + ";U=" + other_.string()).c_str(), 1);
     hostfs::ReloadDrives();
   }
   void TearDown() override {
@@ -86,7 +87,9 @@ class Selector : public ScreenTest {
     fs::create_directories((root_ / host_path).parent_path());
     std::ofstream(root_ / host_path, std::ios::binary) << content;
   }
-  bool Exists(const std::string& host_path) { return fs::exists(root_ / host_path); }
+  bool Exists(const std::string& host_path) {
+    return fs::exists(root_ / host_path);
+  }
 
   // Names F01.TIN ... in the form "F" and `digits` digits.
   void NumberedFiles(int count, int digits) {
@@ -105,7 +108,8 @@ class Selector : public ScreenTest {
 
   // A row of the screen as it was at the nth wait for a key (0: the first).
   // Columns from..to as UTF-8, a wide character once.
-  std::string ShotRow(std::size_t shot, int row, int from = 1, int to = kScreenColumns) const {
+  std::string ShotRow(std::size_t shot, int row, int from = 1,
+                      int to = kScreenColumns) const {
     std::string text;
     for (int column = from; column <= to; ++column) {
       const char32_t ch = recorder_.shots.at(shot)[row - 1][column - 1].ch;
@@ -170,7 +174,8 @@ TEST_F(Selector, ThreeFilesInNameOrderWithDescriptions) {
     EXPECT_EQ(ShotAttr(shot, 22, 15), 0x03);
     EXPECT_EQ(ShotRow(shot, 22, 60, 62), "T:\\");
   }
-  EXPECT_EQ(ShotTrimmed(4, 23), "Abandon Change disk spec Make disk spec CURDIR Delete a file");
+  EXPECT_EQ(ShotTrimmed(4, 23),
+            "Abandon Change disk spec Make disk spec CURDIR Delete a file");
 }
 
 TEST_F(Selector, EmptyDirectoryOffersOnlyTheThreeChoices) {
@@ -209,15 +214,19 @@ TEST_F(Selector, ThirtyFilesInPagesOfFourteen) {
     std::string bottom;
     int bottom_row;
   } pages[] = {
-      {1, "  1  F01.TIN", "  14 F14.TIN", 17}, {2, "  15 F15.TIN", "  28 F28.TIN", 17},
-      {3, "  29 F29.TIN", "  30 F30.TIN", 5},  {4, "  1  F01.TIN", "  14 F14.TIN", 17},
-      {5, "  29 F29.TIN", "  30 F30.TIN", 5},  {6, "  15 F15.TIN", "  28 F28.TIN", 17},
+      {1, "  1  F01.TIN", "  14 F14.TIN", 17},
+      {2, "  15 F15.TIN", "  28 F28.TIN", 17},
+      {3, "  29 F29.TIN", "  30 F30.TIN", 5},
+      {4, "  1  F01.TIN", "  14 F14.TIN", 17},
+      {5, "  29 F29.TIN", "  30 F30.TIN", 5},
+      {6, "  15 F15.TIN", "  28 F28.TIN", 17},
   };
   for (const auto& page : pages) {
     SCOPED_TRACE(page.shot);
     EXPECT_EQ(ShotTrimmed(page.shot, 4), page.top);
     EXPECT_EQ(ShotTrimmed(page.shot, page.bottom_row), page.bottom);
-    EXPECT_EQ(ShotTrimmed(page.shot, page.bottom_row + 1), " ENTER NEW FILENAME");
+    EXPECT_EQ(ShotTrimmed(page.shot, page.bottom_row + 1),
+              " ENTER NEW FILENAME");
     EXPECT_EQ(ShotRow(page.shot, 22, 1, 16), "Total files:  30");
   }
   EXPECT_EQ(ShotAttr(7, 5, 2), 0x20);  // " 16", the second option
@@ -266,12 +275,20 @@ TEST_F(Selector, AnswersGivePaths) {
        "N",
        "T:\\F20.TIN"},
       {"a typed number outside the list shows the page again",
-       Cat({up, up, enter, "3", "1", enter}, Quiet(14), {keys::kHome, enter}), "N", "T:\\F01.TIN"},
+       Cat({up, up, enter, "3", "1", enter}, Quiet(14), {keys::kHome, enter}),
+       "N", "T:\\F01.TIN"},
       {"an empty name shows the next page",
-       Cat({up, up, enter, enter}, Quiet(14), {keys::kHome, enter}), "N", "T:\\F15.TIN"},
+       Cat({up, up, enter, enter}, Quiet(14), {keys::kHome, enter}), "N",
+       "T:\\F15.TIN"},
       {"? opens the options bar", {up, up, enter, "?", enter, enter}, "N", ""},
-      {"a listed file is offered for overwriting, No by default", {"3", enter, enter}, "Y", ""},
-      {"overwriting confirmed", {"3", enter, keys::kRight, enter}, "y", "T:\\F03.TXT"},
+      {"a listed file is offered for overwriting, No by default",
+       {"3", enter, enter},
+       "Y",
+       ""},
+      {"overwriting confirmed",
+       {"3", enter, keys::kRight, enter},
+       "y",
+       "T:\\F03.TXT"},
       {"a typed name is offered for creation, Yes by default",
        {up, up, enter, "n", "e", "w", enter, enter},
        "Y",
@@ -284,8 +301,14 @@ TEST_F(Selector, AnswersGivePaths) {
        {up, up, enter, "f", "0", "1", enter, keys::kRight, enter},
        "Y",
        "T:\\f01.txt"},
-      {"PgDn on the confirmation bar", {up, up, enter, "n", enter, keys::kPgDn}, "Y", ""},
-      {"PgUp on the confirmation bar", {"1", enter, keys::kRight, keys::kPgUp}, "Y", ""},
+      {"PgDn on the confirmation bar",
+       {up, up, enter, "n", enter, keys::kPgDn},
+       "Y",
+       ""},
+      {"PgUp on the confirmation bar",
+       {"1", enter, keys::kRight, keys::kPgUp},
+       "Y",
+       ""},
   };
   for (int i = 1; i <= 30; ++i) {
     char name[16];
@@ -306,7 +329,8 @@ TEST_F(Selector, AnswersGivePaths) {
 
 TEST_F(Selector, NewFilenamePromptOnRow23) {
   Touch("a.tin");
-  Keys({keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter, "x", keys::kEnter});
+  Keys({keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter, "x",
+        keys::kEnter});
   EXPECT_EQ(Select(), "T:\\x.tin");
   EXPECT_EQ(ShotRow(5, 23, 1, 27), "Give new filename: x       ");
   EXPECT_EQ(ShotAttr(5, 23, 20), 0x70);
@@ -320,8 +344,8 @@ TEST_F(Selector, NewFilenamePromptOnRow23) {
 // word, and the name is asked for again.
 TEST_F(Selector, NewFilenameBeyondAsciiIsRefused) {
   Touch("a.tin");
-  Keys({keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter, "\xC3\xA9", keys::kEnter, "x",
-        keys::kEnter});
+  Keys({keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter, "\xC3\xA9",
+        keys::kEnter, "x", keys::kEnter});
   EXPECT_EQ(Select(), "T:\\x.tin");
   EXPECT_EQ(device.KeysLeft(), 0u);
   EXPECT_EQ(ShotTrimmed(5, 23), "Give new filename: \xC3\xA9");
@@ -342,8 +366,8 @@ TEST_F(Selector, ConfirmationLines) {
   EXPECT_EQ(ShotAttr(3, 23, 1), 0x70);
 
   recorder_.shots.clear();
-  Keys({keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter, "a", "b", "c", keys::kEnter,
-        keys::kEnter});
+  Keys({keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter, "a", "b", "c",
+        keys::kEnter, keys::kEnter});
   EXPECT_EQ(Select("Y", "T:\\", "TXT"), "T:\\abc.txt");
   EXPECT_EQ(ShotTrimmed(8, 21), "Create file T:\\abc.txt");
   EXPECT_EQ(ShotAttr(8, 21, 1), 0x02);
@@ -351,8 +375,8 @@ TEST_F(Selector, ConfirmationLines) {
 
   // A typed name of a file that is there, in any case.
   recorder_.shots.clear();
-  Keys({keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter, "D", "r", "a", "g", "o", "n", "s",
-        keys::kEnter, keys::kEnter});
+  Keys({keys::kEnter, "", keys::kUp, keys::kUp, keys::kEnter, "D", "r", "a",
+        "g", "o", "n", "s", keys::kEnter, keys::kEnter});
   EXPECT_EQ(Select("Y", "T:\\", "TXT"), "");
   EXPECT_EQ(ShotTrimmed(12, 21), "Overwrite file T:\\dragons.txt");
   EXPECT_EQ(ShotAttr(12, 21, 1), 0x04);
@@ -427,16 +451,21 @@ TEST_F(Selector, ChangeDiskSpecListsSubdirectoriesAndTakesATypedOne) {
   Touch("tables/dragons.tin");
   Touch("tables/descript.ion", "DRAGONS.TIN Hoards\r\n");
   Touch("other/z.tin");
-  Keys({keys::kEnter, "", "", keys::kUp, keys::kEnter, keys::kRight, keys::kEnter, keys::kCtrlY});
-  Keys({"t", ":", "\\", "o", "t", "h", "e", "r", keys::kEnter, "", "1", keys::kEnter});
+  Keys({keys::kEnter, "", "", keys::kUp, keys::kEnter, keys::kRight,
+        keys::kEnter, keys::kCtrlY});
+  Keys({"t", ":", "\\", "o", "t", "h", "e", "r", keys::kEnter, "", "1",
+        keys::kEnter});
   EXPECT_EQ(Select("N", "T:\\TABLES"), "T:\\OTHER\\Z.TIN");
   EXPECT_EQ(LastDirectory, "T:\\OTHER\\");
 
   EXPECT_EQ(ShotTrimmed(1, 4), "  1  DRAGONS.TIN    Hoards");
   EXPECT_EQ(ShotTrimmed(5, 1), "T:\\");
   const std::string listing = ShotRow(5, 2) + ShotRow(5, 3);
-  EXPECT_NE(listing.find("SUB" + std::string(9, ' ') + "<DIR> "), std::string::npos) << listing;
-  EXPECT_NE(listing.find("README" + std::string(12, ' ')), std::string::npos) << listing;
+  EXPECT_NE(listing.find("SUB" + std::string(9, ' ') + "<DIR> "),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("README" + std::string(12, ' ')), std::string::npos)
+      << listing;
   EXPECT_EQ(listing.find("DRAGONS"), std::string::npos) << listing;
   EXPECT_EQ(ShotRow(5, 22, 35, 58), " T:\\TABLES\\" + std::string(13, ' '));
   EXPECT_EQ(ShotAttr(5, 22, 36), 0x20);  // the cursor cell
@@ -447,8 +476,10 @@ TEST_F(Selector, ChangeDiskSpecListsSubdirectoriesAndTakesATypedOne) {
 
 TEST_F(Selector, ChangeDiskSpecUpperCasesAndAddsTheSeparator) {
   Touch("tables/a.tin");
-  Keys({keys::kEnter, keys::kDown, keys::kEnter, keys::kRight, keys::kEnter, keys::kCtrlY});
-  Keys({"t", ":", "t", "a", "b", "l", "e", "s", keys::kEnter, "", keys::kHome, keys::kEnter});
+  Keys({keys::kEnter, keys::kDown, keys::kEnter, keys::kRight, keys::kEnter,
+        keys::kCtrlY});
+  Keys({"t", ":", "t", "a", "b", "l", "e", "s", keys::kEnter, "", keys::kHome,
+        keys::kEnter});
   EXPECT_EQ(Select(), "T:TABLES\\A.TIN");
   EXPECT_EQ(LastDirectory, "T:TABLES\\");
 }
@@ -458,8 +489,8 @@ TEST_F(Selector, ChangeDiskSpecEmptiedListsTheRoot) {
   Touch("root.tin");
   Touch("sub/inner.tin");
   fs::current_path(root_ / "sub");
-  Keys({keys::kEnter, "", keys::kUp, keys::kEnter, keys::kRight, keys::kEnter, keys::kCtrlY,
-        keys::kEnter, "", "1", keys::kEnter});
+  Keys({keys::kEnter, "", keys::kUp, keys::kEnter, keys::kRight, keys::kEnter,
+        keys::kCtrlY, keys::kEnter, "", "1", keys::kEnter});
   EXPECT_EQ(Select("N", "T:\\SUB"), "\\ROOT.TIN");
   EXPECT_EQ(ShotRow(7, 22, 60, 61), "\\ ");
 }
@@ -474,23 +505,29 @@ TEST_F(Selector, ChangeDiskSpecFieldFitsTheRow) {
     int width;
     std::string bottom;
   } cases[] = {
-      {"aaaaaaaa/bbbbbbbb", "T:\\AAAAAAAA\\BBBBBBBB\\", 36, 42, "...AAAAAAA\\BBBBBBBB\\"},
-      {"aaaaaaaa/bbbbbbbb/cccccccc/dddddddd", "T:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\", 21,
-       60, "...CCCCCCC\\DDDDDDDD\\"},
+      {"aaaaaaaa/bbbbbbbb", "T:\\AAAAAAAA\\BBBBBBBB\\", 36, 42,
+       "...AAAAAAA\\BBBBBBBB\\"},
+      {"aaaaaaaa/bbbbbbbb/cccccccc/dddddddd",
+       "T:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\", 21, 60,
+       "...CCCCCCC\\DDDDDDDD\\"},
       {"aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggggggg",
-       "T:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\", 1, 80,
-       "...FFFFFFF\\GGGGGGGG\\"},
+       "T:"
+       "\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG"
+       "\\",
+       1, 80, "...FFFFFFF\\GGGGGGGG\\"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dos);
     fs::create_directories(root_ / c.host);
     recorder_.shots.clear();
     LastDirectory.clear();
-    Keys({keys::kEnter, keys::kDown, keys::kEnter, keys::kRight, keys::kEnter, keys::kEnter,
-          keys::kDown, keys::kEnter, keys::kEnter});
+    Keys({keys::kEnter, keys::kDown, keys::kEnter, keys::kRight, keys::kEnter,
+          keys::kEnter, keys::kDown, keys::kEnter, keys::kEnter});
     EXPECT_EQ(Select("N", c.dos), "");
     const std::size_t field = 5;
-    EXPECT_EQ(ShotRow(field, 22, c.column, c.column + static_cast<int>(c.dos.size()) - 1), c.dos);
+    EXPECT_EQ(ShotRow(field, 22, c.column,
+                      c.column + static_cast<int>(c.dos.size()) - 1),
+              c.dos);
     EXPECT_EQ(ShotAttr(field, 22, c.column), 0x20);
     EXPECT_EQ(ShotAttr(field, 22, c.column + c.width - 1), 0x70);
     if (c.column + c.width <= 80) {
@@ -503,11 +540,15 @@ TEST_F(Selector, ChangeDiskSpecFieldFitsTheRow) {
 
 // A directory of 150 characters: wider than any row.
 const std::string kDeepHost =
-    "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggggggg/hhhhhhhh/iiiiiiii/jjjjjjjj/"
+    "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggggggg/hhhhhhhh/"
+    "iiiiiiii/jjjjjjjj/"
     "kkkkkkkk/llllllll/mmmmmmmm/nnnnnnnn/oooooooo/pppppppp/xy";
 const std::string kDeep =
-    "T:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\"
-    "IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\";
+    "T:"
+    "\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HH"
+    "HHHHHH\\"
+    "IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPP"
+    "PPPP\\XY\\";
 
 // Typed from the root, whose field is 24 characters wide, the directory is
 // taken whole: the field grows and scrolls, and the listing shows the
@@ -518,7 +559,8 @@ TEST_F(Selector, ChangeDiskSpecTakesATypedDirectoryOfAnyLength) {
   ASSERT_EQ(kDeep.size(), 150u);
   Touch(kDeepHost + "/deep.tin");
   Touch(kDeepHost + "/descript.ion", "DEEP.TIN Deep table\r\n");
-  Keys({keys::kEnter, keys::kDown, keys::kEnter, keys::kRight, keys::kEnter, keys::kCtrlY});
+  Keys({keys::kEnter, keys::kDown, keys::kEnter, keys::kRight, keys::kEnter,
+        keys::kCtrlY});
   for (char ch : kDeep) Keys({std::string(1, ch)});
   Keys({keys::kEnter, "", "1", keys::kEnter});
   EXPECT_EQ(Select(), kDeep + "DEEP.TIN");
@@ -528,7 +570,8 @@ TEST_F(Selector, ChangeDiskSpecTakesATypedDirectoryOfAnyLength) {
   EXPECT_EQ(ShotRow(5, 22, 36, 59), "T:\\" + std::string(21, ' '));
   EXPECT_EQ(ShotAttr(5, 22, 60), 0x07);
   EXPECT_EQ(ShotRow(156, 22, 1, 35), std::string(35, ' '));
-  EXPECT_EQ(ShotRow(156, 22, 36, 79), "LLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\");
+  EXPECT_EQ(ShotRow(156, 22, 36, 79),
+            "LLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\");
   EXPECT_EQ(ShotAttr(156, 22, 36), 0x70);
   EXPECT_EQ(ShotAttr(156, 22, 80), 0x20);
   EXPECT_EQ(ShotTrimmed(156, 23), "");
@@ -553,18 +596,24 @@ TEST_F(Selector, ChangeDiskSpecScrollsALongDirectory) {
   EXPECT_EQ(ShotRow(1, 22, 60, 80), "...OOOO\\PPPPPPPP\\XY\\ ");
   std::string listing;
   for (int row = 1; row <= 21; ++row) listing += ShotRow(5, row);
-  EXPECT_NE(listing.find("SUB" + std::string(9, ' ') + "<DIR> "), std::string::npos) << listing;
+  EXPECT_NE(listing.find("SUB" + std::string(9, ' ') + "<DIR> "),
+            std::string::npos)
+      << listing;
   EXPECT_EQ(ShotRow(5, 22),
-            "T:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\"
+            "T:"
+            "\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGG"
+            "GGGG\\HHHHHHHH\\"
             "IIIII");
   EXPECT_EQ(ShotAttr(5, 22, 1), 0x20);
   EXPECT_EQ(ShotAttr(5, 22, 80), 0x70);
   EXPECT_EQ(ShotRow(155, 22),
-            "HHH\\IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\"
+            "HHH\\IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\O"
+            "OOOOOOO\\"
             "PPPPPPPP\\XY\\ ");
   EXPECT_EQ(ShotAttr(155, 22, 80), 0x20);
   EXPECT_EQ(ShotRow(158, 22),
-            "\\IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\"
+            "\\IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOO"
+            "OOOO\\PPPPPPPP\\XY\\"
             "SUB ");
   EXPECT_EQ(ShotTrimmed(158, 23), "");
   EXPECT_EQ(ShotTrimmed(159, 4), "  1  INNER.TIN");
@@ -574,7 +623,9 @@ TEST_F(Selector, ChangeDiskSpecScrollsALongDirectory) {
 // A directory is measured in the columns it takes: "É" is two bytes and one
 // column, "剣" two columns, and the cut falls between whole characters.
 TEST(ByItsEnd, KeepsTheEndThatTheColumnsHold) {
-  const std::string epees = "\xC3\x89P\xC3\x89" "ES\\";  // "ÉPÉES\", 6 columns
+  const std::string epees =
+      "\xC3\x89P\xC3\x89"
+      "ES\\";  // "ÉPÉES\", 6 columns
   const std::string sword = "\xE5\x89\xA3";
   const struct {
     std::string text;
@@ -587,7 +638,8 @@ TEST(ByItsEnd, KeepsTheEndThatTheColumnsHold) {
       {"C:\\" + epees + epees, 16, "C:\\" + epees + epees},
       {"C:\\" + epees + epees + epees, 12, "...ES\\" + epees},
       // Seven columns after "..." hold three of these, not three and a half.
-      {sword + sword + sword + sword + sword + sword, 10, "..." + sword + sword + sword},
+      {sword + sword + sword + sword + sword + sword, 10,
+       "..." + sword + sword + sword},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -611,25 +663,35 @@ TEST_F(Selector, RowsShowALongPathByItsEnd) {
       {"a listed file",
        {"1", enter, enter},
        3,
-       "Overwrite file ...KKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\DEEP.TXT",
+       "Overwrite file "
+       "...KKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\DEEP."
+       "TXT",
        0x04,
        ""},
       {"a typed name",
        {up, up, enter, "n", "e", "w", enter, enter},
        8,
-       "Create file ...\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\new.txt",
+       "Create file "
+       "..."
+       "\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\new."
+       "txt",
        0x02,
        kDeep + "new.txt"},
       {"deleting a listed file",
        {up, enter, "D", enter, "1", enter, enter, "", up, enter, enter},
        7,
-       "Delete file ...KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\DEEP.TXT",
+       "Delete file "
+       "..."
+       "KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\DEEP."
+       "TXT",
        0x04,
        ""},
       {"deleting a pattern",
        {up, enter, "D", enter, "d", "*", enter, enter, "", up, enter, enter},
        8,
-       "Delete 1 file ...KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\d*.txt",
+       "Delete 1 file "
+       "...KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\PPPPPPPP\\XY\\d*."
+       "txt",
        0x04,
        ""},
   };
@@ -655,7 +717,8 @@ TEST_F(Selector, MakeDiskSpecCurdirListsTheWorkingDirectoryAfresh) {
   Touch("sub/descript.ion", "INNER.TIN Inner table\r\n");
   Touch("other/z.tin");
   fs::current_path(root_ / "sub");
-  Keys({keys::kEnter, "", keys::kUp, keys::kEnter, "M", keys::kEnter, "", "1", keys::kEnter});
+  Keys({keys::kEnter, "", keys::kUp, keys::kEnter, "M", keys::kEnter, "", "1",
+        keys::kEnter});
   EXPECT_EQ(Select("N", "T:\\OTHER"), "T:\\SUB\\INNER.TIN");
   EXPECT_EQ(ShotTrimmed(5, 4), "  1  INNER.TIN      Inner table");
   EXPECT_EQ(ShotRow(5, 22, 60, 66), "T:\\SUB\\");
@@ -668,7 +731,8 @@ TEST_F(Selector, DeleteByNumber) {
   Touch("a.tin");
   Touch("b.tin");
   Touch("c.tin");
-  const std::vector<std::string> ask_delete = {keys::kUp, keys::kEnter, "D", keys::kEnter};
+  const std::vector<std::string> ask_delete = {keys::kUp, keys::kEnter, "D",
+                                               keys::kEnter};
   Keys({keys::kEnter});
   Keys(Quiet(3));
   Keys(ask_delete);
@@ -681,7 +745,8 @@ TEST_F(Selector, DeleteByNumber) {
   EXPECT_EQ(Select("N"), "");
   EXPECT_EQ(LastDirectory, "T:\\");
 
-  EXPECT_EQ(ShotRow(6, 22, 1, 46), "Give number or name of file to delete 3       ");
+  EXPECT_EQ(ShotRow(6, 22, 1, 46),
+            "Give number or name of file to delete 3       ");
   EXPECT_EQ(ShotTrimmed(6, 21), "");
   EXPECT_EQ(ShotTrimmed(6, 23), "");
   EXPECT_EQ(ShotTrimmed(7, 21), "Delete file T:\\C.TIN");
@@ -704,8 +769,8 @@ TEST_F(Selector, DeleteWithWildcardsAsksInRedWithTheCount) {
   Touch("a.tin");
   Touch("b.tin");
   Touch("keep.txt");
-  const std::vector<std::string> delete_all = {keys::kUp, keys::kEnter, "D", keys::kEnter,
-                                               "*", keys::kEnter};
+  const std::vector<std::string> delete_all = {
+      keys::kUp, keys::kEnter, "D", keys::kEnter, "*", keys::kEnter};
   Keys({keys::kEnter});
   Keys(Quiet(2));
   Keys(delete_all);
@@ -734,10 +799,8 @@ TEST_F(Selector, DeletionIsNeverConfirmedByEnter) {
     std::string answer;
     std::string line;
   } cases[] = {
-      {"3", "Delete file T:\\C.TIN"},
-      {"b", "Delete file T:\\b.tin"},
-      {"*", "Delete 3 files T:\\*.tin"},
-      {"?", "Delete 3 files T:\\?.tin"},
+      {"3", "Delete file T:\\C.TIN"},     {"b", "Delete file T:\\b.tin"},
+      {"*", "Delete 3 files T:\\*.tin"},  {"?", "Delete 3 files T:\\?.tin"},
       {"a*", "Delete 1 file T:\\a*.tin"},
   };
   Touch("a.tin");
@@ -773,8 +836,8 @@ TEST_F(Selector, DeletionOutsideTheListedDirectoryIsRefused) {
   Touch("sub/deeper/c.tin");
   Touch("other.tin");
   for (const std::string answer :
-       {"..\\*", "../*", "..", "x..y", "\\*", "/a", "deeper\\*", "deeper/c", "t:*", "u:*",
-        "T:\\*"}) {
+       {"..\\*", "../*", "..", "x..y", "\\*", "/a", "deeper\\*", "deeper/c",
+        "t:*", "u:*", "T:\\*"}) {
     SCOPED_TRACE(answer);
     recorder_.shots.clear();
     LastDirectory.clear();
@@ -786,12 +849,13 @@ TEST_F(Selector, DeletionOutsideTheListedDirectoryIsRefused) {
     EXPECT_EQ(Select("N", "T:\\SUB"), "");
     EXPECT_EQ(device.KeysLeft(), 0u);
     const std::size_t notice = 6 + answer.size();
-    EXPECT_EQ(ShotTrimmed(notice, 22), "Only files of the listed directory can be deleted");
+    EXPECT_EQ(ShotTrimmed(notice, 22),
+              "Only files of the listed directory can be deleted");
     EXPECT_EQ(ShotAttr(notice, 22, 1), 0x04);
     EXPECT_EQ(ShotTrimmed(notice, 23), "Hit any key to continue");
     EXPECT_EQ(ShotTrimmed(notice, 21), "");
-    EXPECT_TRUE(Exists("a.tin") && Exists("sub/b.tin") && Exists("sub/deeper/c.tin") &&
-                Exists("other.tin"));
+    EXPECT_TRUE(Exists("a.tin") && Exists("sub/b.tin") &&
+                Exists("sub/deeper/c.tin") && Exists("other.tin"));
   }
 }
 
@@ -818,7 +882,8 @@ TEST_F(Selector, DeletionOfNothingSaysFileNotFound) {
     LastDirectory.clear();
     Keys({keys::kEnter, "", keys::kUp, keys::kEnter, "D", keys::kEnter});
     for (char ch : answer) Keys({std::string(1, ch)});
-    Keys({keys::kEnter, " ", "", "1", keys::kEnter, keys::kRight, keys::kEnter});
+    Keys(
+        {keys::kEnter, " ", "", "1", keys::kEnter, keys::kRight, keys::kEnter});
     EXPECT_EQ(Select("N"), "T:\\A.TIN");
     const std::size_t notice = 6 + answer.size();
     EXPECT_EQ(ShotTrimmed(notice, 21), "");
@@ -834,8 +899,9 @@ TEST_F(Selector, DeletionOfNothingSaysFileNotFound) {
 TEST_F(Selector, DeletingAnOpenFileDoesNotEndTheProgram) {
   Touch("a.tin", "line\r\n");
   OpenForInput("T:\\A.TIN", 1);
-  Keys({keys::kEnter, "", keys::kUp, keys::kEnter, "D", keys::kEnter, "1", keys::kEnter,
-        keys::kRight, keys::kEnter, " ", "", keys::kUp, keys::kEnter, keys::kEnter});
+  Keys({keys::kEnter, "", keys::kUp, keys::kEnter, "D", keys::kEnter, "1",
+        keys::kEnter, keys::kRight, keys::kEnter, " ", "", keys::kUp,
+        keys::kEnter, keys::kEnter});
   EXPECT_EQ(Select("N"), "");
   EXPECT_EQ(ShotTrimmed(9, 22), "File already open");
   EXPECT_EQ(ShotTrimmed(9, 23), "Hit any key to continue");
@@ -848,8 +914,9 @@ TEST_F(Selector, DeletingAnOpenFileDoesNotEndTheProgram) {
 TEST_F(Selector, RefusedDeletionDoesNotEndTheProgram) {
   Touch("locked/a.tin");
   hostfs::InjectFault(hostfs::Operation::Remove, 1, EACCES);
-  Keys({keys::kEnter, "", keys::kUp, keys::kEnter, "D", keys::kEnter, "1", keys::kEnter,
-        keys::kRight, keys::kEnter, " ", "", keys::kUp, keys::kEnter, keys::kEnter});
+  Keys({keys::kEnter, "", keys::kUp, keys::kEnter, "D", keys::kEnter, "1",
+        keys::kEnter, keys::kRight, keys::kEnter, " ", "", keys::kUp,
+        keys::kEnter, keys::kEnter});
   EXPECT_EQ(Select("N", "T:\\LOCKED"), "");
   EXPECT_EQ(ShotTrimmed(9, 22), "Path/File access error");
   EXPECT_TRUE(Exists("locked/a.tin"));
@@ -864,7 +931,8 @@ TEST_F(Selector, MoreThan305FilesAreCut) {
   Keys(Quiet(11));
   Keys({keys::kUp, keys::kEnter, keys::kEnter});
   EXPECT_EQ(Select(), "");
-  EXPECT_EQ(ShotTrimmed(1, 1), "WARNING: Only 305 files read in; remainder ignored");
+  EXPECT_EQ(ShotTrimmed(1, 1),
+            "WARNING: Only 305 files read in; remainder ignored");
   EXPECT_EQ(ShotTrimmed(2, 4), "  1  F001.TIN");
   EXPECT_EQ(ShotRow(2, 22, 1, 18), "Total files:  305 ");
   // The option " 295" covers columns 2 to 5 of "295  ".
@@ -900,7 +968,8 @@ TEST_F(Selector, LongHostNamesAppearAsAliases) {
 TEST_F(Selector, LongAndControlDescriptionsKeepTheLayout) {
   Touch("a.tin");
   Touch("b.tin");
-  Touch("descript.ion", "A.TIN " + std::string(70, 'x') + "\r\nB.TIN one\ttwo\x0c three\x04\r\n");
+  Touch("descript.ion", "A.TIN " + std::string(70, 'x') +
+                            "\r\nB.TIN one\ttwo\x0c three\x04\r\n");
   Keys({keys::kEnter, "", "", keys::kUp, keys::kEnter, keys::kEnter});
   EXPECT_EQ(Select(), "");
   EXPECT_EQ(ShotRow(1, 4, 21, 80), std::string(60, 'x'));
@@ -916,11 +985,16 @@ TEST_F(Selector, DescriptionsOfEitherEncodingShowAsTheirLetters) {
   Touch("c.tin");
   std::string swords;
   for (int i = 0; i < 31; ++i) swords += "\xE5\x89\xA3";
-  Touch("descript.ion", "A.TIN \xC3\x89p\xC3\xA9" "e, Dragon\xE2\x80\x99s hoard\r\n"
-                        "B.TIN Schwert der K\x94nige\r\nC.TIN x" + swords + "\r\n");
+  Touch("descript.ion",
+        "A.TIN \xC3\x89p\xC3\xA9"
+        "e, Dragon\xE2\x80\x99s hoard\r\n"
+        "B.TIN Schwert der K\x94nige\r\nC.TIN x" +
+            swords + "\r\n");
   Keys({keys::kEnter, "", "", "", keys::kUp, keys::kEnter, keys::kEnter});
   EXPECT_EQ(Select(), "");
-  EXPECT_EQ(ShotTrimmed(1, 4), "  1  A.TIN          \xC3\x89p\xC3\xA9" "e, Dragon\xE2\x80\x99s hoard");
+  EXPECT_EQ(ShotTrimmed(1, 4),
+            "  1  A.TIN          \xC3\x89p\xC3\xA9"
+            "e, Dragon\xE2\x80\x99s hoard");
   EXPECT_EQ(ShotTrimmed(1, 5), "  2  B.TIN          Schwert der K\xC3\xB6nige");
   EXPECT_EQ(ShotRow(1, 6, 21, 80), "x" + swords.substr(0, 29 * 3) + " ");
   EXPECT_EQ(ShotTrimmed(1, 7), " ENTER NEW FILENAME");
@@ -931,7 +1005,8 @@ TEST_F(Selector, DescriptionsOfEitherEncodingShowAsTheirLetters) {
 TEST_F(Selector, LongNamesShowTheDescriptionsOfTheirHostNames) {
   Touch("My table.tin");
   Touch("b.tin");
-  Touch("descript.ion", "\"My table.tin\" Treasure\r\nB.TIN Bee\r\nMYTABL~1.TIN old alias\r\n");
+  Touch("descript.ion",
+        "\"My table.tin\" Treasure\r\nB.TIN Bee\r\nMYTABL~1.TIN old alias\r\n");
   Keys({keys::kEnter, "", "", keys::kUp, keys::kEnter, keys::kEnter});
   EXPECT_EQ(Select(), "");
   EXPECT_EQ(ShotTrimmed(1, 4), "  1  B.TIN          Bee");

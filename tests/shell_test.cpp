@@ -130,8 +130,7 @@ TEST(CommandTextTest, QuotesWordsAsAShellReadsThem) {
       {{"ed", "$(x);y"}, "ed '$(x);y'"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CommandText(c.argv), c.text)
-        << ::testing::PrintToString(c.argv);
+    EXPECT_EQ(CommandText(c.argv), c.text) << ::testing::PrintToString(c.argv);
 }
 
 }  // namespace

@@ -47,14 +47,18 @@ TEST_P(StatusHeaderRow2, ShowsTheTableValues) {
 INSTANTIATE_TEST_SUITE_P(
     Samples, StatusHeaderRow2,
     ::testing::Values(
-        HeaderCase{"NothingLoaded", 0, 0, 0, 0, 0,
-                   "Rcds:  0 Shares:  0 Bias:   0.0000 One:    0.0000 Die: d   0"},
-        HeaderCase{"Generated", 3, 100, -1, 1, 100,
-                   "Rcds:  3 Shares:  100 Bias:  -1.0000 One:    1.0000 Die: d 100"},
-        HeaderCase{"OneThirdPerShare", 3, 3, -0.9995f, 3.3333333f, 10,
-                   "Rcds:  3 Shares:  3 Bias:  -0.9995 One:    3.3333 Die: d  10"},
+        HeaderCase{
+            "NothingLoaded", 0, 0, 0, 0, 0,
+            "Rcds:  0 Shares:  0 Bias:   0.0000 One:    0.0000 Die: d   0"},
+        HeaderCase{
+            "Generated", 3, 100, -1, 1, 100,
+            "Rcds:  3 Shares:  100 Bias:  -1.0000 One:    1.0000 Die: d 100"},
+        HeaderCase{
+            "OneThirdPerShare", 3, 3, -0.9995f, 3.3333333f, 10,
+            "Rcds:  3 Shares:  3 Bias:  -0.9995 One:    3.3333 Die: d  10"},
         HeaderCase{"FieldsOverflow", 2, 0.5f, 100, 1000, 10000,
-                   "Rcds:  2 Shares:  .5 Bias:  %100.0000 One:  %1000.0000 Die: d%10000"}),
+                   "Rcds:  2 Shares:  .5 Bias:  %100.0000 One:  %1000.0000 "
+                   "Die: d%10000"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(StatusHeaderTest, TitleRuleAndCursor) {
@@ -82,8 +86,8 @@ TEST_F(StatusHeaderTest, LabelsGreyValuesCyan) {
   StatusHeader();
   // Row 2 piece by piece: label, value, label, value ...
   const std::vector<std::string> pieces = {
-      "Rcds: ", " 3 ", "Shares: ", " 100 ", "Bias: ", " -1.0000 ",
-      "One: ", "   1.0000 ", "Die: ", "d 100"};
+      "Rcds: ",    " 3 ",   "Shares: ",   " 100 ", "Bias: ",
+      " -1.0000 ", "One: ", "   1.0000 ", "Die: ", "d 100"};
   int column = 1;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const int colour = i % 2 == 0 ? 7 : 3;

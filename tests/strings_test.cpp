@@ -56,15 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     CaseAndTrim, CutTest,
-    testing::Values(
-        CutCase{"UpperCase", UpperCase("az AZ 09 @[`{\x84\xe1"),
-                "AZ AZ 09 @[`{\x84\xe1"},
-        CutCase{"LowerCase", LowerCase("az AZ 09 @[`{\x8e\xe1"),
-                "az az 09 @[`{\x8e\xe1"},
-        CutCase{"TrimLeft", TrimLeft("  \tx  "), "\tx  "},
-        CutCase{"TrimRight", TrimRight("  x\t  "), "  x\t"},
-        CutCase{"TrimLeft blanks", TrimLeft("   "), ""},
-        CutCase{"TrimRight blanks", TrimRight("   "), ""}));
+    testing::Values(CutCase{"UpperCase", UpperCase("az AZ 09 @[`{\x84\xe1"),
+                            "AZ AZ 09 @[`{\x84\xe1"},
+                    CutCase{"LowerCase", LowerCase("az AZ 09 @[`{\x8e\xe1"),
+                            "az az 09 @[`{\x8e\xe1"},
+                    CutCase{"TrimLeft", TrimLeft("  \tx  "), "\tx  "},
+                    CutCase{"TrimRight", TrimRight("  x\t  "), "  x\t"},
+                    CutCase{"TrimLeft blanks", TrimLeft("   "), ""},
+                    CutCase{"TrimRight blanks", TrimRight("   "), ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Build, CutTest,
@@ -81,15 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, CutTest,
-    testing::Values(CutCase{"Left(Épée, 2)", Left(E_ "p\xC3\xA9" "e", 2), E_ "p"},
-                    CutCase{"Left(剣剣, 1)", Left(SWORD_ SWORD_, 1), SWORD_},
-                    CutCase{"Right(Könige, 5)", Right("K" O_ "nige", 5), O_ "nige"},
-                    CutCase{"Right(剣x, 1)", Right(SWORD_ "x", 1), "x"},
-                    CutCase{"Mid(aÉ剣b, 2, 2)", Mid("a" E_ SWORD_ "b", 2, 2), E_ SWORD_},
-                    CutCase{"Mid(aÉ剣b, 4)", Mid("a" E_ SWORD_ "b", 4), "b"},
-                    CutCase{"Mid(aÉ剣b, 5)", Mid("a" E_ SWORD_ "b", 5), ""},
-                    CutCase{"Copies(3, ö)", Copies(3, O_ "x"), O_ O_ O_},
-                    CutCase{"UpperCase(könig)", UpperCase("k" O_ "nig"), "K" O_ "NIG"}));
+    testing::Values(
+        CutCase{"Left(Épée, 2)",
+                Left(E_ "p\xC3\xA9"
+                        "e",
+                     2),
+                E_ "p"},
+        CutCase{"Left(剣剣, 1)", Left(SWORD_ SWORD_, 1), SWORD_},
+        CutCase{"Right(Könige, 5)", Right("K" O_ "nige", 5), O_ "nige"},
+        CutCase{"Right(剣x, 1)", Right(SWORD_ "x", 1), "x"},
+        CutCase{"Mid(aÉ剣b, 2, 2)", Mid("a" E_ SWORD_ "b", 2, 2), E_ SWORD_},
+        CutCase{"Mid(aÉ剣b, 4)", Mid("a" E_ SWORD_ "b", 4), "b"},
+        CutCase{"Mid(aÉ剣b, 5)", Mid("a" E_ SWORD_ "b", 5), ""},
+        CutCase{"Copies(3, ö)", Copies(3, O_ "x"), O_ O_ O_},
+        CutCase{"UpperCase(könig)", UpperCase("k" O_ "nig"), "K" O_ "NIG"}));
 
 struct ReplaceCase {
   std::string text;
@@ -108,23 +112,23 @@ class ReplaceTest : public testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(ReplaceTest, KeepsTheLength) {
   std::string text = GetParam().text;
-  ReplaceInPlace(text, GetParam().start, GetParam().length,
-                 GetParam().source);
+  ReplaceInPlace(text, GetParam().start, GetParam().length, GetParam().source);
   EXPECT_EQ(text, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReplaceTest,
-    testing::Values(ReplaceCase{"abcdef", 2, 3, "XYZW", "aXYZef"},
-                    ReplaceCase{"abcdef", 2, 9, "XY", "aXYdef"},
-                    ReplaceCase{"abcdef", 5, 9, "XYZ", "abcdXY"},
-                    ReplaceCase{"abcdef", 6, 1, "XYZ", "abcdeX"},
-                    ReplaceCase{"abcdef", 1, 0, "XYZ", "abcdef"},
-                    ReplaceCase{"abcdef", 3, 2, "", "abcdef"},
-                    // Characters for characters: the bytes may change in number.
-                    ReplaceCase{"a" E_ SWORD_ "b", 2, 2, "xy", "axyb"},
-                    ReplaceCase{"abcd", 2, 2, E_ SWORD_ O_, "a" E_ SWORD_ "d"},
-                    ReplaceCase{"a" SWORD_, 2, 5, "xyz", "ax"}));
+    testing::Values(
+        ReplaceCase{"abcdef", 2, 3, "XYZW", "aXYZef"},
+        ReplaceCase{"abcdef", 2, 9, "XY", "aXYdef"},
+        ReplaceCase{"abcdef", 5, 9, "XYZ", "abcdXY"},
+        ReplaceCase{"abcdef", 6, 1, "XYZ", "abcdeX"},
+        ReplaceCase{"abcdef", 1, 0, "XYZ", "abcdef"},
+        ReplaceCase{"abcdef", 3, 2, "", "abcdef"},
+        // Characters for characters: the bytes may change in number.
+        ReplaceCase{"a" E_ SWORD_ "b", 2, 2, "xy", "axyb"},
+        ReplaceCase{"abcd", 2, 2, E_ SWORD_ O_, "a" E_ SWORD_ "d"},
+        ReplaceCase{"a" SWORD_, 2, 5, "xyz", "ax"}));
 
 struct PositionCase {
   std::string haystack;
@@ -146,16 +150,13 @@ TEST_P(PositionTest, FindsTheFirstOccurrence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PositionTest,
-    testing::Values(PositionCase{"abcabc", "bc", 2},
-                    PositionCase{"abcabc", "a", 1},
-                    PositionCase{"abcabc", "cab", 3},
-                    PositionCase{"abcabc", "x", 0},
-                    PositionCase{"abcabc", "ABC", 0},
-                    PositionCase{"abc", "abcd", 0},
-                    PositionCase{"abc", "", 1}, PositionCase{"", "", 0},
-                    PositionCase{"", "a", 0},
-                    PositionCase{E_ SWORD_ "{5}", "{", 3},
-                    PositionCase{"K" O_ "nige", "nig", 3}));
+    testing::Values(
+        PositionCase{"abcabc", "bc", 2}, PositionCase{"abcabc", "a", 1},
+        PositionCase{"abcabc", "cab", 3}, PositionCase{"abcabc", "x", 0},
+        PositionCase{"abcabc", "ABC", 0}, PositionCase{"abc", "abcd", 0},
+        PositionCase{"abc", "", 1}, PositionCase{"", "", 0},
+        PositionCase{"", "a", 0}, PositionCase{E_ SWORD_ "{5}", "{", 3},
+        PositionCase{"K" O_ "nige", "nig", 3}));
 
 TEST(StringRules, ArgumentsOutOfRangeAreIllegalFunctionCalls) {
   std::string text = "abc";

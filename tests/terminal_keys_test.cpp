@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         CharCase{U'\u00E9', "\xC3\xA9"}, CharCase{U'\u00DF', "\xC3\x9F"},
         CharCase{U'\u00F1', "\xC3\xB1"}, CharCase{U'\u03A9', "\xCE\xA9"},
         CharCase{U'\u0436', "\xD0\xB6"}, CharCase{U'\u20AC', "\xE2\x82\xAC"},
-        CharCase{U'\u5263', "\xE5\x89\xA3"}, CharCase{U'\U0001F600', "\xF0\x9F\x98\x80"},
+        CharCase{U'\u5263', "\xE5\x89\xA3"},
+        CharCase{U'\U0001F600', "\xF0\x9F\x98\x80"},
         // A picture of a control code is a character, never a control key.
         CharCase{U'\u263A', "\xE2\x98\xBA"},
         // C1 control codes and what is no character type nothing.
@@ -366,13 +367,15 @@ struct PictureCase {
 
 TEST(ShownCharacterTest, ControlCodesShowTheirCodePagePictures) {
   const PictureCase cases[] = {
-      {0, U' '},           {1, U'\u263A'},      {7, U'\u2022'},      {8, U'\u25D8'},
-      {13, U'\u266A'},     {27, U'\u2190'},     {31, U'\u25BC'},     {'A', U'A'},
-      {'~', U'~'},         {127, U'\u2302'},    {0xC9, U'\u00C9'},   {0x25A0, U'\u25A0'},
+      {0, U' '},           {1, U'\u263A'},    {7, U'\u2022'},
+      {8, U'\u25D8'},      {13, U'\u266A'},   {27, U'\u2190'},
+      {31, U'\u25BC'},     {'A', U'A'},       {'~', U'~'},
+      {127, U'\u2302'},    {0xC9, U'\u00C9'}, {0x25A0, U'\u25A0'},
       {0x5263, U'\u5263'},
   };
   for (const PictureCase& c : cases)
-    EXPECT_EQ(static_cast<unsigned>(ShownCharacter(c.code)), static_cast<unsigned>(c.shown))
+    EXPECT_EQ(static_cast<unsigned>(ShownCharacter(c.code)),
+              static_cast<unsigned>(c.shown))
         << "code " << static_cast<unsigned>(c.code);
 }
 

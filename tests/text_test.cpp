@@ -19,7 +19,9 @@ struct MeasureCase {
   int width;
 };
 
-std::ostream& operator<<(std::ostream& out, const MeasureCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const MeasureCase& c) {
+  return out << c.what;
+}
 
 class MeasureTest : public testing::TestWithParam<MeasureCase> {};
 
@@ -30,18 +32,23 @@ TEST_P(MeasureTest, CountsCharactersAndColumns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MeasureTest,
-    testing::Values(
-        MeasureCase{"empty", "", 0, 0}, MeasureCase{"ASCII", "Gold {5}", 8, 8},
-        MeasureCase{"accented letters", kE + "p\xC3\xA9" "e", 4, 4},
-        MeasureCase{"typographic apostrophe", "Dragon" + kApostrophe + "s", 8, 8},
-        MeasureCase{"wide character", kSword, 1, 2},
-        MeasureCase{"wide and narrow", "a" + kSword + kSword + "b", 4, 6},
-        MeasureCase{"emoji", "\xF0\x9F\x98\x80", 1, 2},
-        // No composed form: the mark is a character of one column.
-        MeasureCase{"combining mark left alone", "q\xCC\x83", 2, 2},
-        MeasureCase{"control codes", "\x01\x1F\x7F", 3, 3},
-        MeasureCase{"stray bytes", "\x82\xFF", 2, 2},
-        MeasureCase{"a lead byte cut short", "a\xE5\x89", 3, 3}));
+    testing::Values(MeasureCase{"empty", "", 0, 0},
+                    MeasureCase{"ASCII", "Gold {5}", 8, 8},
+                    MeasureCase{"accented letters",
+                                kE + "p\xC3\xA9"
+                                     "e",
+                                4, 4},
+                    MeasureCase{"typographic apostrophe",
+                                "Dragon" + kApostrophe + "s", 8, 8},
+                    MeasureCase{"wide character", kSword, 1, 2},
+                    MeasureCase{"wide and narrow", "a" + kSword + kSword + "b",
+                                4, 6},
+                    MeasureCase{"emoji", "\xF0\x9F\x98\x80", 1, 2},
+                    // No composed form: the mark is a character of one column.
+                    MeasureCase{"combining mark left alone", "q\xCC\x83", 2, 2},
+                    MeasureCase{"control codes", "\x01\x1F\x7F", 3, 3},
+                    MeasureCase{"stray bytes", "\x82\xFF", 2, 2},
+                    MeasureCase{"a lead byte cut short", "a\xE5\x89", 3, 3}));
 
 struct FitCase {
   std::string text;
@@ -50,7 +57,8 @@ struct FitCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const FitCase& c) {
-  return out << testing::PrintToString(c.text) << " in " << c.columns << " columns";
+  return out << testing::PrintToString(c.text) << " in " << c.columns
+             << " columns";
 }
 
 class FitTest : public testing::TestWithParam<FitCase> {};
@@ -70,8 +78,8 @@ std::string Times(int n, const std::string& text) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FitTest,
     testing::Values(
-        FitCase{"abc", 5, "abc  "}, FitCase{"abcdef", 3, "abc"}, FitCase{"", 2, "  "},
-        FitCase{"abc", 0, ""},
+        FitCase{"abc", 5, "abc  "}, FitCase{"abcdef", 3, "abc"},
+        FitCase{"", 2, "  "}, FitCase{"abc", 0, ""},
         // 40 "É" fit a 65-column field whole; 40 "剣" are cut after 32, and
         // the column that half a character would take is a blank.
         FitCase{Times(40, kE), 65, Times(40, kE) + std::string(25, ' ')},
@@ -96,7 +104,9 @@ struct DetectCase {
   Encoding encoding;
 };
 
-std::ostream& operator<<(std::ostream& out, const DetectCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const DetectCase& c) {
+  return out << c.what;
+}
 
 class DetectTest : public testing::TestWithParam<DetectCase> {};
 
@@ -106,15 +116,20 @@ TEST_P(DetectTest, ChoosesTheEncoding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DetectTest,
-    testing::Values(DetectCase{"pure ASCII", "Treasure\r\nGold {5}\r\n", Encoding::kCp437},
-                    DetectCase{"empty", "", Encoding::kCp437},
-                    DetectCase{"valid UTF-8", "\xC3\x89p\xC3\xA9" "e {1}", Encoding::kUtf8},
-                    DetectCase{"code page 437 letters", "K\x94nige {1}", Encoding::kCp437},
-                    DetectCase{"UTF-8 with one stray byte", kSword + " \x94", Encoding::kCp437},
-                    DetectCase{"overlong form", "\xC0\xAF", Encoding::kCp437},
-                    DetectCase{"surrogate", "\xED\xA0\x80", Encoding::kCp437},
-                    DetectCase{"cut short at the end", "ok \xE5\x89", Encoding::kCp437},
-                    DetectCase{"byte-order mark", "\xEF\xBB\xBFTitle", Encoding::kUtf8}));
+    testing::Values(
+        DetectCase{"pure ASCII", "Treasure\r\nGold {5}\r\n", Encoding::kCp437},
+        DetectCase{"empty", "", Encoding::kCp437},
+        DetectCase{"valid UTF-8",
+                   "\xC3\x89p\xC3\xA9"
+                   "e {1}",
+                   Encoding::kUtf8},
+        DetectCase{"code page 437 letters", "K\x94nige {1}", Encoding::kCp437},
+        DetectCase{"UTF-8 with one stray byte", kSword + " \x94",
+                   Encoding::kCp437},
+        DetectCase{"overlong form", "\xC0\xAF", Encoding::kCp437},
+        DetectCase{"surrogate", "\xED\xA0\x80", Encoding::kCp437},
+        DetectCase{"cut short at the end", "ok \xE5\x89", Encoding::kCp437},
+        DetectCase{"byte-order mark", "\xEF\xBB\xBFTitle", Encoding::kUtf8}));
 
 TEST(ByteOrderMarkTest, OnlyALeadingMarkIsDropped) {
   EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBFTitle"), "Title");
@@ -142,11 +157,12 @@ struct PictureCase {
 
 TEST(Cp437Test, UpperHalf) {
   const PictureCase letters[] = {
-      {'A', U'A'},        {127, 127},         {128, U'\u00C7'}, {130, U'\u00E9'},
-      {148, U'\u00F6'},   {155, U'\u00A2'},   {179, U'\u2502'}, {201, U'\u2554'},
-      {224, U'\u03B1'},   {225, U'\u00DF'},   {254, U'\u25A0'}, {255, U'\u00A0'}};
+      {'A', U'A'},      {127, 127},       {128, U'\u00C7'}, {130, U'\u00E9'},
+      {148, U'\u00F6'}, {155, U'\u00A2'}, {179, U'\u2502'}, {201, U'\u2554'},
+      {224, U'\u03B1'}, {225, U'\u00DF'}, {254, U'\u25A0'}, {255, U'\u00A0'}};
   for (const PictureCase& c : letters)
-    EXPECT_EQ(static_cast<unsigned>(Cp437ToUnicode(static_cast<std::uint8_t>(c.code))),
+    EXPECT_EQ(static_cast<unsigned>(
+                  Cp437ToUnicode(static_cast<std::uint8_t>(c.code))),
               static_cast<unsigned>(c.unicode))
         << "code " << c.code;
   EXPECT_EQ(UnicodeToCp437(U'\u2665'), -1);  // a picture is no byte of the text
@@ -160,7 +176,9 @@ struct CodeCase {
   std::string text;
 };
 
-std::ostream& operator<<(std::ostream& out, const CodeCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const CodeCase& c) {
+  return out << c.what;
+}
 
 class DecodeTest : public testing::TestWithParam<CodeCase> {};
 
@@ -171,17 +189,26 @@ TEST_P(DecodeTest, GivesProgramText) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DecodeTest,
     testing::Values(
-        CodeCase{"code page 437 letters", "K\x94nige \x90p\x82" "e", Encoding::kCp437,
-                 "K\xC3\xB6nige \xC3\x89p\xC3\xA9" "e"},
-        CodeCase{"code page 437 keeps control codes", "a\tb\x01", Encoding::kCp437, "a\tb\x01"},
-        CodeCase{"UTF-8 as it is", "Dragon" + kApostrophe + "s " + kSword, Encoding::kUtf8,
-                 "Dragon" + kApostrophe + "s " + kSword},
-        CodeCase{"UTF-8 composed", "E\xCC\x81p\x65\xCC\x81" "e", Encoding::kUtf8,
-                 kE + "p\xC3\xA9" "e"},
-        CodeCase{"a mark with no composed form stays", "q\xCC\x83", Encoding::kUtf8,
-                 "q\xCC\x83"},
-        CodeCase{"a stray byte in UTF-8 is code page 437", "\xC3\xA9\x94", Encoding::kUtf8,
-                 "\xC3\xA9\xC3\xB6"}));
+        CodeCase{"code page 437 letters",
+                 "K\x94nige \x90p\x82"
+                 "e",
+                 Encoding::kCp437,
+                 "K\xC3\xB6nige \xC3\x89p\xC3\xA9"
+                 "e"},
+        CodeCase{"code page 437 keeps control codes", "a\tb\x01",
+                 Encoding::kCp437, "a\tb\x01"},
+        CodeCase{"UTF-8 as it is", "Dragon" + kApostrophe + "s " + kSword,
+                 Encoding::kUtf8, "Dragon" + kApostrophe + "s " + kSword},
+        CodeCase{"UTF-8 composed",
+                 "E\xCC\x81p\x65\xCC\x81"
+                 "e",
+                 Encoding::kUtf8,
+                 kE + "p\xC3\xA9"
+                      "e"},
+        CodeCase{"a mark with no composed form stays", "q\xCC\x83",
+                 Encoding::kUtf8, "q\xCC\x83"},
+        CodeCase{"a stray byte in UTF-8 is code page 437", "\xC3\xA9\x94",
+                 Encoding::kUtf8, "\xC3\xA9\xC3\xB6"}));
 
 class EncodeTest : public testing::TestWithParam<CodeCase> {};
 
@@ -192,13 +219,15 @@ TEST_P(EncodeTest, GivesFileBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EncodeTest,
     testing::Values(
-        CodeCase{"code page 437 letters", "K\x94nige", Encoding::kCp437, "K\xC3\xB6nige"},
+        CodeCase{"code page 437 letters", "K\x94nige", Encoding::kCp437,
+                 "K\xC3\xB6nige"},
         CodeCase{"what code page 437 lacks", "?? ?", Encoding::kCp437,
                  kSword + kApostrophe + " \xE2\x82\xAC"},
-        CodeCase{"a stray byte keeps its byte", "a\x94", Encoding::kCp437, "a\x94"},
+        CodeCase{"a stray byte keeps its byte", "a\x94", Encoding::kCp437,
+                 "a\x94"},
         CodeCase{"UTF-8 as it is", kSword + kE, Encoding::kUtf8, kSword + kE},
-        CodeCase{"a stray byte becomes its character", "a\xC3\xB6", Encoding::kUtf8,
-                 "a\x94"}));
+        CodeCase{"a stray byte becomes its character", "a\xC3\xB6",
+                 Encoding::kUtf8, "a\x94"}));
 
 TEST(CharacterTest, StrayBytesAreCharactersOfTheirOwn) {
   const std::string text = "\x94" + kE;

@@ -28,8 +28,8 @@ struct FormCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const FormCase& c) {
-  return os << std::hexfloat << c.value << std::defaultfloat << " ("
-            << c.value << ") -> \"" << c.form << "\"";
+  return os << std::hexfloat << c.value << std::defaultfloat << " (" << c.value
+            << ") -> \"" << c.form << "\"";
 }
 
 class NumberFormTest : public testing::TestWithParam<FormCase> {};
@@ -60,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{0.1f, " .1 "}, FormCase{-1e-5f, "-.00001 "},
         // An exact 5 in the eighth digit rounds up, not to the even digit.
         FormCase{12345665.0f, " 1.234567E+07 "},
-        FormCase{1234567.5f, " 1234568 "},
-        FormCase{1299999.5f, " 1300000 "},
+        FormCase{1234567.5f, " 1234568 "}, FormCase{1299999.5f, " 1300000 "},
         // 9.9999995068...E-17: the carry runs through all seven nines.
         FormCase{0x1.cd2b28p-54f, " 1E-16 "},
         FormCase{std::numeric_limits<float>::max(), " 3.402823E+38 "},
@@ -119,24 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, FormatNumberTest,
-    testing::Values(
-        TemplateCase{"d####", 100000.0f, "d%100000"},
-        // The rounding carries into a third whole digit.
-        TemplateCase{" ##.#### ", 99.99997f, " %100.0000 "},
-        // Halves round up in magnitude.
-        TemplateCase{"###  ", 2.5f, "  3  "},
-        TemplateCase{"###  ", -2.5f, " -3  "},
-        TemplateCase{"###  ", 0.4f, "  0  "},
-        // Negative before rounding keeps its sign.
-        TemplateCase{" ##.#### ", -0.00001f, " -0.0000 "},
-        TemplateCase{" ##.#### ", -1.5f, " -1.5000 "},
-        // No free position: no "0" before the point.
-        TemplateCase{"#.##", -0.5f, "-.50"},
-        // Four positions over is still written out in full.
-        TemplateCase{"##", 999999.0f, "%999999"},
-        // Beyond that the number form stands in.
-        TemplateCase{"d####", 123456789.0f, "d%1.234568E+08"},
-        TemplateCase{"##", -1234567.0f, "%-1234567"}));
+    testing::Values(TemplateCase{"d####", 100000.0f, "d%100000"},
+                    // The rounding carries into a third whole digit.
+                    TemplateCase{" ##.#### ", 99.99997f, " %100.0000 "},
+                    // Halves round up in magnitude.
+                    TemplateCase{"###  ", 2.5f, "  3  "},
+                    TemplateCase{"###  ", -2.5f, " -3  "},
+                    TemplateCase{"###  ", 0.4f, "  0  "},
+                    // Negative before rounding keeps its sign.
+                    TemplateCase{" ##.#### ", -0.00001f, " -0.0000 "},
+                    TemplateCase{" ##.#### ", -1.5f, " -1.5000 "},
+                    // No free position: no "0" before the point.
+                    TemplateCase{"#.##", -0.5f, "-.50"},
+                    // Four positions over is still written out in full.
+                    TemplateCase{"##", 999999.0f, "%999999"},
+                    // Beyond that the number form stands in.
+                    TemplateCase{"d####", 123456789.0f, "d%1.234568E+08"},
+                    TemplateCase{"##", -1234567.0f, "%-1234567"}));
 
 TEST(FormatNumber, WithoutANumberFieldOrAValueIsAnError) {
   EXPECT_EQ(ErrorOf([] { FormatNumber("\\  \\", 1.0f); }), 5);
@@ -172,12 +170,13 @@ TEST_P(NumberValueTest, ReadsTheNumberAtTheStart) {
   EXPECT_FALSE(std::signbit(value) && value == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samples, NumberValueTest,
-    testing::Values(ValueCase{"", 0}, ValueCase{"abc", 0},
-                    ValueCase{" 12abc", 12}, ValueCase{"1 2", 12},
-                    ValueCase{"1E3", 1000}, ValueCase{"2.5", 2.5f},
-                    ValueCase{"1 000", 1000}));
+INSTANTIATE_TEST_SUITE_P(Samples, NumberValueTest,
+                         testing::Values(ValueCase{"", 0}, ValueCase{"abc", 0},
+                                         ValueCase{" 12abc", 12},
+                                         ValueCase{"1 2", 12},
+                                         ValueCase{"1E3", 1000},
+                                         ValueCase{"2.5", 2.5f},
+                                         ValueCase{"1 000", 1000}));
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, NumberValueTest,
@@ -202,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"1.4E-45", std::numeric_limits<float>::denorm_min()},
         ValueCase{"1E-50", 0}, ValueCase{"1E-99999999999999999999", 0},
         ValueCase{"0.000000000000000000000000000000000000000000000001E48", 1},
-        ValueCase{"&HFFFFFF", 16777215.0f},
-        ValueCase{"&H1000001", 16777216.0f},
+        ValueCase{"&HFFFFFF", 16777215.0f}, ValueCase{"&H1000001", 16777216.0f},
         ValueCase{"&O77777777", 16777215.0f},
         // Only 128 characters after the leading blanks count.
         ValueCase{std::string(127, '0') + "12", 1},
@@ -213,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NumberValue, BeyondTheSinglesRangeIsOverflow) {
   for (const std::string text :
        {"1E39", "-1E39", "3.5E38", "1E99999999999999999999",
-        "&H100000000000000000000000000000000", "&HFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+        "&H100000000000000000000000000000000",
+        "&HFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
         "&O7777777777777777777777777777777777777777777777"}) {
     EXPECT_EQ(ErrorOf([&] { NumberValue(text); }), 6) << text;
   }
@@ -270,9 +269,9 @@ TEST(Random, GivesTheFixedSequenceFromTheStart) {
   ResetRandom();
   std::vector<std::string> texts;
   for (int i = 0; i < 6; ++i) texts.push_back(NumberText(NextRandom()));
-  EXPECT_EQ(texts, (std::vector<std::string>{" .7055475", " .533424",
-                                             " .5795186", " .2895625",
-                                             " .301948", " .7747401"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{" .7055475", " .533424", " .5795186",
+                                      " .2895625", " .301948", " .7747401"}));
   ResetRandom();
   EXPECT_EQ(NumberText(NextRandom()), " .7055475");
 }

@@ -1,13 +1,13 @@
+#include "app/view.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <filesystem>
-
 #include "app/model.h"
-#include "app/view.h"
 #include "files/select.h"
 #include "platform/hostfs.h"
 #include "tests/support/scratch_directory.h"
@@ -102,8 +102,8 @@ struct PagingCase {
 };
 
 void PrintTo(const PagingCase& c, std::ostream* out) {
-  *out << c.records << " entries after " << c.page_ons
-       << " x Page on: entries " << c.first << " to " << c.last;
+  *out << c.records << " entries after " << c.page_ons << " x Page on: entries "
+       << c.first << " to " << c.last;
 }
 
 class ViewPagingTest : public ViewTest,
@@ -130,15 +130,12 @@ TEST_P(ViewPagingTest, PageShowsItsEntriesFromRowNine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, ViewPagingTest,
-    ::testing::Values(PagingCase{3, 1, 1, 3},      // one page wraps to itself
-                      PagingCase{13, 0, 1, 13},    // rows 9 to 21 exactly
-                      PagingCase{13, 1, 1, 13},
-                      PagingCase{14, 0, 1, 13},
-                      PagingCase{14, 1, 14, 14},   // entry 14 alone
-                      PagingCase{14, 2, 1, 13},
-                      PagingCase{30, 1, 14, 26},
-                      PagingCase{30, 2, 27, 30},
-                      PagingCase{30, 3, 1, 13},
+    ::testing::Values(PagingCase{3, 1, 1, 3},    // one page wraps to itself
+                      PagingCase{13, 0, 1, 13},  // rows 9 to 21 exactly
+                      PagingCase{13, 1, 1, 13}, PagingCase{14, 0, 1, 13},
+                      PagingCase{14, 1, 14, 14},  // entry 14 alone
+                      PagingCase{14, 2, 1, 13}, PagingCase{30, 1, 14, 26},
+                      PagingCase{30, 2, 27, 30}, PagingCase{30, 3, 1, 13},
                       PagingCase{200, 15, 196, 200}));
 
 TEST_F(ViewTest, NoEntriesShowTheHeadingRowsOnly) {
@@ -152,10 +149,9 @@ TEST_F(ViewTest, NoEntriesShowTheHeadingRowsOnly) {
 }
 
 TEST_F(ViewTest, RangeTextOfFifteenCharactersPushesItsResultDown) {
-  SetTable("Big", 100000,
-           {{1, 9999, "Narrow"},
-            {10000, 20000, "Wide"},
-            {20001, 100000, "Wider"}});
+  SetTable(
+      "Big", 100000,
+      {{1, 9999, "Narrow"}, {10000, 20000, "Wide"}, {20001, 100000, "Wider"}});
   Keys({keys::kPgDn});
   ViewTable();
   EXPECT_EQ(RowTrimmed(7), " d 100000     Result");
@@ -320,6 +316,7 @@ TEST_P(ViewWriteTest, WriterRunsAndTheViewIsNotShownAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Options, ViewWriteTest,
                          ::testing::Values(WriteCase{"3", "out.txt", "out.htm"},
-                                           WriteCase{"4", "out.htm", "out.txt"}));
+                                           WriteCase{"4", "out.htm",
+                                                     "out.txt"}));
 
 }  // namespace

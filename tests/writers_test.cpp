@@ -1,3 +1,5 @@
+#include "app/writers.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,7 +12,6 @@
 
 #include "app/model.h"
 #include "app/table_files.h"
-#include "app/writers.h"
 #include "files/descriptions.h"
 #include "files/select.h"
 #include "platform/hostfs.h"
@@ -182,16 +183,13 @@ TEST_F(WritersTest, TitleTrailingBlanksAreNotCounted) {
 
 TEST_F(WritersTest, RangeTextOfFifteenCharactersPutsResultOnItsOwnLine) {
   SetTable("Big", 100000,
-           {{1, 9999, "Narrow"}, {1000, 10000, "Fourteen"},
+           {{1, 9999, "Narrow"},
+            {1000, 10000, "Fourteen"},
             {10000, 20000, "Fifteen"}});
   EXPECT_EQ(Written(WriteTextFile),
-            Lines({std::string(38, ' ') + "Big",
-                   "",
-                   " d 100000     Result",
-                   " ------       ------",
-                   Padded(" 1 - 9999     Narrow", 79),
-                   Padded(" 1000 - 10000 Fourteen", 79),
-                   " 10000 - 20000 ",
+            Lines({std::string(38, ' ') + "Big", "", " d 100000     Result",
+                   " ------       ------", Padded(" 1 - 9999     Narrow", 79),
+                   Padded(" 1000 - 10000 Fourteen", 79), " 10000 - 20000 ",
                    Padded(std::string(14, ' ') + "Fifteen", 79)}));
 }
 
@@ -208,27 +206,31 @@ TEST_F(WritersTest, HtmlTextsAreEscaped) {
   SetTable("Salt & <Pepper>", 10,
            {{1, 5, "<script>alert(1)</script>"}, {6, 10, "A & B \"q\" 'a' >"}});
   const std::string html = Written(WriteHtmlFile);
-  EXPECT_EQ(html.substr(0, html.find("  <TR>")),
-            Lines({"<HTML>", "<HEAD>", "<TITLE>Salt &amp; &lt;Pepper&gt;</TITLE>", "</HEAD>", "",
-                   "<BODY>", "", "<H1>Salt &amp; &lt;Pepper&gt;</H1>", "",
-                   "<TABLE WIDTH=\"100%\" BORDER=1>", "", ""}));
+  EXPECT_EQ(
+      html.substr(0, html.find("  <TR>")),
+      Lines({"<HTML>", "<HEAD>", "<TITLE>Salt &amp; &lt;Pepper&gt;</TITLE>",
+             "</HEAD>", "", "<BODY>", "", "<H1>Salt &amp; &lt;Pepper&gt;</H1>",
+             "", "<TABLE WIDTH=\"100%\" BORDER=1>", "", ""}));
   EXPECT_NE(html.find("    <TD>\r\n&lt;script&gt;alert(1)&lt;/script&gt;" +
                       std::string(40, ' ') + "\r\n    </TD>"),
             std::string::npos);
-  EXPECT_NE(html.find("    <TD>\r\nA &amp; B \"q\" 'a' &gt;" + std::string(50, ' ') +
-                      "\r\n    </TD>"),
+  EXPECT_NE(html.find("    <TD>\r\nA &amp; B \"q\" 'a' &gt;" +
+                      std::string(50, ' ') + "\r\n    </TD>"),
             std::string::npos);
 }
 
 // "Épée", "Schwert der Könige", "Dragon’s hoard" (a typographic
 // apostrophe) and "剣", which a terminal shows two columns wide.
-const std::string kEpee = "\xC3\x89p\xC3\xA9" "e";
+const std::string kEpee =
+    "\xC3\x89p\xC3\xA9"
+    "e";
 const std::string kKoenige = "Schwert der K\xC3\xB6nige";
 const std::string kHoard = "Dragon\xE2\x80\x99s hoard";
 const std::string kSword = "\xE5\x89\xA3";
 
 void SetSwordTable(Encoding encoding) {
-  SetTable(kEpee, 100, {{1, 50, kKoenige}, {51, 80, kHoard}, {81, 100, kSword}});
+  SetTable(kEpee, 100,
+           {{1, 50, kKoenige}, {51, 80, kHoard}, {81, 100, kSword}});
   TableHeader.encoding = encoding;
 }
 
@@ -237,9 +239,7 @@ void SetSwordTable(Encoding encoding) {
 TEST_F(WritersTest, Utf8TableGivesUtf8TextAlignedByColumns) {
   SetSwordTable(Encoding::kUtf8);
   EXPECT_EQ(Written(WriteTextFile),
-            Lines({std::string(37, ' ') + kEpee,
-                   "",
-                   " d 100        Result",
+            Lines({std::string(37, ' ') + kEpee, "", " d 100        Result",
                    " ------       ------",
                    " 1 - 50       " + kKoenige + std::string(47, ' '),
                    " 51 - 80      " + kHoard + std::string(51, ' '),
@@ -248,13 +248,14 @@ TEST_F(WritersTest, Utf8TableGivesUtf8TextAlignedByColumns) {
 
 // A code page 437 table's letters go back to their own bytes.
 TEST_F(WritersTest, CodePage437TableGivesItsOwnBytes) {
-  SetTable(kEpee, 10, {{1, 10, "K\xC3\xB6nige \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"}});
-  EXPECT_EQ(Written(WriteTextFile),
-            Lines({std::string(37, ' ') + "\x90p\x82" "e",
-                   "",
-                   " d 10         Result",
-                   " ------       ------",
-                   " 1 - 10       K\x94nige \xC9\xCD\xBB" + std::string(55, ' ')}));
+  SetTable(kEpee, 10,
+           {{1, 10, "K\xC3\xB6nige \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"}});
+  EXPECT_EQ(
+      Written(WriteTextFile),
+      Lines({std::string(37, ' ') + "\x90p\x82"
+                                    "e",
+             "", " d 10         Result", " ------       ------",
+             " 1 - 10       K\x94nige \xC9\xCD\xBB" + std::string(55, ' ')}));
 }
 
 // Pure ASCII in either encoding: every character beyond ASCII a numeric
@@ -263,13 +264,17 @@ TEST_F(WritersTest, HtmlPageIsPureAsciiWithNumericReferences) {
   for (const Encoding encoding : {Encoding::kUtf8, Encoding::kCp437}) {
     SetSwordTable(encoding);
     const std::string html = Written(WriteHtmlFile);
-    EXPECT_NE(html.find("\r\n<TITLE>&#201;p&#233;e</TITLE>\r\n"), std::string::npos);
+    EXPECT_NE(html.find("\r\n<TITLE>&#201;p&#233;e</TITLE>\r\n"),
+              std::string::npos);
     EXPECT_NE(html.find("\r\n<H1>&#201;p&#233;e</H1>\r\n"), std::string::npos);
-    EXPECT_NE(html.find("\r\nSchwert der K&#246;nige" + std::string(47, ' ') + "\r\n"),
+    EXPECT_NE(html.find("\r\nSchwert der K&#246;nige" + std::string(47, ' ') +
+                        "\r\n"),
               std::string::npos);
-    EXPECT_NE(html.find("\r\nDragon&#8217;s hoard" + std::string(51, ' ') + "\r\n"),
+    EXPECT_NE(
+        html.find("\r\nDragon&#8217;s hoard" + std::string(51, ' ') + "\r\n"),
+        std::string::npos);
+    EXPECT_NE(html.find("\r\n&#21091;" + std::string(63, ' ') + "\r\n"),
               std::string::npos);
-    EXPECT_NE(html.find("\r\n&#21091;" + std::string(63, ' ') + "\r\n"), std::string::npos);
     for (const char c : html) EXPECT_LT(static_cast<unsigned char>(c), 128u);
   }
 }
@@ -285,9 +290,11 @@ TEST_F(WritersTest, LongResultsAreCutAtAWholeCharacter) {
   SetTable("T", 10, {{1, 5, e40}, {6, 10, sword40}});
   TableHeader.encoding = Encoding::kUtf8;
   const std::string text = Written(WriteTextFile);
-  EXPECT_NE(text.find("\r\n 1 - 5        " + e40 + std::string(25, ' ') + "\r\n"),
+  EXPECT_NE(
+      text.find("\r\n 1 - 5        " + e40 + std::string(25, ' ') + "\r\n"),
+      std::string::npos);
+  EXPECT_NE(text.find("\r\n 6 - 10       " + sword40.substr(0, 96) + " \r\n"),
             std::string::npos);
-  EXPECT_NE(text.find("\r\n 6 - 10       " + sword40.substr(0, 96) + " \r\n"), std::string::npos);
   const std::string html = Written(WriteHtmlFile);
   std::string references;
   for (int i = 0; i < 32; ++i) references += "&#21091;";
@@ -311,7 +318,8 @@ std::string Output(const std::string& command, int& exit_code) {
 }
 
 bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) ==
+         0;
 }
 
 // A page whose texts hold "<", ">" and "&", as HTML readers see it: each tool
@@ -338,26 +346,34 @@ class HtmlReadBackTest : public WritersTest {
     int status = 0;
     // A home of its own, so that the run touches no one's settings.
     const std::string home = scratch_ / "home";
-    const std::string dom = Output("HOME='" + home + "' XDG_CONFIG_HOME='" + home +
-                                       "' XDG_CACHE_HOME='" + home + "' " + browser +
-                                       " --headless --no-sandbox --disable-gpu --user-data-dir='" +
-                                       home + "' --dump-dom 'file://" + page + "' 2>/dev/null",
-                                   status);
+    const std::string dom =
+        Output("HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+                   "' XDG_CACHE_HOME='" + home + "' " + browser +
+                   " --headless --no-sandbox --disable-gpu --user-data-dir='" +
+                   home + "' --dump-dom 'file://" + page + "' 2>/dev/null",
+               status);
     EXPECT_EQ(status, 0);
     return dom;
   }
 };
 
 TEST_F(HtmlReadBackTest, TidyFindsNoErrorAndTheTexts) {
-  if (!Installed("tidy")) GTEST_SKIP() << "tidy is not installed (Debian package tidy)";
+  if (!Installed("tidy"))
+    GTEST_SKIP() << "tidy is not installed (Debian package tidy)";
   const std::string page = Page();
   int status = 0;
   Output("tidy -q -e '" + page + "' 2>&1", status);
-  EXPECT_LT(status, 2) << "tidy reports errors";  // 1: warnings, as of the missing DOCTYPE
-  const std::string xhtml = Output("tidy -q -asxml -raw '" + page + "' 2>/dev/null", status);
-  EXPECT_NE(xhtml.find("<title>Salt &amp; &lt;Pepper&gt;</title>"), std::string::npos) << xhtml;
-  EXPECT_NE(xhtml.find("<h1>Salt &amp; &lt;Pepper&gt;</h1>"), std::string::npos) << xhtml;
-  EXPECT_NE(xhtml.find("&lt;Sword&gt; &amp; &lt;script&gt;x&lt;/script&gt;"), std::string::npos)
+  EXPECT_LT(status, 2)
+      << "tidy reports errors";  // 1: warnings, as of the missing DOCTYPE
+  const std::string xhtml =
+      Output("tidy -q -asxml -raw '" + page + "' 2>/dev/null", status);
+  EXPECT_NE(xhtml.find("<title>Salt &amp; &lt;Pepper&gt;</title>"),
+            std::string::npos)
+      << xhtml;
+  EXPECT_NE(xhtml.find("<h1>Salt &amp; &lt;Pepper&gt;</h1>"), std::string::npos)
+      << xhtml;
+  EXPECT_NE(xhtml.find("&lt;Sword&gt; &amp; &lt;script&gt;x&lt;/script&gt;"),
+            std::string::npos)
       << xhtml;
   EXPECT_EQ(xhtml.find("<script"), std::string::npos) << xhtml;
 }
@@ -366,7 +382,8 @@ TEST_F(HtmlReadBackTest, BrowserShowsTheTexts) {
   std::string browser;
   for (const char* name : {"chromium", "chromium-browser", "google-chrome"})
     if (browser.empty() && Installed(name)) browser = name;
-  if (browser.empty()) GTEST_SKIP() << "no chromium to parse the page (Debian package chromium)";
+  if (browser.empty())
+    GTEST_SKIP() << "no chromium to parse the page (Debian package chromium)";
   const std::string page = Page();
   int status = 0;
   // The DOM as the browser built it: the title's and the cell's text nodes,
@@ -374,33 +391,41 @@ TEST_F(HtmlReadBackTest, BrowserShowsTheTexts) {
   // A home of its own, so that the run touches no one's settings.
   const std::string home = scratch_ / "home";
   const std::string dom =
-      Output("HOME='" + home + "' XDG_CONFIG_HOME='" + home + "' XDG_CACHE_HOME='" + home + "' " +
-                 browser + " --headless --no-sandbox --disable-gpu --user-data-dir='" + home +
-                 "' --dump-dom 'file://" + page + "' 2>/dev/null",
+      Output("HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+                 "' XDG_CACHE_HOME='" + home + "' " + browser +
+                 " --headless --no-sandbox --disable-gpu --user-data-dir='" +
+                 home + "' --dump-dom 'file://" + page + "' 2>/dev/null",
              status);
   ASSERT_EQ(status, 0);
-  EXPECT_NE(dom.find("<title>Salt &amp; &lt;Pepper&gt;</title>"), std::string::npos) << dom;
-  EXPECT_NE(dom.find("<h1>Salt &amp; &lt;Pepper&gt;</h1>"), std::string::npos) << dom;
-  EXPECT_NE(dom.find("&lt;Sword&gt; &amp; &lt;script&gt;x&lt;/script&gt;"), std::string::npos)
+  EXPECT_NE(dom.find("<title>Salt &amp; &lt;Pepper&gt;</title>"),
+            std::string::npos)
+      << dom;
+  EXPECT_NE(dom.find("<h1>Salt &amp; &lt;Pepper&gt;</h1>"), std::string::npos)
+      << dom;
+  EXPECT_NE(dom.find("&lt;Sword&gt; &amp; &lt;script&gt;x&lt;/script&gt;"),
+            std::string::npos)
       << dom;
   EXPECT_EQ(dom.find("<script"), std::string::npos) << dom;
 }
 
 // The numeric references read back as the very texts, in UTF-8.
 TEST_F(HtmlReadBackTest, TidyReadsTheCharactersBack) {
-  if (!Installed("tidy")) GTEST_SKIP() << "tidy is not installed (Debian package tidy)";
+  if (!Installed("tidy"))
+    GTEST_SKIP() << "tidy is not installed (Debian package tidy)";
   const std::string page = SwordPage();
   int status = 0;
   const std::string xhtml =
       Output("tidy -q -asxml -raw -utf8 '" + page + "' 2>/dev/null", status);
-  EXPECT_NE(xhtml.find("<title>" + kEpee + "</title>"), std::string::npos) << xhtml;
+  EXPECT_NE(xhtml.find("<title>" + kEpee + "</title>"), std::string::npos)
+      << xhtml;
   for (const std::string& text : {kKoenige, kHoard, kSword})
     EXPECT_NE(xhtml.find(text), std::string::npos) << xhtml;
 }
 
 TEST_F(HtmlReadBackTest, BrowserShowsTheCharacters) {
   const std::string dom = BrowserDom(SwordPage());
-  if (dom.empty()) GTEST_SKIP() << "no chromium to parse the page (Debian package chromium)";
+  if (dom.empty())
+    GTEST_SKIP() << "no chromium to parse the page (Debian package chromium)";
   EXPECT_NE(dom.find("<title>" + kEpee + "</title>"), std::string::npos) << dom;
   EXPECT_NE(dom.find("<h1>" + kEpee + "</h1>"), std::string::npos) << dom;
   for (const std::string& text : {kKoenige, kHoard, kSword})
@@ -428,7 +453,6 @@ TEST_F(WritersTest, TwoHundredEntriesGiveAllTheirLines) {
   EXPECT_NE(text.find("\r\n" + Padded(" 996 - 1000   Entry 200", 79) + "\r\n"),
             std::string::npos);
 }
-
 
 // Through the file selector, on the script device.
 class WriterSelectTest : public WritersTest {
@@ -487,7 +511,8 @@ TEST_F(WriterSelectTest, DescriptionKeepsFortyCharactersOfTheTitle) {
 TEST_F(WriterSelectTest, TableIsWrittenButNoDescriptionThroughALink) {
   const ScratchDirectory outside;
   outside.Write("victim", "kept\r\n");
-  std::filesystem::create_symlink(outside / "victim", scratch_ / "descript.ion");
+  std::filesystem::create_symlink(outside / "victim",
+                                  scratch_ / "descript.ion");
   std::vector<std::string> script = CreateKeys("out");
   script.push_back("x");
   Keys(script);
@@ -497,7 +522,8 @@ TEST_F(WriterSelectTest, TableIsWrittenButNoDescriptionThroughALink) {
   EXPECT_EQ(outside.Read("victim"), "kept\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(scratch_ / "descript.ion"));
   EXPECT_EQ(RowTrimmed(22),
-            "Descriptions not recorded: DESCRIPT.ION is a link or not a regular file");
+            "Descriptions not recorded: DESCRIPT.ION is a link or not a "
+            "regular file");
   EXPECT_EQ(RowTrimmed(23), "Hit any key to continue");
 }
 

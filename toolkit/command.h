@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-
 // Runs the text as a command and waits until it ends; NOTEPAD's DOS path
 // reaches the editor as the host path it names; the screen is drawn
 // again afterwards and the console's cursor stays where it was. When the

@@ -49,7 +49,8 @@ void ScrollViewport() {
 }
 
 void ScreenLineEnd() {
-  const bool below_viewport = g_console.row == kScreenRows && g_console.bottom < kScreenRows;
+  const bool below_viewport =
+      g_console.row == kScreenRows && g_console.bottom < kScreenRows;
   if (g_console.row == g_console.bottom || below_viewport) {
     ScrollViewport();
     g_console.row = g_console.bottom;
@@ -86,7 +87,8 @@ void ScreenChar(char32_t ch) {
       return;
     case 9:
       do PutCell(' ');
-      while ((g_console.column - 1) % 8 != 0 && g_console.column <= kScreenColumns);
+      while ((g_console.column - 1) % 8 != 0 &&
+             g_console.column <= kScreenColumns);
       return;
     case 10:
     case 13:
@@ -119,7 +121,9 @@ void ScreenChar(char32_t ch) {
 OutputChannel& FileChannel(int number) {
   auto found = g_console.outputs.find(number);
   if (found != g_console.outputs.end()) return *found->second;
-  RaiseError(g_console.inputs.count(number) ? kBadFileMode : kBadFileNameOrNumber, kModule);
+  RaiseError(
+      g_console.inputs.count(number) ? kBadFileMode : kBadFileNameOrNumber,
+      kModule);
 }
 
 void WriteChars(int channel, std::string_view text) {
@@ -223,7 +227,8 @@ void ResetViewport() {
 void MoveCursor(int row, int column) {
   const bool row_ok =
       (row >= g_console.top && row <= g_console.bottom) || row == kScreenRows;
-  if (!row_ok || column < 1 || column > kScreenColumns) RaiseError(kIllegalFunctionCall, kModule);
+  if (!row_ok || column < 1 || column > kScreenColumns)
+    RaiseError(kIllegalFunctionCall, kModule);
   g_console.row = row;
   g_console.column = column;
 }
@@ -242,7 +247,8 @@ int CursorRow() {
   if (g_console.column <= kScreenColumns) return g_console.row;
   // The next character goes to the next row, or to the bottom row after a
   // scroll.
-  const bool scrolls = g_console.row == g_console.bottom || g_console.row == kScreenRows;
+  const bool scrolls =
+      g_console.row == g_console.bottom || g_console.row == kScreenRows;
   return scrolls ? g_console.bottom : g_console.row + 1;
 }
 
@@ -293,7 +299,8 @@ void PrintTab(int channel, int column) {
     WriteChars(channel, std::string(static_cast<std::size_t>(column - 1), ' '));
     return;
   }
-  WriteChars(channel, std::string(static_cast<std::size_t>(column - current), ' '));
+  WriteChars(channel,
+             std::string(static_cast<std::size_t>(column - current), ' '));
 }
 
 void PrintFormatted(int channel, std::string_view template_text, float value,

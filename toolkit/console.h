@@ -85,7 +85,7 @@ void PresentScreen();
 const ScreenCells& ScreenModel();
 // The characters of a row as UTF-8, a wide character once: 80 columns.
 std::string ScreenRowText(int row);
-int AttrAt(int row, int column);     // the cell's PC attribute
+int AttrAt(int row, int column);  // the cell's PC attribute
 int ForegroundColour();
 int BackgroundColour();
 int ViewportTop();

@@ -60,7 +60,8 @@ class InputFile {
     if (ended_) return false;
     buffer_.resize(kChunk);
     next_ = 0;
-    const hostfs::ReadResult read = hostfs::ReadSome(handle_, buffer_.data(), kChunk);
+    const hostfs::ReadResult read =
+        hostfs::ReadSome(handle_, buffer_.data(), kChunk);
     buffer_.resize(read.count);
     Check(read.error, NextLine());
     if (read.count == 0) ended_ = true;
@@ -119,7 +120,10 @@ class OutputFile final : public OutputChannel {
  public:
   OutputFile(int number, const hostfs::Replacement& replacement,
              const hostfs::Target& target, FileContext file)
-      : number_(number), replacement_(replacement), target_(target), file_(std::move(file)) {}
+      : number_(number),
+        replacement_(replacement),
+        target_(target),
+        file_(std::move(file)) {}
   ~OutputFile() override { hostfs::AbandonReplacement(replacement_); }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -136,8 +140,8 @@ class OutputFile final : public OutputChannel {
 
   bool failed() const { return failed_; }
   bool Holds(const hostfs::FileId& id, const std::string& host_path) const {
-    return !failed_ &&
-           ((Known(id) && target_.exists && target_.id == id) || target_.host_path == host_path);
+    return !failed_ && ((Known(id) && target_.exists && target_.id == id) ||
+                        target_.host_path == host_path);
   }
 
  private:
@@ -188,7 +192,9 @@ InputFile& Input(int channel) {
   const auto input = g_inputs.find(channel);
   if (input != g_inputs.end()) return *input->second;
   const auto output = g_outputs.find(channel);
-  Fail(output != g_outputs.end() && !output->second->failed() ? kBadFileMode : kBadFileNameOrNumber);
+  Fail(output != g_outputs.end() && !output->second->failed()
+           ? kBadFileMode
+           : kBadFileNameOrNumber);
 }
 
 // The state of FirstMatch and NextMatch: the names found, and whether the
@@ -212,13 +218,16 @@ bool NothingToSearch(int error) {
 // C:\X\*.TXT, "" of *.TXT.
 std::string DirectoryPart(std::string_view pattern) {
   const std::size_t end = pattern.find_last_of("\\/:");
-  return end == std::string_view::npos ? "" : std::string(pattern.substr(0, end + 1));
+  return end == std::string_view::npos
+             ? ""
+             : std::string(pattern.substr(0, end + 1));
 }
 
 std::string ListingEntry(const hostfs::Match& match) {
   const std::size_t dot = match.dos_name.find('.');
   std::string name = match.dos_name.substr(0, dot);
-  std::string extension = dot == std::string::npos ? "" : match.dos_name.substr(dot);
+  std::string extension =
+      dot == std::string::npos ? "" : match.dos_name.substr(dot);
   name.resize(8, ' ');
   extension.resize(4, ' ');
   return name + extension + (match.directory ? "<DIR> " : "      ");
@@ -230,11 +239,13 @@ void OpenForInput(std::string_view path, int channel) {
   CheckNumber(channel);
   CheckFree(channel);
   const hostfs::FoundFile found = hostfs::FindFile(path);
-  if (found.error != kOk) Fail(found.error, {std::string(path), HostPathSought(path)});
+  if (found.error != kOk)
+    Fail(found.error, {std::string(path), HostPathSought(path)});
   FileContext file{std::string(path), found.host_path};
   const hostfs::Opened opened = hostfs::OpenForReading(found.host_path);
   Check(opened.error, file);
-  g_inputs[channel] = std::make_unique<InputFile>(opened.handle, found.id, std::move(file));
+  g_inputs[channel] =
+      std::make_unique<InputFile>(opened.handle, found.id, std::move(file));
   MarkInputChannel(channel, true);
 }
 
@@ -244,12 +255,14 @@ void OpenForOutput(std::string_view path, int channel) {
   const hostfs::Target target = hostfs::FindTarget(path);
   FileContext file{std::string(path), target.host_path};
   Check(target.error, file);
-  if (OpenOnAChannel(target.exists ? target.id : hostfs::FileId{}, target.host_path))
+  if (OpenOnAChannel(target.exists ? target.id : hostfs::FileId{},
+                     target.host_path))
     Fail(kFileAlreadyOpen, file);
   hostfs::Replacement replacement;
   Check(hostfs::BeginReplacement(target, replacement), file);
   auto& output = g_outputs[channel];
-  output = std::make_unique<OutputFile>(channel, replacement, target, std::move(file));
+  output = std::make_unique<OutputFile>(channel, replacement, target,
+                                        std::move(file));
   AttachOutputChannel(channel, output.get());
 }
 
@@ -302,14 +315,16 @@ std::string FirstMatch(std::string_view pattern) {
   g_search = MatchState{};
   const hostfs::Search found = hostfs::FindMatches(pattern, false);
   if (found.error != kOk && !NothingToSearch(found.error)) Fail(found.error);
-  for (const hostfs::Match& match : found.matches) g_search.names.push_back(match.dos_name);
+  for (const hostfs::Match& match : found.matches)
+    g_search.names.push_back(match.dos_name);
   g_search.running = true;
   return NextMatch();
 }
 
 std::string NextMatch() {
   if (!g_search.running) Fail(kIllegalFunctionCall);
-  if (g_search.next < g_search.names.size()) return g_search.names[g_search.next++];
+  if (g_search.next < g_search.names.size())
+    return g_search.names[g_search.next++];
   g_search.running = false;
   return "";
 }
@@ -328,16 +343,20 @@ void DeleteMatching(std::string_view pattern) {
   Check(found.error, searched);
   if (found.matches.empty()) Fail(kFileNotFound, searched);
   const auto matched = [&](const hostfs::Match& match) {
-    return FileContext{DirectoryPart(pattern) + match.dos_name, match.host_path};
+    return FileContext{DirectoryPart(pattern) + match.dos_name,
+                       match.host_path};
   };
   // Nothing is deleted while any of the files is open on a channel.
   for (const hostfs::Match& match : found.matches)
-    if (OpenOnAChannel(match.id, match.host_path)) Fail(kFileAlreadyOpen, matched(match));
+    if (OpenOnAChannel(match.id, match.host_path))
+      Fail(kFileAlreadyOpen, matched(match));
   for (const hostfs::Match& match : found.matches)
     Check(hostfs::RemoveFile(match.host_path), matched(match));
 }
 
-bool FileExists(std::string_view path) { return hostfs::FindTarget(path).exists; }
+bool FileExists(std::string_view path) {
+  return hostfs::FindTarget(path).exists;
+}
 
 void ListDirectory(std::string_view pattern) {
   const char drive = hostfs::DriveOf(pattern);
@@ -371,7 +390,8 @@ WholeFile ReadWholeFile(std::string_view path) {
   Check(opened.error, context);
   std::string chunk(kChunk, '\0');
   for (;;) {
-    const hostfs::ReadResult read = hostfs::ReadSome(opened.handle, chunk.data(), kChunk);
+    const hostfs::ReadResult read =
+        hostfs::ReadSome(opened.handle, chunk.data(), kChunk);
     if (read.error != kOk) {
       hostfs::CloseFile(opened.handle);
       Fail(read.error, context);
@@ -387,7 +407,8 @@ void ReplaceWholeFile(std::string_view path, std::string_view bytes) {
   const hostfs::Target target = hostfs::FindTarget(path, hostfs::Links::Refuse);
   const FileContext context{std::string(path), target.host_path};
   Check(target.error, context);
-  if (OpenOnAChannel(target.exists ? target.id : hostfs::FileId{}, target.host_path))
+  if (OpenOnAChannel(target.exists ? target.id : hostfs::FileId{},
+                     target.host_path))
     Fail(kFileAlreadyOpen, context);
   hostfs::Replacement replacement;
   Check(hostfs::BeginReplacement(target, replacement), context);
@@ -401,8 +422,10 @@ void ReplaceWholeFile(std::string_view path, std::string_view bytes) {
 FileNames NamesOf(std::string_view path) {
   const hostfs::FoundFile found = hostfs::FindFile(path);
   if (found.error == kOk)
-    return {found.dos_name, found.host_path.substr(found.host_path.rfind('/') + 1)};
+    return {found.dos_name,
+            found.host_path.substr(found.host_path.rfind('/') + 1)};
   const std::size_t split = path.find_last_of("\\/:");
-  const std::string name(path.substr(split == std::string_view::npos ? 0 : split + 1));
+  const std::string name(
+      path.substr(split == std::string_view::npos ? 0 : split + 1));
   return {hostfs::IsShortName(name) ? hostfs::UpperCase(name) : "", name};
 }

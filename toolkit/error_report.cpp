@@ -32,13 +32,15 @@ void ConsoleOutput(std::string_view text) {
 
 }  // namespace
 
-void ShowErrorReport(const RunTimeError& error, ReportEnd end, bool interactive) {
+void ShowErrorReport(const RunTimeError& error, ReportEnd end,
+                     bool interactive) {
   const std::string report = ErrorReportText(error);
   if (end == ReportEnd::System) SetClosingText(report);
   ConsoleOutput(report);
   if (end == ReportEnd::System && !interactive) return;
-  ConsoleOutput(end == ReportEnd::System ? "\r\nHit any key to return to system"
-                                         : "\r\nHit any key to return to the menu");
+  ConsoleOutput(end == ReportEnd::System
+                    ? "\r\nHit any key to return to system"
+                    : "\r\nHit any key to return to the menu");
   PresentScreen();
   std::this_thread::sleep_for(kSettleTime);
   Device& device = CurrentDevice();

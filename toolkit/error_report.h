@@ -12,4 +12,5 @@ enum class ReportEnd { System, Menu };
 // is kept as the closing text, and no key is awaited when the user is not at
 // the terminal (`interactive` false). Back to a menu, a key is always
 // awaited, since the menu's redraw would wipe the report.
-void ShowErrorReport(const RunTimeError& error, ReportEnd end, bool interactive = true);
+void ShowErrorReport(const RunTimeError& error, ReportEnd end,
+                     bool interactive = true);

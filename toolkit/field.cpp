@@ -70,7 +70,9 @@ struct Field {
   bool insert = false;
 };
 
-int Count(const Field& field) { return static_cast<int>(field.characters.size()); }
+int Count(const Field& field) {
+  return static_cast<int>(field.characters.size());
+}
 
 // After an edit the text fills the field's columns again: cut at a whole
 // character, or filled with blanks; the caller's variable follows.
@@ -117,14 +119,16 @@ void Draw(Field& field) {
   Print(FitToWidth(text, visible), secret ? Ending::Line : Ending::None);
   SetColour(kCyan, kBlack);
   PrintLine();
-  MoveCursor(field.row, field.column + ColumnsBetween(field.characters, field.offset,
-                                                      std::max(field.position, 1) - 1));
+  MoveCursor(field.row,
+             field.column + ColumnsBetween(field.characters, field.offset,
+                                           std::max(field.position, 1) - 1));
   SetColour(kBlack, field.insert ? kLightRed : kLightGreen);
   // An empty field has no character to show: the console's rule for a
   // position below 1.
   if (field.position < 1) RaiseError(kIllegalFunctionCall, kModule);
   // A field in column 80 has no room for a wide character.
-  const std::string& under = shown[static_cast<std::size_t>(field.position - 1)];
+  const std::string& under =
+      shown[static_cast<std::size_t>(field.position - 1)];
   Print(TextWidth(under) <= visible ? under : FitToWidth(under, visible));
 }
 
@@ -180,10 +184,16 @@ void Type(Field& field, const std::string& ch) {
 
 }  // namespace
 
-std::string EditField(std::string& text, int& row, int& column, FieldLength length) {
+std::string EditField(std::string& text, int& row, int& column,
+                      FieldLength length) {
   if (row == 0) row = CursorRow();
   if (column == 0) column = CursorColumn();
-  Field field{text, Split(text), row, column, TextWidth(text), kScreenColumns + 1 - column,
+  Field field{text,
+              Split(text),
+              row,
+              column,
+              TextWidth(text),
+              kScreenColumns + 1 - column,
               length == FieldLength::Growing};
   for (;;) {
     field.position = std::min(std::max(field.position, 1), Count(field));

@@ -43,7 +43,8 @@ std::vector<std::string> SplitOptions(std::string_view options) {
 // In columns: the radio marks line up after the widest option.
 int LongestOption(const std::vector<std::string>& list) {
   int longest = 0;
-  for (const std::string& option : list) longest = std::max(longest, TextWidth(option));
+  for (const std::string& option : list)
+    longest = std::max(longest, TextWidth(option));
   return longest;
 }
 
@@ -122,7 +123,8 @@ struct ListLayout {
   int bg;
 };
 
-void PrintRadioTexts(const std::vector<std::string>& list, const ListLayout& at) {
+void PrintRadioTexts(const std::vector<std::string>& list,
+                     const ListLayout& at) {
   for (int k = 1; k <= static_cast<int>(list.size()); ++k) {
     MoveCursor(at.top + k - 1, at.left);
     Print(list[k - 1]);

@@ -42,7 +42,8 @@ std::string Printable(std::string_view text) {
 }
 
 std::string FileLine(const FileContext& file) {
-  std::string line = file.line > 0 ? "line " + std::to_string(file.line) + " of " : "file ";
+  std::string line =
+      file.line > 0 ? "line " + std::to_string(file.line) + " of " : "file ";
   line += file.dos_path;
   if (!file.host_path.empty() && file.host_path != file.dos_path)
     line += " (" + file.host_path + ")";
@@ -82,7 +83,8 @@ std::string ErrorMessage(int number) {
   for (const ErrorText& text : kErrorTexts)
     if (text.number == number) return text.message;
   const auto found = RegisteredMessages().find(number);
-  return found == RegisteredMessages().end() ? "Unprintable error" : found->second;
+  return found == RegisteredMessages().end() ? "Unprintable error"
+                                             : found->second;
 }
 
 std::string ErrorReportText(const RunTimeError& error) {
@@ -90,8 +92,8 @@ std::string ErrorReportText(const RunTimeError& error) {
   std::snprintf(address, sizeof address, "%04X:%04X",
                 ModuleSegment(error.module()),
                 static_cast<unsigned>(error.number()) * 16u & 0xFFFFu);
-  std::string text = "\r\n" + Printable(error.message()) + " in module " + error.module() +
-                     " at address " + address + "\r\n";
+  std::string text = "\r\n" + Printable(error.message()) + " in module " +
+                     error.module() + " at address " + address + "\r\n";
   if (error.file()) text += FileLine(*error.file());
   return text;
 }

@@ -40,7 +40,9 @@ std::string Left(std::string_view text, int n) {
 std::string Right(std::string_view text, int n) {
   const std::size_t count = Count(n);
   const std::size_t length = CharacterCount(text);
-  return std::string(count >= length ? text : text.substr(CharactersSize(text, length - count)));
+  return std::string(count >= length
+                         ? text
+                         : text.substr(CharactersSize(text, length - count)));
 }
 
 std::string Mid(std::string_view text, int start, int length) {
@@ -66,7 +68,8 @@ void ReplaceInPlace(std::string& text, int start, int length,
   // The same number of characters goes out and comes in; their bytes may
   // differ.
   const std::size_t at = CharactersSize(text, from);
-  const std::size_t old_size = CharactersSize(std::string_view(text).substr(at), written);
+  const std::size_t old_size =
+      CharactersSize(std::string_view(text).substr(at), written);
   text.replace(at, old_size, First(source, written));
 }
 
@@ -104,7 +107,8 @@ std::string TrimRight(std::string_view text) {
 
 std::string Copies(int n, std::string_view text) {
   const std::size_t count = Count(n);
-  if (text.empty() || n > kMaxStringLength) RaiseError(kIllegalFunctionCall, kModule);
+  if (text.empty() || n > kMaxStringLength)
+    RaiseError(kIllegalFunctionCall, kModule);
   const std::string_view first = First(text, 1);
   std::string copies;
   copies.reserve(count * first.size());
@@ -119,7 +123,8 @@ std::string CharOf(int code) {
 
 std::string Concat(std::string_view a, std::string_view b) {
   if (a.size() + b.size() > static_cast<std::size_t>(kMaxStringLength) &&
-      CharacterCount(a) + CharacterCount(b) > static_cast<std::size_t>(kMaxStringLength)) {
+      CharacterCount(a) + CharacterCount(b) >
+          static_cast<std::size_t>(kMaxStringLength)) {
     RaiseError(kIllegalFunctionCall, kModule);
   }
   std::string result(a);

@@ -43,8 +43,8 @@ std::string LowerCase(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 
-// The first character of text (all its bytes), n times. Pre: n >= 0, text not empty and
-// n <= 32,767, else run-time error 5.
+// The first character of text (all its bytes), n times. Pre: n >= 0, text not
+// empty and n <= 32,767, else run-time error 5.
 std::string Copies(int n, std::string_view text);
 // The one-character text of a code. Pre: 0 <= code <= 255, else run-time
 // error 5.

@@ -67,7 +67,8 @@ std::string Composed(const std::string& valid) {
       static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
   // Valid UTF-8 fails only for want of memory; the text then stays as read.
   if (size < 0) return valid;
-  std::string text(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(size));
+  std::string text(reinterpret_cast<const char*>(composed),
+                   static_cast<std::size_t>(size));
   std::free(composed);
   return text;
 }
@@ -105,7 +106,8 @@ std::string DecodeText(std::string_view bytes, Encoding encoding) {
   if (encoding == Encoding::kUtf8) return Composed(ValidUtf8(bytes));
   std::string text;
   text.reserve(bytes.size() * 2);
-  for (const char c : bytes) text += Utf8Of(Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  for (const char c : bytes)
+    text += Utf8Of(Cp437ToUnicode(static_cast<std::uint8_t>(c)));
   return text;
 }
 
@@ -142,9 +144,9 @@ Character CharacterAt(std::string_view text, std::size_t at) noexcept {
   const auto first = static_cast<unsigned char>(text[at]);
   if (first < 0x80) return {first, 1};
   utf8proc_int32_t code = 0;
-  const utf8proc_ssize_t size =
-      utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-                       static_cast<utf8proc_ssize_t>(text.size() - at), &code);
+  const utf8proc_ssize_t size = utf8proc_iterate(
+      reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+      static_cast<utf8proc_ssize_t>(text.size() - at), &code);
   if (size <= 0) return {Cp437ToUnicode(first), 1};
   return {static_cast<char32_t>(code), static_cast<std::size_t>(size)};
 }
@@ -152,20 +154,23 @@ Character CharacterAt(std::string_view text, std::size_t at) noexcept {
 bool IsStrayByte(std::string_view text, std::size_t at) noexcept {
   if (static_cast<unsigned char>(text[at]) < 0x80) return false;
   utf8proc_int32_t code = 0;
-  return utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-                          static_cast<utf8proc_ssize_t>(text.size() - at), &code) <= 0;
+  return utf8proc_iterate(
+             reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+             static_cast<utf8proc_ssize_t>(text.size() - at), &code) <= 0;
 }
 
 std::string Utf8Of(char32_t code) {
   utf8proc_uint8_t bytes[4];
   const utf8proc_ssize_t size =
       utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
-  return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  return std::string(reinterpret_cast<const char*>(bytes),
+                     static_cast<std::size_t>(size));
 }
 
 std::size_t CharacterCount(std::string_view text) noexcept {
   std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); at += CharacterAt(text, at).size) ++count;
+  for (std::size_t at = 0; at < text.size(); at += CharacterAt(text, at).size)
+    ++count;
   return count;
 }
 

@@ -179,9 +179,9 @@ float HexValue(std::string_view digits) {
   // 33 hexadecimal digits are at least 2 to the 128, beyond every single.
   if (digits.size() > 32) RaiseError(kOverflow, kModule);
   float value = 0;
-  const auto result = std::from_chars(digits.data(),
-                                      digits.data() + digits.size(), value,
-                                      std::chars_format::hex);
+  const auto result =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                      std::chars_format::hex);
   if (result.ec != std::errc{}) RaiseError(kOverflow, kModule);
   return value;
 }
@@ -210,9 +210,8 @@ float DecimalValue(const std::string& digits, long exponent) {
   if (digits.empty()) return 0;
   const std::string text = digits + "e" + std::to_string(exponent);
   float value = 0;
-  const auto result =
-      std::from_chars(text.data(), text.data() + text.size(), value,
-                      std::chars_format::scientific);
+  const auto result = std::from_chars(text.data(), text.data() + text.size(),
+                                      value, std::chars_format::scientific);
   if (result.ec == std::errc::result_out_of_range) {
     // Too large, or too small for even the least single: the magnitude
     // lies below 10 to the order and at or above a tenth of that.
@@ -229,9 +228,7 @@ std::uint32_t g_random_state = 327680;
 
 std::string NumberForm(float x) { return NumberText(x) + " "; }
 
-std::string NumberText(float x) {
-  return (x < 0 ? "-" : " ") + Magnitude(x);
-}
+std::string NumberText(float x) { return (x < 0 ? "-" : " ") + Magnitude(x); }
 
 std::string WholeNumberForm(std::uint64_t n) {
   return " " + std::to_string(n) + " ";
@@ -249,7 +246,8 @@ std::string FormatText(std::string_view template_text, std::string_view text) {
   const std::size_t close = open == std::string_view::npos
                                 ? open
                                 : template_text.find('\\', open + 1);
-  if (close == std::string_view::npos) RaiseError(kIllegalFunctionCall, kModule);
+  if (close == std::string_view::npos)
+    RaiseError(kIllegalFunctionCall, kModule);
   const std::size_t width = close - open + 1;
   const std::string field = FitToWidth(text, static_cast<int>(width));
   return std::string(template_text.substr(0, open)) + field +
@@ -294,8 +292,8 @@ float NumberValue(std::string_view text) {
     exponent -= static_cast<long>(fraction.size());
   }
   if (digits.empty()) return 0;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' ||
-                       s[i] == 'd')) {
+  if (i < s.size() &&
+      (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
     ++i;
     bool exponent_negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {

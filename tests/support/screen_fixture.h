@@ -10,7 +10,6 @@
 #include "platform/pc_keys.h"
 #include "platform/script_device.h"
 
-
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override;

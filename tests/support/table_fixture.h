@@ -29,6 +29,7 @@ inline void SetTable(std::string_view title, float die,
 
 // The Treasure sample as its generation leaves it.
 inline void SetTreasure() {
-  SetTable("Treasure", 100,
-           {{1, 70, "Copper coins"}, {71, 95, "Silver coins"}, {96, 100, "A gem"}});
+  SetTable(
+      "Treasure", 100,
+      {{1, 70, "Copper coins"}, {71, 95, "Silver coins"}, {96, 100, "A gem"}});
 }
