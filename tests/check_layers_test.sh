@@ -81,9 +81,9 @@ toolkit/sub/keys.h:1: toolkit may not include app/model.h $rule"
 app/view.cpp:2: app may not include tests/support/fixture.h $rule"
 )
 for entry in "${cases[@]}"; do
-  spec=${entry%%$'\n'*}
+  fixture=${entry%%$'\n'*}
   message=${entry#*$'\n'}
-  IFS='|' read -r -a lines <<<"$spec"
+  IFS='|' read -r -a lines <<<"$fixture"
   file=${lines[0]}
   tree="$work/case$((++case_number))"
   clean_tree "$tree"
