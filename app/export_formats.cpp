@@ -41,16 +41,6 @@ std::string ControlPicture(char32_t code) {
   return Utf8Of(code == 0x7F ? 0x2421 : 0x2400 + code);
 }
 
-// Calls out(code, bytes) for each character of the text.
-template <class Out>
-void ForEachCharacter(std::string_view text, Out&& out) {
-  for (std::size_t at = 0; at < text.size();) {
-    const Character ch = CharacterAt(text, at);
-    out(ch.code, text.substr(at, ch.size));
-    at += ch.size;
-  }
-}
-
 std::string Number(long long value) { return std::to_string(value); }
 
 std::string DieName(int die) { return "d" + Number(die); }
@@ -122,25 +112,14 @@ std::string ShareText(float shares) {
 std::string HtmlEscaped(std::string_view text) {
   std::string html;
   ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
-    switch (code) {
-      case '&':
-        html += "&amp;";
-        break;
-      case '<':
-        html += "&lt;";
-        break;
-      case '>':
-        html += "&gt;";
-        break;
-      case '"':
-        html += "&quot;";
-        break;
-      default:
-        if (code != '\t' && IsControl(code))
-          html += ControlPicture(code);
-        else
-          html += bytes;
-    }
+    if (const char* entity = HtmlEntity(code))
+      html += entity;
+    else if (code == '"')
+      html += "&quot;";
+    else if (code != '\t' && IsControl(code))
+      html += ControlPicture(code);
+    else
+      html += bytes;
   });
   return html;
 }

@@ -10,3 +10,7 @@ void WriteTextFile(int channel);
 // closing tags; "&", "<" and ">" of the title and the results written as
 // entities, every character beyond ASCII as a numeric reference.
 void WriteHtmlFile(int channel);
+
+// The entity a page needs for "&", "<" or ">", which would otherwise start
+// entities and tags; nullptr for every other character.
+const char* HtmlEntity(char32_t code);

@@ -47,31 +47,31 @@ void WriteTableFile(const char* extension, void (*write)(int channel)) {
 std::string HtmlText(std::string_view text) {
   std::string html;
   html.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const Character ch = CharacterAt(text, at);
-    at += ch.size;
-    switch (ch.code) {
-      case '&':
-        html += "&amp;";
-        break;
-      case '<':
-        html += "&lt;";
-        break;
-      case '>':
-        html += "&gt;";
-        break;
-      default:
-        if (ch.code < 0x80)
-          html += static_cast<char>(ch.code);
-        else
-          html +=
-              "&#" + std::to_string(static_cast<std::uint32_t>(ch.code)) + ";";
-    }
-  }
+  ForEachCharacter(text, [&](char32_t code, std::string_view) {
+    if (const char* entity = HtmlEntity(code))
+      html += entity;
+    else if (code < 0x80)
+      html += static_cast<char>(code);
+    else
+      html += "&#" + std::to_string(static_cast<std::uint32_t>(code)) + ";";
+  });
   return html;
 }
 
 }  // namespace
+
+const char* HtmlEntity(char32_t code) {
+  switch (code) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      return nullptr;
+  }
+}
 
 void WriteTextFile(int channel) {
   // The table's own encoding; the columns are those a terminal shows.

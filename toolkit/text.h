@@ -60,6 +60,15 @@ struct Character {
 Character CharacterAt(std::string_view text, std::size_t at) noexcept;
 // True when the character at `at` is a stray byte.
 bool IsStrayByte(std::string_view text, std::size_t at) noexcept;
+// Calls out(code, bytes) for each character of the text, in order.
+template <class Out>
+void ForEachCharacter(std::string_view text, Out&& out) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Character ch = CharacterAt(text, at);
+    out(ch.code, text.substr(at, ch.size));
+    at += ch.size;
+  }
+}
 
 // The code point's UTF-8.
 std::string Utf8Of(char32_t code);
