@@ -16,7 +16,7 @@ struct ModelState {
   float generated = 0;
 };
 
-ModelState kept;
+ModelState g_kept;
 
 }  // namespace
 
@@ -26,16 +26,16 @@ void ResetModel() {
   TableLoaded = 0;
   TableGenerated = 0;
   ProgramVersion = 0;
-  kept = ModelState{};
+  g_kept = ModelState{};
 }
 
 void KeepModel() {
-  kept = {TableHeader, EntryTable, TableLoaded, TableGenerated};
+  g_kept = {TableHeader, EntryTable, TableLoaded, TableGenerated};
 }
 
 void ReturnToKeptModel() {
-  TableHeader = kept.header;
-  EntryTable = kept.entries;
-  TableLoaded = kept.loaded;
-  TableGenerated = kept.generated;
+  TableHeader = g_kept.header;
+  EntryTable = g_kept.entries;
+  TableLoaded = g_kept.loaded;
+  TableGenerated = g_kept.generated;
 }

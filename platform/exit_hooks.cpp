@@ -10,8 +10,8 @@ namespace {
 
 // A fixed array that a signal handler can read: a slot is filled before the
 // count that makes it visible grows.
-std::array<ExitHook, kMaxExitHooks> hooks{};
-volatile sig_atomic_t hook_count = 0;
+std::array<ExitHook, kMaxExitHooks> g_hooks{};
+volatile sig_atomic_t g_hook_count = 0;
 
 void OnEndingSignal(int signal_number) {
   RunExitHooksNow();
@@ -23,18 +23,18 @@ void OnEndingSignal(int signal_number) {
 }  // namespace
 
 void AddExitHook(ExitHook hook) noexcept {
-  for (int i = 0; i < hook_count; ++i)
-    if (hooks[static_cast<std::size_t>(i)] == hook) return;
+  for (int i = 0; i < g_hook_count; ++i)
+    if (g_hooks[static_cast<std::size_t>(i)] == hook) return;
   // More hooks than slots is a mistake in the program, found at its first run.
-  if (hook_count == kMaxExitHooks) std::abort();
-  hooks[static_cast<std::size_t>(hook_count)] = hook;
+  if (g_hook_count == kMaxExitHooks) std::abort();
+  g_hooks[static_cast<std::size_t>(g_hook_count)] = hook;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  hook_count = hook_count + 1;
+  g_hook_count = g_hook_count + 1;
 }
 
 void RunExitHooksNow() noexcept {
-  const int count = hook_count;
-  for (int i = 0; i < count; ++i) hooks[static_cast<std::size_t>(i)]();
+  const int count = g_hook_count;
+  for (int i = 0; i < count; ++i) g_hooks[static_cast<std::size_t>(i)]();
 }
 
 void RunExitHooksOnEndingSignals() noexcept {
