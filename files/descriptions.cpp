@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hostfs.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 #include "toolkit/field.h"
@@ -79,33 +80,16 @@ struct Described {
   std::string written;
 };
 
-// A name of the 8.3 form, whatever its case: "readme.txt" beside a
-// README.TXT, which has taken the plain DOS name.
-bool ReadsAsDosName(std::string_view name) {
-  const std::size_t dot = name.find('.');
-  const std::string_view base = name.substr(0, dot);
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  const auto dos = [](std::string_view part) {
-    return std::all_of(part.begin(), part.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 128 && c != '.' &&
-             IsNameCharacter(c);
-    });
-  };
-  return !base.empty() && base.size() <= 8 && extension.size() <= 3 &&
-         (dot == std::string_view::npos || !extension.empty()) && dos(base) &&
-         dos(extension);
-}
-
 Described Describe(const Location& where) {
   const FileNames names = NamesOf(where.path);
   if (!ByHostName(names)) return {"", where.name, where.name};
   // Quoted when it holds a blank, as the file managers that keep long names
-  // in DESCRIPT.ION write it, and when the bare name would be read as the
-  // DOS name of the file beside it. Lines under the old alias are still
-  // found.
+  // in DESCRIPT.ION write it, and when the bare name has the 8.3 form
+  // ("readme.txt" beside a README.TXT, which has taken the plain DOS name)
+  // and would be read as the DOS name of the file beside it. Lines under
+  // the old alias are still found.
   const bool quoted = names.host_name.find(' ') != std::string::npos ||
-                      ReadsAsDosName(names.host_name);
+                      hostfs::IsShortName(names.host_name);
   return {names.host_name, names.dos_name,
           quoted ? '"' + names.host_name + '"' : names.host_name};
 }
