@@ -12,7 +12,9 @@
 #include "app/generate_pass.h"
 #include "app/headless_generation.h"
 #include "app/model.h"
+#include "app/table_import.h"
 #include "app/table_source.h"
+#include "app/tin_writer.h"
 #include "platform/exit_hooks.h"
 #include "platform/hostfs.h"
 #include "toolkit/run_error.h"
@@ -32,7 +34,7 @@ constexpr auto kLargestDieSides = static_cast<std::uint64_t>(kLargestDie);
 constexpr std::size_t kLargestTableFile = std::size_t{64} << 20;
 constexpr std::size_t kReadChunk = 65536;
 
-enum class Format { kTxt, kHtm, kHtml, kMd, kCsv, kJson };
+enum class Format { kTxt, kHtm, kHtml, kMd, kCsv, kJson, kTin };
 
 struct FormatName {
   const char* name;
@@ -40,8 +42,9 @@ struct FormatName {
 };
 constexpr FormatName kFormats[] = {
     {"txt", Format::kTxt}, {"htm", Format::kHtm}, {"html", Format::kHtml},
-    {"md", Format::kMd},   {"csv", Format::kCsv}, {"json", Format::kJson}};
-constexpr const char* kFormatList = "txt, htm, html, md, csv or json";
+    {"md", Format::kMd},   {"csv", Format::kCsv}, {"json", Format::kJson},
+    {"tin", Format::kTin}};
+constexpr const char* kFormatList = "txt, htm, html, md, csv, json or tin";
 // File extensions besides the format names.
 constexpr FormatName kExtensions[] = {{"markdown", Format::kMd}};
 
@@ -64,7 +67,8 @@ const Subcommand kSubcommands[] = {
      "replaced only once the new file is complete.\n"
      "\n"
      "  --format F, -f F  txt or htm: the bytes of Write to .TXT and .HTM;\n"
-     "                    html, md, csv or json: the full texts, in UTF-8.\n"
+     "                    html, md, csv or json: the full texts, in UTF-8;\n"
+     "                    tin: a table-input file of the texts and shares.\n"
      "                    Without it: from FILE's extension, else txt.\n"
      "  --output FILE, -o FILE\n"
      "                    write to FILE (\"-\": standard output)\n"
@@ -72,7 +76,7 @@ const Subcommand kSubcommands[] = {
      "result's\n"
      "                    width its share of N by the largest remainder;\n"
      "                    without it, the power-of-ten die of the program\n",
-     {"--format", "-f", "--output", "-o", "--die"}},
+     {"--format", "-f", "--output", "-o", "--die", "--from"}},
     {Command::kRoll,
      "roll",
      "Usage: dicewright roll TABLE.TIN [-n COUNT] [--seed S] [--die N]\n",
@@ -88,7 +92,7 @@ const Subcommand kSubcommands[] = {
      "                           machine; without it, the system's random "
      "source\n"
      "  --die N                  roll on an N-sided die (N from 2 up)\n",
-     {"--count", "-n", "--seed", "--die"}},
+     {"--count", "-n", "--seed", "--die", "--from"}},
     {Command::kCheck,
      "check",
      "Usage: dicewright check TABLE.TIN\n",
@@ -97,8 +101,17 @@ const Subcommand kSubcommands[] = {
      "FILE:LINE: message, then the encoding, the die and every result's range\n"
      "and chance. Exit status 0 when the table generates, 1 when it does "
      "not.\n",
-     {}},
+     {"--from"}},
 };
+
+// Every subcommand reads its table the same way.
+constexpr const char* kFromHelp =
+    "\n"
+    "The table is a table-input file, or another tool's table by its name's\n"
+    "extension: .json (a Foundry VTT roll table), .csv (a header naming\n"
+    "result or text, and shares, weight or low and high), .md or .markdown\n"
+    "(the first pipe table, the heading before it as the title).\n"
+    "  --from F          read the table as F: json, csv, md or tin\n";
 
 const Subcommand* FindSubcommand(std::string_view name) {
   for (const Subcommand& subcommand : kSubcommands)
@@ -113,6 +126,7 @@ struct UsageError {
 struct Options {
   std::string table;
   std::optional<Format> format;
+  std::optional<TableFormat> from;
   std::optional<std::string> output;
   std::optional<int> die;
   std::uint64_t count = 1;
@@ -168,6 +182,11 @@ void SetOption(Options& options, const std::string& name,
   } else if (name == "--output" || name == "-o") {
     if (value.empty()) throw UsageError{name + " needs a file name"};
     options.output = value;
+  } else if (name == "--from") {
+    options.from = TableFormatNamed(value);
+    if (!options.from)
+      throw UsageError{"--from must be " + std::string(kTableFormatList) +
+                       ", not \"" + value + "\""};
   } else if (name == "--die") {
     options.die =
         static_cast<int>(WholeNumberOption(name, value, 2, kLargestDieSides));
@@ -414,6 +433,9 @@ class Run {
       case Format::kJson:
         bytes = FoundryJson(table);
         break;
+      case Format::kTin:
+        if (!TableInputBytes(table, bytes)) return kExitTableFailed;
+        break;
     }
     return WriteResult(bytes);
   }
@@ -459,7 +481,9 @@ class Run {
       err_ << "dicewright: " << path() << ": " << file.error << "\n";
       return std::nullopt;
     }
-    return ReadSourceTable(file.bytes);
+    return ReadTableAs(
+        options_.from ? *options_.from : TableFormatOfPath(path()), file.bytes,
+        path());
   }
 
   // The table read and its ranges made; otherwise every fatal problem is
@@ -475,6 +499,37 @@ class Run {
     const Ranges ranges = MakeRanges(table_, options_, path(), err_);
     ReportFatal(ranges.problems);
     return ranges.made;
+  }
+
+  // The table as a table-input file, or false when a text cannot be one
+  // of its lines (reported, naming it).
+  bool TableInputBytes(const ExportTable& table, std::string& bytes) {
+    TableInputText file = TableInputFile(table);
+    if (!file.refusal.empty()) {
+      const TableProblem problem =
+          file.refused_row
+              ? TableProblem{table_.entries[*file.refused_row].line,
+                             EntryName(static_cast<int>(*file.refused_row) + 1,
+                                       table_.entries[*file.refused_row]) +
+                                 " " + file.refusal + "; nothing was written",
+                             true}
+              : TableProblem{
+                    0, "the title " + file.refusal + "; nothing was written",
+                    true};
+      err_ << "dicewright: " << Located(path(), problem) << "\n";
+      return false;
+    }
+    if (file.wide_results > 0)
+      err_ << "dicewright: " << path() << ": "
+           << (file.wide_results == 1
+                   ? std::string("1 result is")
+                   : std::to_string(file.wide_results) + " results are")
+           << " wider than " << kResultWidth
+           << " columns; the file keeps them whole, and the interactive "
+              "program shows their first "
+           << kResultWidth << "\n";
+    bytes = std::move(file.bytes);
+    return true;
   }
 
   void ReportFatal(const std::vector<TableProblem>& problems) {
@@ -579,7 +634,7 @@ int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
     return kExitUsage;
   }
   if (options.help) {
-    out << subcommand.usage << subcommand.help;
+    out << subcommand.usage << subcommand.help << kFromHelp;
     out.flush();
     return kExitSuccess;
   }
