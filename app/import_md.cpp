@@ -120,7 +120,7 @@ std::string MarkdownInline(std::string_view text) {
       const DecodedEntity entity = DecodeEntityAt(text.substr(at + 1));
       if (entity.size > 0) {
         shown += entity.text;
-        at += entity.size - 1;
+        at += entity.size;
         continue;
       }
     }
@@ -207,7 +207,7 @@ ImportedTable ReadMarkdownTable(std::string_view bytes,
     table.entries.push_back(std::move(entry));
   }
   if (rows.empty())
-    table.problems.push_back({static_cast<int>(header_at) + 2,
+    table.problems.push_back({static_cast<int>(header_at) + 1,
                               "the table has no results: no row follows its "
                               "header"});
   return table;

@@ -61,7 +61,7 @@ constexpr NamedEntity kNamedEntities[] = {
     {"ensp", 0x2002},   {"emsp", 0x2003},   {"thinsp", 0x2009},
 };
 
-// Longer than any name above or any reference to a code point.
+// Longer than any name above.
 constexpr std::size_t kLongestEntity = 12;
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -163,8 +163,9 @@ bool IsHtmlSpace(char c) {
 }  // namespace
 
 DecodedEntity DecodeEntityAt(std::string_view after_ampersand) {
+  if (!after_ampersand.empty() && after_ampersand[0] == '#')
+    return NumericEntity(after_ampersand.substr(1));
   const std::string_view text = after_ampersand.substr(0, kLongestEntity);
-  if (!text.empty() && text[0] == '#') return NumericEntity(text.substr(1));
   std::size_t end = 0;
   while (end < text.size() &&
          (IsAsciiLetter(text[end]) || IsAsciiDigit(text[end])))
@@ -172,7 +173,7 @@ DecodedEntity DecodeEntityAt(std::string_view after_ampersand) {
   if (end == 0 || end >= text.size() || text[end] != ';') return {};
   const std::string_view name = text.substr(0, end);
   for (const NamedEntity& entity : kNamedEntities)
-    if (name == entity.name) return {Utf8Of(entity.code), end + 2};
+    if (name == entity.name) return {Utf8Of(entity.code), end + 1};
   return {};
 }
 
@@ -184,7 +185,7 @@ std::string DecodeEntities(std::string_view text) {
       const DecodedEntity entity = DecodeEntityAt(text.substr(at + 1));
       if (entity.size > 0) {
         decoded += entity.text;
-        at += entity.size - 1;
+        at += entity.size;
         continue;
       }
     }
