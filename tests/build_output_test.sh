@@ -49,7 +49,7 @@ done
 ! grep -qE 'Passed|Start |\*\*\*Skipped' "$work/failed.out" ||
   fail "the summary keeps lines of started, passed or skipped tests: $(grep -E 'Passed|Start |\*\*\*Skipped' "$work/failed.out")"
 [ "$(tail -n 1 "$work/failed.out")" = \
-  "dicewright: tests: 2 passed, 1 failed, 1 skipped, of 4 (the whole log is $work/failed.log)" ] ||
+  "dicewright: tests: 2 passed, 1 failed, 1 skipped, of 4 (log: $work/failed.log)" ] ||
   fail "the last line does not count the tests: $(tail -n 1 "$work/failed.out")"
 
 # ctest that ends before its totals fails the stage.

@@ -68,6 +68,6 @@ summarize_tests() {
   local failed=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
   skipped=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped ' "$log" || true)
   test_counts="$((total - failed - skipped)) passed, $failed failed, $skipped skipped, of $total"
-  echo "dicewright: $label: $test_counts (the whole log is $log)"
+  echo "dicewright: $label: $test_counts (log: $log)"
   [ "$failed" -eq 0 ]
 }
