@@ -681,9 +681,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"check", "t.tin", "--die", "6"},
                   "unknown option \"--die\" for check"},
         UsageCase{{"export", "t.tin", "--format"}, "--format needs a value"},
-        UsageCase{
-            {"export", "t.tin", "--format", "pdf"},
-            "--format must be txt, htm, html, md, csv or json, not \"pdf\""},
+        UsageCase{{"export", "t.tin", "--format", "pdf"},
+                  "--format must be txt, htm, html, md, csv, json or tin, not "
+                  "\"pdf\""},
         UsageCase{{"export", "t.tin", "--die", "1"},
                   "--die needs a whole number from 2 to 10000000, not \"1\""},
         UsageCase{
@@ -701,7 +701,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"export", "t.tin", "-o", "table.doc"},
                   "the name \"table.doc\" does not tell the format; give "
                   "--format (txt, htm, "
-                  "html, md, csv or json)"}));
+                  "html, md, csv, json or tin)"}));
 
 TEST_F(CliTest, HelpOfASubcommand) {
   const Outcome help = Dicewright({"roll", "--help"});
