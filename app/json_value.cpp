@@ -121,7 +121,7 @@ class Parser {
       Expect(':', "\":\" after a member name");
       SkipSpace();
       JsonValue member = Value(depth);
-      value.members.emplace_back(std::move(name), std::move(member));
+      value.members.push_back({std::move(name), std::move(member)});
       SkipSpace();
       if (Take('}')) return value;
       if (!Take(',')) Fail("expected \",\" or \"}\", found " + Shown());

@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+struct JsonMember;
 
 struct JsonValue {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
@@ -15,12 +16,17 @@ struct JsonValue {
   double number = 0;
   std::string text;  // a string's UTF-8, escapes undone
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;  // in file order
+  std::vector<JsonMember> members;  // in file order
   int line = 0;
 
   // The member of that name, the last one when the name repeats (as
   // JavaScript reads it); nullptr when there is none or this is no object.
   const JsonValue* Find(std::string_view name) const;
+};
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 // Outside input is bounded: nesting deeper than this, or more values than

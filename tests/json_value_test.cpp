@@ -61,7 +61,7 @@ TEST(JsonValueTest, ReadsValuesWithTheirLines) {
   // A repeated name reads as its last value, as JavaScript reads it.
   ASSERT_NE(root.Find("name"), nullptr);
   EXPECT_EQ(root.Find("name")->text, "last");
-  EXPECT_EQ(root.members[0].second.text,
+  EXPECT_EQ(root.members[0].value.text,
             "caf\xC3\xA9 \xF0\x9F\x98\x80 \xEF\xBF\xBD!");
   const JsonValue& list = *root.Find("list");
   EXPECT_EQ(list.line, 2);
