@@ -1,106 +1,61 @@
-#include "app/headless_generation.h"
+#include "table/search.h"
 
 #include <bit>
-#include <cstdint>
-#include <string>
-#include <unordered_set>
+#include <utility>
 
-#include "app/generate_pass.h"
-#include "app/model.h"
-#include "platform/device.h"
-#include "platform/pc_keys.h"
-#include "toolkit/console.h"
-#include "toolkit/values.h"
+SearchKeys::SearchKeys(const SearchBounds& bounds)
+    : bounds_(bounds), seen_{std::bit_cast<std::uint32_t>(kStartBias)} {}
 
-namespace {
-
-// The user at the keyboard: it watches the bias that each pass leaves for
-// the next one, and presses a key only when that bias came up before with
-// the same MODIFY, for then the passes would repeat for ever.
-class SearchKeys final : public Device {
- public:
-  explicit SearchKeys(const SearchBounds& bounds) : bounds_(bounds) {}
-  void Present(const ScreenCells&) override {}
-  std::string PollKey() override { return KeyAfterPass(); }
-  // The passes never wait for a key.
-  std::string WaitKey() override { return keys::kEnter; }
-  bool WaitForKey(int) override { return false; }
-
- private:
-  std::string KeyAfterPass() {
-    const std::uint32_t bias = std::bit_cast<std::uint32_t>(TableHeader.bias);
-    if (++passes_ >= bounds_.passes) return GiveUp();
-    // On the way down past the start: one key a pass.
-    if (returning_ > 0) {
-      --returning_;
-      return Press("-", bias);
-    }
-    if (seen_.insert(bias).second) return "";
-    if (ups_ < bounds_.modify_steps) {
-      ++ups_;
-      return Press("+", bias);
-    }
-    if (downs_ < bounds_.modify_steps) {
-      if (downs_ == 0) returning_ = ups_;
-      ++downs_;
-      return Press("-", bias);
-    }
-    return GiveUp();
+char SearchKeys::After(float next_bias) {
+  const auto bias = std::bit_cast<std::uint32_t>(next_bias);
+  if (++passes_ >= bounds_.passes) return 'S';
+  // On the way down past the start: one key a pass.
+  if (returning_ > 0) {
+    --returning_;
+    return Press('-', bias);
   }
-
-  // A new MODIFY makes every state new again.
-  std::string Press(const char* key, std::uint32_t bias) {
-    seen_.clear();
-    seen_.insert(bias);
-    return key;
+  if (seen_.insert(bias).second) return 0;
+  if (ups_ < bounds_.modify_steps) {
+    ++ups_;
+    return Press('+', bias);
   }
-
-  // S stops the search, as it would for the user.
-  static std::string GiveUp() { return "S"; }
-
-  SearchBounds bounds_;
-  std::unordered_set<std::uint32_t> seen_{std::bit_cast<std::uint32_t>(1.0f)};
-  int passes_ = 0;
-  int ups_ = 0;
-  int downs_ = 0;
-  int returning_ = 0;
-};
-
-class DeviceInUse {
- public:
-  explicit DeviceInUse(Device& device) : previous_(CurrentDevice()) {
-    SetDevice(&device);
+  if (downs_ < bounds_.modify_steps) {
+    if (downs_ == 0) returning_ = ups_;
+    ++downs_;
+    return Press('-', bias);
   }
-  ~DeviceInUse() { SetDevice(&previous_); }
-  DeviceInUse(const DeviceInUse&) = delete;
-  DeviceInUse& operator=(const DeviceInUse&) = delete;
+  return 'S';
+}
 
- private:
-  Device& previous_;
-};
+// A new MODIFY makes every state new again.
+char SearchKeys::Press(char key, std::uint32_t bias) {
+  seen_.clear();
+  seen_.insert(bias);
+  return key;
+}
 
-}  // namespace
-
-SearchResult GenerateWithoutScreen(const ModifyReport& report,
-                                   const SearchBounds& bounds) {
+SearchResult SearchRanges(const std::vector<float>& shares,
+                          const Totals& totals, const ModifyReport& report,
+                          const SearchBounds& bounds, const StepWatch& watch) {
   SearchKeys keys(bounds);
-  const DeviceInUse in_use(keys);
   SearchResult result;
-  result.modify = StartGeneration();
-  const int records = WholeNumber(TableHeader.records);
+  result.modify = kStartModify;
+  float bias = kStartBias;
   for (;;) {
-    const float before = result.modify;
-    const PassResult pass = RunPass(result.modify);
+    PassOutcome pass = RangePass(shares, totals, bias, result.modify);
     ++result.passes;
-    if (pass == PassResult::Succeeded) {
-      result.settled = true;
-      TableGenerated = 1;
+    bias = pass.bias;
+    const char key = pass.settled ? 0 : keys.After(bias);
+    const float before = result.modify;
+    result.modify = ModifyAfterKey(result.modify, key);
+    if (watch) watch({result.passes, &pass, key, result.modify});
+    if (pass.settled || key == 'S') {
+      result.settled = pass.settled;
+      result.bias = bias;
+      result.ranges = std::move(pass.ranges);
       return result;
     }
-    if (pass == PassResult::Stopped) return result;
     if (result.modify != before)
-      report({result.passes, EntryTable[static_cast<std::size_t>(records)].high,
-              TableHeader.bias, result.modify > before ? '+' : '-',
-              result.modify});
+      report({result.passes, pass.top, bias, key, result.modify});
   }
 }

@@ -13,20 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "app/core_model.h"
 #include "app/dice_roll.h"
-#include "app/die_ranges.h"
-#include "app/generate_pass.h"
-#include "app/headless_generation.h"
+#include "app/generate.h"
 #include "app/model.h"
 #include "app/program_state.h"
 #include "app/reader.h"
 #include "app/table_files.h"
-#include "app/table_lines.h"
-#include "app/table_source.h"
 #include "platform/hostfs.h"
+#include "table/die_ranges.h"
+#include "table/parser.h"
+#include "table/search.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
 #include "toolkit/disk.h"
+#include "toolkit/text_lines.h"
 #include "toolkit/values.h"
 
 namespace {
@@ -555,23 +556,19 @@ TEST_F(CliTest, TheOscillatingSearchSettlesWithMoreThenLessModify) {
           says + "the ranges settled after 19 passes with MODIFY .501\n");
 }
 
-TEST_F(CliTest, TheSearchGivesUpAtItsBound) {
-  const std::string path = Table("three.tin", "Three\nA {1}\nB {1}\nC {1}\n");
-  ASSERT_EQ(ReadSourceTable(scratch_.Read("three.tin")).entries.size(), 3u);
-  FillModel(ReadSourceTable(scratch_.Read("three.tin")));
+TEST(SearchRangesTest, GivesUpAtItsBound) {
+  const std::vector<float> shares = {1, 1, 1};
+  Totals totals = TotalsOf(shares);
+  ChooseDie(totals);
   int changes = 0;
-  const SearchResult result = GenerateWithoutScreen(
-      [&](const ModifyChange&) { ++changes; }, {0, 100000});
+  const SearchResult result = SearchRanges(
+      shares, totals, [&](const ModifyChange&) { ++changes; }, {0, 100000});
   EXPECT_FALSE(result.settled);
   EXPECT_EQ(result.passes, 5);
   EXPECT_EQ(changes, 0);
-  EXPECT_EQ(TableGenerated, 0);
-  // The device of the test is back.
-  EXPECT_EQ(&CurrentDevice(), &device);
 
-  FillModel(ReadSourceTable(scratch_.Read("three.tin")));
-  EXPECT_FALSE(
-      GenerateWithoutScreen([](const ModifyChange&) {}, {5, 12}).settled);
+  EXPECT_FALSE(SearchRanges(shares, totals, [](const ModifyChange&) {}, {5, 12})
+                   .settled);
 }
 
 TEST_F(CliTest, TheDieLimitNamesTheRarestEntry) {
