@@ -6,17 +6,18 @@
 #include <optional>
 #include <string>
 
+#include "app/core_model.h"
 #include "app/dice_roll.h"
-#include "app/die_ranges.h"
-#include "app/export_formats.h"
-#include "app/generate_pass.h"
-#include "app/headless_generation.h"
-#include "app/model.h"
-#include "app/table_import.h"
-#include "app/table_source.h"
-#include "app/tin_writer.h"
+#include "app/table_files.h"
 #include "platform/exit_hooks.h"
 #include "platform/hostfs.h"
+#include "table/die_ranges.h"
+#include "table/export_formats.h"
+#include "table/parser.h"
+#include "table/passes.h"
+#include "table/search.h"
+#include "table/table_import.h"
+#include "table/tin_writer.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
 #include "toolkit/values.h"
@@ -288,10 +289,18 @@ FileBytes ReadHostFile(const std::string& path) {
 
 struct Ranges {
   bool made = false;
+  int die = 0;
+  std::vector<DieRange> ranges;
   std::vector<TableProblem> problems;
 };
 
-TableProblem TooRare(const SourceTable& table) {
+std::vector<float> SharesOf(const SourceTable& table) {
+  std::vector<float> shares;
+  for (const SourceEntry& entry : table.entries) shares.push_back(entry.shares);
+  return shares;
+}
+
+TableProblem TooRare(const SourceTable& table, float total_shares) {
   const auto rarest =
       std::min_element(table.entries.begin(), table.entries.end(),
                        [](const SourceEntry& a, const SourceEntry& b) {
@@ -299,22 +308,22 @@ TableProblem TooRare(const SourceTable& table) {
                        });
   const int number = static_cast<int>(rarest - table.entries.begin()) + 1;
   return {rarest->line,
-          EntryName(number, *rarest) +
-              " is too rare: " + ShareText(rarest->shares) + " of " +
-              ShareText(TableHeader.totalShares) +
+          EntryName(number, *rarest) + " is too rare: " +
+              ShareText(rarest->shares) + " of " + ShareText(total_shares) +
               " shares needs a die above d" + std::to_string(kLargestDieSides) +
               ", the largest on which every range is exact",
           true};
 }
 
 // The search of the interactive generation; each change of MODIFY is
-// reported on `err` as it is made.
-Ranges SearchRanges(const SourceTable& table, const std::string& path,
-                    std::ostream& err) {
+// reported on `err` as it is made. The model gets the ranges, for the
+// writers' own forms.
+Ranges SearchForRanges(const SourceTable& table, const std::string& path,
+                       std::ostream& err) {
   Ranges ranges;
   int changes = 0;
-  float lowest = 0.5f;
-  float highest = 0.5f;
+  float lowest = kStartModify;
+  float highest = kStartModify;
   const auto report = [&](const ModifyChange& change) {
     if (changes++ == 0)
       err << "dicewright: " << path
@@ -327,8 +336,12 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path,
     lowest = std::min(lowest, change.modify);
     highest = std::max(highest, change.modify);
   };
+  const std::vector<float> shares = SharesOf(table);
+  Totals totals;
   try {
-    const SearchResult result = GenerateWithoutScreen(report);
+    totals = TotalsOf(shares);
+    ChooseDie(totals);
+    const SearchResult result = SearchRanges(shares, totals, report);
     if (!result.settled) {
       ranges.problems.push_back(
           {0,
@@ -343,10 +356,12 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path,
       err << "dicewright: " << path << ": the ranges settled after "
           << result.passes << " passes with MODIFY " << Number(result.modify)
           << "\n";
+    SetGeneratedModel(totals, result.bias, result.ranges);
+    ranges.ranges = WholeRanges(result.ranges);
   } catch (const RunTimeError& error) {
     // Every share is above 0, so the one overflow left is the total's.
     ranges.problems.push_back(
-        error.number() == kTooRareError ? TooRare(table)
+        error.number() == kTooRareError ? TooRare(table, totals.totalShares)
         : error.number() == kOverflow
             ? TableProblem{0,
                            "the shares add up to more than the program's "
@@ -356,6 +371,7 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path,
             : TableProblem{0, ErrorMessage(error.number()), true});
     return ranges;
   }
+  ranges.die = WholeNumber(totals.die);
   ranges.made = true;
   return ranges;
 }
@@ -365,7 +381,7 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path,
 Ranges MakeRanges(const SourceTable& table, const Options& options,
                   const std::string& path, std::ostream& err) {
   FillModel(table);
-  if (!options.die) return SearchRanges(table, path, err);
+  if (!options.die) return SearchForRanges(table, path, err);
   Ranges ranges;
   const std::size_t results = table.entries.size();
   if (static_cast<std::size_t>(*options.die) < results) {
@@ -377,21 +393,21 @@ Ranges MakeRanges(const SourceTable& table, const Options& options,
          true});
     return ranges;
   }
-  std::vector<float> shares;
-  for (const SourceEntry& entry : table.entries) shares.push_back(entry.shares);
-  SetModelRanges(*options.die, LargestRemainderWidths(shares, *options.die));
+  ranges.ranges =
+      LaidEndToEnd(LargestRemainderWidths(SharesOf(table), *options.die));
+  SetModelDieRanges(*options.die, ranges.ranges);
+  ranges.die = *options.die;
   ranges.made = true;
   return ranges;
 }
 
-ExportTable TableToExport(const SourceTable& table) {
+ExportTable TableToExport(const SourceTable& table, const Ranges& ranges) {
   ExportTable exported;
   exported.title = table.title;
-  exported.die = WholeNumber(TableHeader.die);
-  const std::vector<DieRange> ranges = ModelRanges();
-  for (std::size_t i = 0; i < ranges.size(); ++i)
+  exported.die = ranges.die;
+  for (std::size_t i = 0; i < ranges.ranges.size(); ++i)
     exported.rows.push_back(
-        {ranges[i], table.entries[i].result, table.entries[i].shares});
+        {ranges.ranges[i], table.entries[i].result, table.entries[i].shares});
   return exported;
 }
 
@@ -412,7 +428,7 @@ class Run {
 
   int Export() {
     if (!Prepare()) return kExitTableFailed;
-    const ExportTable table = TableToExport(table_);
+    const ExportTable table = TableToExport(table_, ranges_);
     std::string bytes;
     switch (FormatToWrite()) {
       case Format::kTxt:
@@ -442,7 +458,7 @@ class Run {
 
   int Roll() {
     if (!Prepare()) return kExitTableFailed;
-    const ExportTable table = TableToExport(table_);
+    const ExportTable table = TableToExport(table_, ranges_);
     DieRoller roller(options_.seed ? *options_.seed : RandomSeed());
     WriteRolls(roller, table, options_.count, out_);
     return Flushed() ? kExitSuccess : kExitTableFailed;
@@ -454,21 +470,20 @@ class Run {
     table_ = *table;
     for (const TableProblem& problem : table_.problems)
       out_ << Located(path(), problem) << "\n";
-    Ranges ranges;
     if (table_.Loads()) {
-      ranges = MakeRanges(table_, options_, path(), err_);
-      for (const TableProblem& problem : ranges.problems)
+      ranges_ = MakeRanges(table_, options_, path(), err_);
+      for (const TableProblem& problem : ranges_.problems)
         out_ << Located(path(), problem) << "\n";
     }
     out_ << "encoding: " << EncodingName(table_) << "\n"
          << "title: " << table_.title << "\n"
          << "results: " << table_.entries.size() << "\n";
-    if (!ranges.made) {
+    if (!ranges_.made) {
       out_ << "die: none, the table does not generate\n";
       Flushed();
       return kExitTableFailed;
     }
-    WriteChances(TableToExport(table_));
+    WriteChances(TableToExport(table_, ranges_));
     return Flushed() ? kExitSuccess : kExitTableFailed;
   }
 
@@ -496,9 +511,9 @@ class Run {
       ReportFatal(table_.problems);
       return false;
     }
-    const Ranges ranges = MakeRanges(table_, options_, path(), err_);
-    ReportFatal(ranges.problems);
-    return ranges.made;
+    ranges_ = MakeRanges(table_, options_, path(), err_);
+    ReportFatal(ranges_.problems);
+    return ranges_.made;
   }
 
   // The table as a table-input file, or false when a text cannot be one
@@ -603,6 +618,7 @@ class Run {
   std::ostream& out_;
   std::ostream& err_;
   SourceTable table_;
+  Ranges ranges_;
 };
 
 }  // namespace

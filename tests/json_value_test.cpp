@@ -1,4 +1,4 @@
-#include "app/json_value.h"
+#include "table/json_value.h"
 
 #include <gtest/gtest.h>
 

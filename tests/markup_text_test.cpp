@@ -1,11 +1,11 @@
-#include "app/markup_text.h"
+#include "table/markup_text.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "app/import_md.h"
+#include "table/import_md.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/cli.h"
-#include "app/generate_pass.h"
+#include "app/generate.h"
 #include "app/program_state.h"
 #include "app/reader.h"
 #include "app/table_files.h"

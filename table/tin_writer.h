@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/export_formats.h"
+#include "table/export_formats.h"
 
 struct TableInputText {
   std::string bytes;

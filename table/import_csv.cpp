@@ -1,10 +1,10 @@
-#include "app/import_csv.h"
+#include "table/import_csv.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/import_number.h"
+#include "table/import_number.h"
 #include "toolkit/strings.h"
 #include "toolkit/text.h"
 

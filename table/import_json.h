@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/imported_table.h"
+#include "table/imported_table.h"
 
 // The title is "name", else `fallback_title`. A result's text is its "name"
 // when that is not blank, else its "text", else its "description", the

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/imported_table.h"
+#include "table/imported_table.h"
 
 // A first column of ranges (its heading a die such as "d6" or "d%", or
 // "roll", "range" or blank, or every cell a range) gives each result the

@@ -1,4 +1,4 @@
-#include "app/import_number.h"
+#include "table/import_number.h"
 
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"

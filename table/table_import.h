@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/table_source.h"
+#include "table/parser.h"
 
 enum class TableFormat { kTin, kJson, kCsv, kMd };
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/imported_table.h"
+#include "table/imported_table.h"
 
 // The text is the column "result" or "text"; the shares are "shares" or
 // "weight", else the width from "low" and "high". Names are matched in any

@@ -1,6 +1,6 @@
-#include "app/tin_writer.h"
+#include "table/tin_writer.h"
 
-#include "app/model.h"
+#include "table/parser.h"
 #include "toolkit/text.h"
 
 namespace {

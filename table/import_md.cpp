@@ -1,14 +1,14 @@
-#include "app/import_md.h"
+#include "table/import_md.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/import_number.h"
-#include "app/markup_text.h"
-#include "app/table_lines.h"
+#include "table/import_number.h"
+#include "table/markup_text.h"
 #include "toolkit/strings.h"
 #include "toolkit/text.h"
+#include "toolkit/text_lines.h"
 
 namespace {
 

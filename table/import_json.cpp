@@ -1,4 +1,4 @@
-#include "app/import_json.h"
+#include "table/import_json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/json_value.h"
-#include "app/markup_text.h"
+#include "table/json_value.h"
+#include "table/markup_text.h"
 #include "toolkit/text.h"
 
 namespace {

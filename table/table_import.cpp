@@ -1,14 +1,14 @@
-#include "app/table_import.h"
+#include "table/table_import.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "app/export_formats.h"
-#include "app/generate_pass.h"
-#include "app/import_csv.h"
-#include "app/import_json.h"
-#include "app/import_md.h"
-#include "app/model.h"
+#include "table/export_formats.h"
+#include "table/import_csv.h"
+#include "table/import_json.h"
+#include "table/import_md.h"
+#include "table/parser.h"
+#include "table/passes.h"
 #include "toolkit/strings.h"
 #include "toolkit/text.h"
 #include "toolkit/values.h"

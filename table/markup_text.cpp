@@ -1,4 +1,4 @@
-#include "app/markup_text.h"
+#include "table/markup_text.h"
 
 #include <algorithm>
 #include <cstdint>
