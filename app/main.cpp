@@ -66,7 +66,7 @@ bool IsOption(int argc, char** argv, const char* option) {
 }
 
 // The text on standard output, and the exit status: 1, with a message, when
-// it cannot be written (a full disk, a closed pipe).
+// it cannot be written (a full disk).
 int WriteOut(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
