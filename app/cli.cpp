@@ -226,9 +226,12 @@ Options ParseArguments(const Subcommand& subcommand,
 
 // ---- Messages
 
+// A problem where editors find it, "FILE:LINE: message". The path and the
+// message (which may quote a result) are shown, never acted on.
 std::string Located(const std::string& path, const TableProblem& problem) {
-  return path + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
-         ": " + problem.message;
+  return VisibleText(
+      path + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
+      ": " + problem.message);
 }
 
 std::string Number(float value) { return TrimLeft(NumberText(value)); }
@@ -299,8 +302,9 @@ TableProblem TooRare(const SourceTable& table, float total_shares) {
 // The search of the interactive generation; each change of MODIFY is
 // reported on `err` as it is made. The model gets the ranges, for the
 // writers' own forms.
-Ranges SearchForRanges(const SourceTable& table, const std::string& path,
+Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
                        std::ostream& err) {
+  const std::string path = VisibleText(table_path);
   Ranges ranges;
   int changes = 0;
   float lowest = kStartModify;
@@ -404,8 +408,12 @@ std::string EncodingName(const SourceTable& table) {
 
 class Run {
  public:
-  Run(const Options& options, std::ostream& out, std::ostream& err)
-      : options_(options), out_(out), err_(err) {}
+  Run(const Options& options, std::ostream& out, std::ostream& err,
+      bool out_is_terminal)
+      : options_(options),
+        out_(out),
+        err_(err),
+        out_is_terminal_(out_is_terminal) {}
 
   int Export() {
     if (!Prepare()) return kExitTableFailed;
@@ -414,6 +422,9 @@ class Run {
     switch (FormatToWrite()) {
       case Format::kTxt:
         bytes = TextFileBytes();
+        // A terminal shows the file's text: the bytes of a code page 437
+        // table as their letters.
+        if (ToTerminal()) bytes = DecodeText(bytes, table_.encoding);
         break;
       case Format::kHtm:
         bytes = HtmlFileBytes();
@@ -431,12 +442,16 @@ class Run {
         bytes = FoundryJson(table);
         break;
     }
+    // txt, htm and csv are data and keep a table's bytes in a file or a
+    // pipe; the other formats show every control code themselves.
+    if (ToTerminal()) bytes = VisibleLines(bytes);
     return WriteResult(bytes);
   }
 
   int Roll() {
     if (!Prepare()) return kExitTableFailed;
-    const ExportTable table = TableToExport(table_, ranges_);
+    ExportTable table = TableToExport(table_, ranges_);
+    for (ExportRow& row : table.rows) row.text = VisibleText(row.text);
     DieRoller roller(options_.seed ? *options_.seed : RandomSeed());
     WriteRolls(roller, table, options_.count, out_);
     return Flushed() ? kExitSuccess : kExitTableFailed;
@@ -454,7 +469,7 @@ class Run {
         out_ << Located(path(), problem) << "\n";
     }
     out_ << "encoding: " << EncodingName(table_) << "\n"
-         << "title: " << table_.title << "\n"
+         << "title: " << VisibleText(table_.title) << "\n"
          << "results: " << table_.entries.size() << "\n";
     if (!ranges_.made) {
       out_ << "die: none, the table does not generate\n";
@@ -471,7 +486,8 @@ class Run {
   std::optional<SourceTable> Read() {
     const FileBytes file = ReadHostFile(path());
     if (!file.error.empty()) {
-      err_ << "dicewright: " << path() << ": " << file.error << "\n";
+      err_ << "dicewright: " << VisibleText(path()) << ": " << file.error
+           << "\n";
       return std::nullopt;
     }
     return ReadSourceTable(file.bytes);
@@ -496,6 +512,10 @@ class Run {
     for (const TableProblem& problem : problems)
       if (problem.fatal)
         err_ << "dicewright: " << Located(path(), problem) << "\n";
+  }
+
+  bool ToTerminal() const {
+    return out_is_terminal_ && (!options_.output || *options_.output == "-");
   }
 
   Format FormatToWrite() const {
@@ -527,7 +547,7 @@ class Run {
         hostfs::AbandonReplacement(replacement);
     }
     if (error == kOk) return kExitSuccess;
-    err_ << "dicewright: " << file << ": " << ErrorMessage(error)
+    err_ << "dicewright: " << VisibleText(file) << ": " << ErrorMessage(error)
          << (target.exists ? "; the file keeps its old contents"
                            : "; nothing was written")
          << "\n";
@@ -555,13 +575,14 @@ class Run {
       const std::string chance = ChanceText(row.range.Width(), table.die) + "%";
       out_ << std::string(range_width - range.size(), ' ') << range << "  "
            << std::string(chance_width - chance.size(), ' ') << chance << "  "
-           << row.text << "\n";
+           << VisibleText(row.text) << "\n";
     }
   }
 
   const Options& options_;
   std::ostream& out_;
   std::ostream& err_;
+  bool out_is_terminal_;
   SourceTable table_;
   Ranges ranges_;
 };
@@ -573,7 +594,7 @@ bool IsSubcommand(std::string_view argument) {
 }
 
 int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, bool out_is_terminal) {
   const Subcommand& subcommand = *FindSubcommand(arguments.at(0));
   Options options;
   try {
@@ -589,7 +610,7 @@ int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
       throw UsageError{"\"" + *options.output +
                        "\" is the table itself; export to another file"};
   } catch (const UsageError& error) {
-    err << "dicewright: " << error.message << "\n"
+    err << "dicewright: " << VisibleText(error.message) << "\n"
         << subcommand.usage << "Try \"dicewright " << subcommand.name
         << " --help\".\n";
     return kExitUsage;
@@ -597,9 +618,11 @@ int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
   if (options.help) {
     out << subcommand.usage << subcommand.help;
     out.flush();
-    return kExitSuccess;
+    if (out) return kExitSuccess;
+    err << "dicewright: standard output: the write failed\n";
+    return kExitTableFailed;
   }
-  Run run(options, out, err);
+  Run run(options, out, err, out_is_terminal);
   switch (subcommand.command) {
     case Command::kExport:
       return run.Export();
