@@ -523,9 +523,10 @@ int SyncDirectory(const std::string& directory) {
   const int fd = HostOpenDirectoryHandle(directory);
   if (fd < 0)
     return errno == EACCES || errno == EPERM ? kOk : ErrorForErrno(errno, true);
-  int error =
+  const int error =
       HostSync(fd) == 0 || errno == EINVAL ? kOk : ErrorForErrno(errno, true);
-  if (HostClose(fd) != 0 && error == kOk) error = ErrorForErrno(errno, true);
+  // Opened only to be synced: its close has nothing left to lose.
+  HostClose(fd);
   return error;
 }
 

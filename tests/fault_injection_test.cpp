@@ -7,16 +7,19 @@
 // run-time error of its errno (or, where the program takes it into its own
 // hands, the write goes through as if nothing had failed).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <sstream>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/cli.h"
 #include "app/model.h"
 #include "app/writers.h"
 #include "files/descriptions.h"
@@ -192,7 +195,7 @@ class Walker {
         if (injection.survived) {
           EXPECT_EQ(faulted.error, 0);
         }
-        if (faulted.error != 0) {
+        if (faulted.error != 0 && numbers_) {
           EXPECT_EQ(faulted.error, injection.number);
         }
         const int removals =
@@ -226,7 +229,8 @@ class Walker {
   int calls(Operation operation) const {
     return calls_[static_cast<std::size_t>(operation)];
   }
-  int injected() const { return injected_; }
+  // For a run that fails with -1 for whatever failed.
+  void IgnoreNumbers() { numbers_ = false; }
 
  private:
   static int FailureCount() {
@@ -237,6 +241,7 @@ class Walker {
   }
 
   std::string directory_;
+  bool numbers_ = true;
   std::array<int, hostfs::kOperations> calls_{};
   int injected_ = 0;
   int survived_ = 0;
@@ -426,6 +431,118 @@ TEST_F(FaultWalk, DescriptionRewriteLeavesTheOldFileOrTheNewOne) {
   }
   walker_.PrintFigures("description rewrite");
   EXPECT_GT(walker_.calls(Operation::Lock), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The replacement itself, over an old file that it replaces in three
+// writes: its every call fails in turn, in every way.
+TEST_F(FaultWalk, ReplacementIsOldOrNewAndReportsWhatItLeaves) {
+  const std::string old_text = "old contents\r\n";
+  const std::vector<std::string> parts = {std::string(5000, 'a'), "middle\r\n",
+                                          std::string(7000, 'z')};
+  std::string new_text;
+  for (const std::string& part : parts) new_text += part;
+  const std::string target_path = scratch_ / "table.txt";
+  ASSERT_EQ(::chmod(scratch_.Write("table.txt", old_text).c_str(), 0640), 0);
+  auto lay = [&] {
+    Lay({{"table.txt", old_text}});
+    ASSERT_EQ(::chmod(target_path.c_str(), 0640), 0);
+  };
+  bool replaced = false;
+  auto run = [&] {
+    Outcome outcome;
+    hostfs::Replacement replacement;
+    const hostfs::Target target = hostfs::HostTarget(target_path);
+    outcome.error = target.error;
+    if (outcome.error == 0) outcome.error = replacement.Begin(target);
+    for (const std::string& part : parts)
+      if (outcome.error == 0) outcome.error = replacement.Write(part);
+    if (outcome.error == 0) outcome.error = replacement.Commit();
+    replaced = replacement.replaced();
+    // Its end of scope cleans up whatever a failure left.
+    replacement.Abandon();
+    outcome.left_behind = replacement.left_behind();
+    outcome.counts = Counts();
+    hostfs::ClearFaults();
+    return outcome;
+  };
+  auto check = [&](int error) {
+    const std::string now = scratch_.Read("table.txt");
+    EXPECT_TRUE(now == old_text || now == new_text) << now.size() << " bytes";
+    // Only a failure after the rename leaves the new file, and says so.
+    EXPECT_EQ(now == new_text, error == 0 || replaced);
+    struct stat info;
+    ASSERT_EQ(::stat(target_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"table.txt"});
+  };
+  walker_.Walk(lay, run, check);
+  walker_.PrintFigures("replacement");
+  for (const Operation operation :
+       {Operation::Write, Operation::Rename, Operation::Close, Operation::Open,
+        Operation::OpenDirectory, Operation::Sync, Operation::Chown,
+        Operation::Chmod, Operation::Stat})
+    EXPECT_GT(walker_.calls(operation), 0) << NameOf(operation);
+}
+
+// The command line's -o: the exit status and message say what happened.
+TEST_F(FaultWalk, CommandLineOutputIsOldOrNew) {
+  const std::string table = "Treasure\r\nCopper coins {70}\r\nA gem {30}\r\n";
+  const std::string old_text = "old export\r\n";
+  std::string message;
+  auto lay = [&] {
+    Lay({{"hoard.tin", table}, {"out.md", old_text}});
+  };
+  auto run = [&] {
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome outcome;
+    const int status = RunSubcommand(
+        {"export", scratch_ / "hoard.tin", "-o", scratch_ / "out.md"}, out,
+        err);
+    outcome.counts = Counts();
+    hostfs::ClearFaults();
+    message = err.str();
+    EXPECT_EQ(status == 0, message.empty()) << message;
+    // The command line has no run-time error of its own: any failure of the
+    // write stands for the injected one.
+    outcome.error = status == 0 ? 0 : -1;
+    const std::string marker = "the temporary file ";
+    if (const std::size_t at = message.find(marker); at != std::string::npos)
+      outcome.left_behind = message.substr(
+          at + marker.size(),
+          message.find(" could not be removed") - at - marker.size());
+    return outcome;
+  };
+  std::string new_text;
+  auto check = [&](int error) {
+    const std::string now = scratch_.Read("out.md");
+    if (error == 0 && new_text.empty()) new_text = now;
+    EXPECT_NE(new_text, old_text);
+    EXPECT_TRUE(now == old_text || now == new_text) << now.size() << " bytes";
+    // A failure of the output, not of the table's reading, says whether the
+    // old file stands: only the directory's sync fails after the rename.
+    const bool written = message.find("; the file is written, but a crash") !=
+                         std::string::npos;
+    if (written) {
+      EXPECT_EQ(now, new_text);
+    } else if (error != 0 && message.find("out.md: ") != std::string::npos) {
+      EXPECT_EQ(now, old_text) << message;
+      EXPECT_TRUE(message.find("; the file keeps its old contents") !=
+                      std::string::npos ||
+                  message.find("; nothing was written") != std::string::npos)
+          << message;
+    }
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"hoard.tin", "out.md"}));
+  };
+  // The command line reports a message, not a number: what the files hold
+  // and what the message says are checked.
+  walker_.IgnoreNumbers();
+  walker_.Walk(lay, run, check);
+  walker_.PrintFigures("command line -o");
 }
 
 }  // namespace

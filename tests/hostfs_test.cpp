@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -717,6 +719,90 @@ TEST_F(HostTree, FreeSpaceFromTheFileSystem) {
   EXPECT_EQ(space.error, 0);
   EXPECT_GT(space.bytes, 0u);
   EXPECT_EQ(hostfs::FreeSpaceOf(Host("gone")).error, 76);
+}
+
+}  // namespace
+
+namespace {
+
+// Another process holds a directory's lock until told to let go, through
+// two pipes: it says when it holds it, and lets go when its pipe is closed.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& directory) {
+    int held[2];
+    int release[2];
+    if (::pipe(held) != 0 || ::pipe(release) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(held[0]);
+      ::close(release[1]);
+      hostfs::DirectoryLock lock;
+      const int taken = lock.Take(directory, {}, [] {});
+      const char answer = taken == 0 ? 'y' : 'n';
+      if (::write(held[1], &answer, 1) != 1) ::_exit(2);
+      char ignored;
+      while (::read(release[0], &ignored, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(held[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char answer = 'n';
+    holding_ = ::read(held[0], &answer, 1) == 1 && answer == 'y';
+    ::close(held[0]);
+  }
+  ~LockHolder() {
+    LetGo();
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  bool holding() const { return holding_; }
+  void LetGo() {
+    if (release_ >= 0) ::close(release_);
+    release_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool holding_ = false;
+};
+
+TEST_F(HostTree, DirectoryLockWaitsForAnotherProcessAndSaysSo) {
+  LockHolder holder(root);
+  ASSERT_TRUE(holder.holding());
+  // The holder lets go only once the waiting has been reported, so the
+  // lock is taken after the report and not before.
+  int reports = 0;
+  hostfs::DirectoryLock lock;
+  EXPECT_EQ(lock.Take(root, {50, 60000},
+                      [&] {
+                        ++reports;
+                        holder.LetGo();
+                      }),
+            0);
+  EXPECT_EQ(reports, 1);
+  // Held now: a third taker waits in turn.
+  bool waited = false;
+  hostfs::DirectoryLock other;
+  EXPECT_EQ(other.Take(root, {0, 100}, [&] { waited = true; }), kDeviceTimeout);
+  EXPECT_TRUE(waited);
+  lock.Release();
+  EXPECT_EQ(other.Take(root, {0, 100}, [] {}), 0);
+}
+
+TEST_F(HostTree, DirectoryLockGivesUpOnAHolderThatKeepsIt) {
+  LockHolder holder(root);
+  ASSERT_TRUE(holder.holding());
+  int reports = 0;
+  hostfs::DirectoryLock lock;
+  EXPECT_EQ(lock.Take(root, {20, 200}, [&] { ++reports; }), kDeviceTimeout);
+  EXPECT_EQ(reports, 1);
+  holder.LetGo();
 }
 
 }  // namespace
