@@ -13,9 +13,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <sstream>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -493,9 +493,7 @@ TEST_F(FaultWalk, CommandLineOutputIsOldOrNew) {
   const std::string table = "Treasure\r\nCopper coins {70}\r\nA gem {30}\r\n";
   const std::string old_text = "old export\r\n";
   std::string message;
-  auto lay = [&] {
-    Lay({{"hoard.tin", table}, {"out.md", old_text}});
-  };
+  auto lay = [&] { Lay({{"hoard.tin", table}, {"out.md", old_text}}); };
   auto run = [&] {
     std::ostringstream out;
     std::ostringstream err;
@@ -525,8 +523,8 @@ TEST_F(FaultWalk, CommandLineOutputIsOldOrNew) {
     EXPECT_TRUE(now == old_text || now == new_text) << now.size() << " bytes";
     // A failure of the output, not of the table's reading, says whether the
     // old file stands: only the directory's sync fails after the rename.
-    const bool written = message.find("; the file is written, but a crash") !=
-                         std::string::npos;
+    const bool written =
+        message.find("; the file is written, but a crash") != std::string::npos;
     if (written) {
       EXPECT_EQ(now, new_text);
     } else if (error != 0 && message.find("out.md: ") != std::string::npos) {
