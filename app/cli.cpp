@@ -538,19 +538,21 @@ class Run {
     const hostfs::Target target = hostfs::HostTarget(file);
     hostfs::Replacement replacement;
     int error = target.error;
-    if (error == kOk) error = hostfs::BeginReplacement(target, replacement);
-    if (error == kOk) {
-      error = hostfs::WriteAll(replacement, bytes);
-      if (error == kOk)
-        error = hostfs::CommitReplacement(replacement);
-      else
-        hostfs::AbandonReplacement(replacement);
-    }
+    if (error == kOk) error = replacement.Begin(target);
+    if (error == kOk) error = replacement.Write(bytes);
+    if (error == kOk) error = replacement.Commit();
+    replacement.Abandon();
     if (error == kOk) return kExitSuccess;
-    err_ << "dicewright: " << VisibleText(file) << ": " << ErrorMessage(error)
-         << (target.exists ? "; the file keeps its old contents"
-                           : "; nothing was written")
-         << "\n";
+    err_ << "dicewright: " << VisibleText(file) << ": " << ErrorMessage(error);
+    if (replacement.replaced())
+      err_ << "; the file is written, but a crash may yet lose it";
+    else
+      err_ << (target.exists ? "; the file keeps its old contents"
+                             : "; nothing was written");
+    if (!replacement.left_behind().empty())
+      err_ << "; the temporary file " << VisibleText(replacement.left_behind())
+           << " could not be removed";
+    err_ << "\n";
     return kExitTableFailed;
   }
 
