@@ -245,9 +245,12 @@ Options ParseArguments(const Subcommand& subcommand,
 
 // ---- Messages
 
+// A problem where editors find it, "FILE:LINE: message". The path and the
+// message (which may quote a result) are shown, never acted on.
 std::string Located(const std::string& path, const TableProblem& problem) {
-  return path + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
-         ": " + problem.message;
+  return VisibleText(
+      path + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
+      ": " + problem.message);
 }
 
 std::string Number(float value) { return TrimLeft(NumberText(value)); }
@@ -318,8 +321,9 @@ TableProblem TooRare(const SourceTable& table, float total_shares) {
 // The search of the interactive generation; each change of MODIFY is
 // reported on `err` as it is made. The model gets the ranges, for the
 // writers' own forms.
-Ranges SearchForRanges(const SourceTable& table, const std::string& path,
+Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
                        std::ostream& err) {
+  const std::string path = VisibleText(table_path);
   Ranges ranges;
   int changes = 0;
   float lowest = kStartModify;
@@ -423,8 +427,12 @@ std::string EncodingName(const SourceTable& table) {
 
 class Run {
  public:
-  Run(const Options& options, std::ostream& out, std::ostream& err)
-      : options_(options), out_(out), err_(err) {}
+  Run(const Options& options, std::ostream& out, std::ostream& err,
+      bool out_is_terminal)
+      : options_(options),
+        out_(out),
+        err_(err),
+        out_is_terminal_(out_is_terminal) {}
 
   int Export() {
     if (!Prepare()) return kExitTableFailed;
@@ -433,6 +441,9 @@ class Run {
     switch (FormatToWrite()) {
       case Format::kTxt:
         bytes = TextFileBytes();
+        // A terminal shows the file's text: the bytes of a code page 437
+        // table as their letters.
+        if (ToTerminal()) bytes = DecodeText(bytes, table_.encoding);
         break;
       case Format::kHtm:
         bytes = HtmlFileBytes();
@@ -453,12 +464,16 @@ class Run {
         if (!TableInputBytes(table, bytes)) return kExitTableFailed;
         break;
     }
+    // txt, htm and csv are data and keep a table's bytes in a file or a
+    // pipe; the other formats show every control code themselves.
+    if (ToTerminal()) bytes = VisibleLines(bytes);
     return WriteResult(bytes);
   }
 
   int Roll() {
     if (!Prepare()) return kExitTableFailed;
-    const ExportTable table = TableToExport(table_, ranges_);
+    ExportTable table = TableToExport(table_, ranges_);
+    for (ExportRow& row : table.rows) row.text = VisibleText(row.text);
     DieRoller roller(options_.seed ? *options_.seed : RandomSeed());
     WriteRolls(roller, table, options_.count, out_);
     return Flushed() ? kExitSuccess : kExitTableFailed;
@@ -476,7 +491,7 @@ class Run {
         out_ << Located(path(), problem) << "\n";
     }
     out_ << "encoding: " << EncodingName(table_) << "\n"
-         << "title: " << table_.title << "\n"
+         << "title: " << VisibleText(table_.title) << "\n"
          << "results: " << table_.entries.size() << "\n";
     if (!ranges_.made) {
       out_ << "die: none, the table does not generate\n";
@@ -493,7 +508,8 @@ class Run {
   std::optional<SourceTable> Read() {
     const FileBytes file = ReadHostFile(path());
     if (!file.error.empty()) {
-      err_ << "dicewright: " << path() << ": " << file.error << "\n";
+      err_ << "dicewright: " << VisibleText(path()) << ": " << file.error
+           << "\n";
       return std::nullopt;
     }
     return ReadTableAs(
@@ -553,6 +569,10 @@ class Run {
         err_ << "dicewright: " << Located(path(), problem) << "\n";
   }
 
+  bool ToTerminal() const {
+    return out_is_terminal_ && (!options_.output || *options_.output == "-");
+  }
+
   Format FormatToWrite() const {
     if (options_.format) return *options_.format;
     // The extension was checked with the command line.
@@ -573,19 +593,21 @@ class Run {
     const hostfs::Target target = hostfs::HostTarget(file);
     hostfs::Replacement replacement;
     int error = target.error;
-    if (error == kOk) error = hostfs::BeginReplacement(target, replacement);
-    if (error == kOk) {
-      error = hostfs::WriteAll(replacement, bytes);
-      if (error == kOk)
-        error = hostfs::CommitReplacement(replacement);
-      else
-        hostfs::AbandonReplacement(replacement);
-    }
+    if (error == kOk) error = replacement.Begin(target);
+    if (error == kOk) error = replacement.Write(bytes);
+    if (error == kOk) error = replacement.Commit();
+    replacement.Abandon();
     if (error == kOk) return kExitSuccess;
-    err_ << "dicewright: " << file << ": " << ErrorMessage(error)
-         << (target.exists ? "; the file keeps its old contents"
-                           : "; nothing was written")
-         << "\n";
+    err_ << "dicewright: " << VisibleText(file) << ": " << ErrorMessage(error);
+    if (replacement.replaced())
+      err_ << "; the file is written, but a crash may yet lose it";
+    else
+      err_ << (target.exists ? "; the file keeps its old contents"
+                             : "; nothing was written");
+    if (!replacement.left_behind().empty())
+      err_ << "; the temporary file " << VisibleText(replacement.left_behind())
+           << " could not be removed";
+    err_ << "\n";
     return kExitTableFailed;
   }
 
@@ -610,13 +632,14 @@ class Run {
       const std::string chance = ChanceText(row.range.Width(), table.die) + "%";
       out_ << std::string(range_width - range.size(), ' ') << range << "  "
            << std::string(chance_width - chance.size(), ' ') << chance << "  "
-           << row.text << "\n";
+           << VisibleText(row.text) << "\n";
     }
   }
 
   const Options& options_;
   std::ostream& out_;
   std::ostream& err_;
+  bool out_is_terminal_;
   SourceTable table_;
   Ranges ranges_;
 };
@@ -628,7 +651,7 @@ bool IsSubcommand(std::string_view argument) {
 }
 
 int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, bool out_is_terminal) {
   const Subcommand& subcommand = *FindSubcommand(arguments.at(0));
   Options options;
   try {
@@ -644,7 +667,7 @@ int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
       throw UsageError{"\"" + *options.output +
                        "\" is the table itself; export to another file"};
   } catch (const UsageError& error) {
-    err << "dicewright: " << error.message << "\n"
+    err << "dicewright: " << VisibleText(error.message) << "\n"
         << subcommand.usage << "Try \"dicewright " << subcommand.name
         << " --help\".\n";
     return kExitUsage;
@@ -652,9 +675,11 @@ int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
   if (options.help) {
     out << subcommand.usage << subcommand.help << kFromHelp;
     out.flush();
-    return kExitSuccess;
+    if (out) return kExitSuccess;
+    err << "dicewright: standard output: the write failed\n";
+    return kExitTableFailed;
   }
-  Run run(options, out, err);
+  Run run(options, out, err, out_is_terminal);
   switch (subcommand.command) {
     case Command::kExport:
       return run.Export();
