@@ -393,6 +393,7 @@ TEST_P(TinRefusalTest, ATextNoLineCanHoldIsRefusedByName) {
   EXPECT_EQ(scratch_.Read("odd.tin"), "old contents");
 }
 
+// The message names the text with its control characters as pictures.
 INSTANTIATE_TEST_SUITE_P(
     Texts, TinRefusalTest,
     ::testing::Values(
@@ -402,11 +403,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"half}",
                     "half}) holds \"}\", which a line of a table-input file "
                     "cannot hold beside its share"},
-        RefusedCase{"two\\nlines",
-                    "two\nlines) holds a line break, which would end its "
-                    "line of the table-input file"},
+        RefusedCase{
+            "two\\nlines",
+            "two\xE2\x90\x8Alines) holds a line break, which would end its "
+            "line of the table-input file"},
         RefusedCase{"end\\u001aof file",
-                    "end\x1a"
+                    "end\xE2\x90\x9A"
                     "of file) holds a control character (code 26) "
                     "that the table-input file's line rules do not keep"}));
 
