@@ -563,6 +563,19 @@ TEST_F(WriterSelectTest, LongNamedTableIsDescribedUnderItsHostName) {
   EXPECT_EQ(Description("MYTABL~1.TIN"), "");
 }
 
+// The new file keeps its lower-case name, the table-input file the host's
+// spelling of it.
+TEST_F(WriterSelectTest, ShortNamesAreRecordedAsTheHostSpellsThem) {
+  scratch_.Write("kanji.tin", "input");
+  Keys(CreateKeys("KANJI"));
+  WriteTextTable();
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(scratch_.Read("kanji.txt"), kTreasureText);
+  const std::string title = "Treasure" + std::string(32, ' ');
+  EXPECT_EQ(scratch_.Read("descript.ion"),
+            "kanji.txt " + title + "\r\nkanji.tin " + title + "\r\n");
+}
+
 TEST_F(WriterSelectTest, OverwriteReplacesTheOldContentsCompletely) {
   scratch_.Write("out.txt", std::string(5000, 'o'));
   // The listed file by its number, then "Yes, do it" on the overwrite bar;
