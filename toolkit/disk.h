@@ -48,6 +48,9 @@ std::string CurrentDirectory();
 // after "" is error 5.
 std::string FirstMatch(std::string_view pattern);
 std::string NextMatch();
+// The host name of the file that FirstMatch or NextMatch gave last ("My
+// table.tin" for MYTABL~1.TIN); "" once the search has ended.
+std::string MatchHostName();
 // The number of ordinary files that match, as DeleteMatching finds them: 53
 // when none does, 76 for a missing directory, 64 for a malformed pattern.
 int CountMatching(std::string_view pattern);
