@@ -484,6 +484,37 @@ TEST_F(Selector, ChangeDiskSpecUpperCasesAndAddsTheSeparator) {
   EXPECT_EQ(LastDirectory, "T:TABLES\\");
 }
 
+// A host path is taken in its DOS form: the next call opens there, on its
+// drive, and lists it again.
+TEST_F(Selector, ChangeDiskSpecTakesAHostPathInItsDosForm) {
+  Touch("My tables/a.tin");
+  Touch("b.tin");
+  Keys({keys::kEnter, "", "", keys::kUp, keys::kEnter, keys::kRight,
+        keys::kEnter, keys::kCtrlY});
+  for (char ch : (root_ / "My tables").string()) Keys({std::string(1, ch)});
+  Keys({keys::kEnter, "", "1", keys::kEnter});
+  EXPECT_EQ(Select("N", "T:\\"), "T:\\MYTABL~1\\A.TIN");
+  EXPECT_EQ(LastDirectory, "T:\\MYTABL~1\\");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+
+  recorder_.shots.clear();
+  Keys({keys::kEnter, "", "1", keys::kEnter});
+  EXPECT_EQ(Select("N", "U:\\"), "T:\\MYTABL~1\\A.TIN");
+  EXPECT_EQ(ShotTrimmed(1, 4), "  1  A.TIN");
+}
+
+// A path that the host does not have is a DOS directory, as it always was:
+// here from the root of drive T:, where the process works.
+TEST_F(Selector, ChangeDiskSpecTakesAnUnknownSlashPathAsDos) {
+  Touch("tables/a.tin");
+  fs::current_path(root_);
+  Keys({keys::kEnter, keys::kDown, keys::kEnter, keys::kRight, keys::kEnter,
+        keys::kCtrlY});
+  Keys({"/", "t", "a", "b", "l", "e", "s", keys::kEnter, "", keys::kHome,
+        keys::kEnter});
+  EXPECT_EQ(Select(), "/TABLES\\A.TIN");
+}
+
 // An emptied field is "\": the root of the current drive.
 TEST_F(Selector, ChangeDiskSpecEmptiedListsTheRoot) {
   Touch("root.tin");

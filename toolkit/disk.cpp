@@ -311,6 +311,11 @@ std::string CurrentDirectory() {
   return directory.path;
 }
 
+std::string DosFormOf(const std::string& host_path) {
+  const hostfs::DosDirectory directory = hostfs::DosPathOf(host_path);
+  return directory.error == kOk ? directory.path : "";
+}
+
 std::string FirstMatch(std::string_view pattern) {
   g_search = MatchState{};
   const hostfs::Search found = hostfs::FindMatches(pattern, false);

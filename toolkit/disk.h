@@ -42,6 +42,9 @@ void ResetDisk();
 
 // The current drive and directory: C:\TABLES, or C:\ at the root.
 std::string CurrentDirectory();
+// The DOS form of a host path that is there, from its drive on
+// ("/home/ann/My tables" is C:\HOME\ANN\MYTABL~1); "" for one that is not.
+std::string DosFormOf(const std::string& host_path);
 // Directory search: the 8.3 name of the first or next ordinary file that
 // matches the pattern, "" when there is none (a missing directory or drive
 // included). A pattern ending in "\" or ":" has "*.*" added. A NextMatch
