@@ -231,10 +231,13 @@ TEST_P(TableWriteFaults, EveryFileIsOldOrCompleteAndNoTemporaryIsLeft) {
   const std::string old_descriptions = OldDescriptions(name);
   const std::string title = "Hoard of the dragon";
   const std::string stem = name.substr(0, name.size() - 3);
+  const std::string host_name = c.host_name;
+  const std::string host_stem = host_name.substr(0, host_name.size() - 3);
+  // The new lines name the files as the host spells them.
   const std::string after_table = Replaced(
-      old_descriptions, name + " old table", name + " " + Pad40(title));
+      old_descriptions, name + " old table", host_name + " " + Pad40(title));
   const std::string after_both = Replaced(after_table, stem + "TIN old input",
-                                          stem + "TIN " + Pad40(title));
+                                          host_stem + "tin " + Pad40(title));
 
   auto lay = [&] {
     Lay({{c.host_name, old_table},
