@@ -7,6 +7,7 @@
 #include "table/parser.h"
 #include "toolkit/disk.h"
 #include "toolkit/run_error.h"
+#include "toolkit/strings.h"
 #include "toolkit/text.h"
 #include "toolkit/values.h"
 
@@ -20,11 +21,19 @@ constexpr int kTableChannel = 1;
 const int kTooManyEntries =
     RegisterErrorMessage(200, "Too many entries in table (at most 200)");
 
+LoadCuts g_cuts;
+
 // The table as read, before it replaces the model.
 struct ReadTable {
   TableHeaderRecord header = BlankHeader;
   std::vector<TableEntry> entries;
+  LoadCuts cuts;
 };
+
+// The model keeps a text's first columns; what is cut is told on the menu.
+bool Cut(std::string_view text, int columns) {
+  return TextWidth(TrimRight(text)) > columns;
+}
 
 // The title and the entry lines as the file holds them. The next line is
 // read before the end is tested, so a file that ends right after its title
@@ -56,6 +65,7 @@ void AddEntry(ReadTable& table, const std::string& text) {
     RaiseError(kIllegalFunctionCall, kModule);
   if (table.entries.size() >= kMaxEntries) RaiseError(kTooManyEntries, kModule);
   TableEntry& entry = table.entries.emplace_back();
+  if (Cut(line.result, kResultWidth)) ++table.cuts.cut_results;
   entry.result = line.result;
   entry.shares = NumberValue(line.share_text);
 }
@@ -65,8 +75,10 @@ void ReadLines(ReadTable& table) {
   const std::vector<std::string> lines = ReadTableLines();
   const Encoding encoding = EncodingOf(lines);
   table.header.encoding = encoding;
-  table.header.title =
+  const std::string title =
       DecodeText(WithoutByteOrderMark(lines.front()), encoding);
+  table.cuts.title_cut = Cut(title, kTitleWidth);
+  table.header.title = title;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     try {
       AddEntry(table, DecodeText(lines[i], encoding));
@@ -102,8 +114,14 @@ void ReadTableInput(std::string path) {
     EntryTable[i + 1].result = table.entries[i].result.str();
     EntryTable[i + 1].shares = table.entries[i].shares;
   }
+  g_cuts = table.cuts;
+  g_cuts.results = static_cast<int>(table.entries.size());
   TableLoaded = 1;
   // The ranges in the entries belong to the table generated before: until the
   // new one is generated there is nothing to view or write.
   TableGenerated = 0;
 }
+
+const LoadCuts& LastLoadCuts() { return g_cuts; }
+
+void ResetReader() { g_cuts = LoadCuts{}; }

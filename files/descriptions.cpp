@@ -82,7 +82,13 @@ struct Described {
 
 Described Describe(const Location& where) {
   const FileNames names = NamesOf(where.path);
-  if (!ByHostName(names)) return {"", where.name, where.name};
+  if (!ByHostName(names)) {
+    // A file that is there is named as the host spells it (kanji.tin, not
+    // the kanji.TIN of a name made from another): a case-sensitive reader
+    // of the line finds it. Other names stand as the caller gave them.
+    const bool spelt = UpperCase(names.host_name) == names.dos_name;
+    return {"", where.name, spelt ? names.host_name : where.name};
+  }
   // Quoted when it holds a blank, as the file managers that keep long names
   // in DESCRIPT.ION write it, and when the bare name has the 8.3 form
   // ("readme.txt" beside a README.TXT, which has taken the plain DOS name)

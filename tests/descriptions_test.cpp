@@ -671,11 +671,16 @@ struct TableCase {
 TEST_F(DescriptionStore, TableFileAndItsInputFile) {
   const std::string title = Pad40("Treasure");
   const std::vector<TableCase> cases = {
-      {"a listed short name",
+      {"a listed short name, as the host spells it",
        {"out.txt"},
        "T:\\OUT.TXT",
        "OUT.TIN old\r\n",
-       "OUT.TIN " + title + "\r\nOUT.TXT " + title + "\r\n"},
+       "OUT.TIN " + title + "\r\nout.txt " + title + "\r\n"},
+      {"a short input file as the host spells it",
+       {"kanji.tin", "kanji.txt"},
+       "T:\\KANJI.TXT",
+       "KANJI.TIN old\r\n",
+       "kanji.tin " + title + "\r\nkanji.txt " + title + "\r\n"},
       {"a typed short name",
        {"out.txt"},
        "T:\\out.txt",

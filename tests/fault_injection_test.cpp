@@ -340,10 +340,23 @@ TEST_P(TableWriteFaults, EveryFileIsOldOrCompleteAndNoTemporaryIsLeft) {
   const std::string old_descriptions = OldDescriptions(name);
   const std::string title = "Hoard of the dragon";
   const std::string stem = name.substr(0, name.size() - 3);
-  const std::string after_table = Replaced(
-      old_descriptions, name + " old table", name + " " + Pad40(title));
-  const std::string after_both = Replaced(after_table, stem + "TIN old input",
-                                          stem + "TIN " + Pad40(title));
+  const std::string host_name = c.host_name;
+  const std::string host_stem = host_name.substr(0, host_name.size() - 3);
+  // The new lines name the files as the host spells them; a directory that
+  // cannot be read for a name's spelling leaves the name as the writer gave
+  // it, which finds the same file.
+  std::vector<std::string> complete;
+  for (const std::string& table_name : {host_name, name})
+    for (const std::string& input_name : {host_stem + "tin", stem + "TIN"})
+      complete.push_back(Replaced(
+          Replaced(old_descriptions, name + " old table",
+                   table_name + " " + Pad40(title)),
+          stem + "TIN old input", input_name + " " + Pad40(title)));
+  std::vector<std::string> acceptable = complete;
+  acceptable.push_back(old_descriptions);
+  for (const std::string& table_name : {host_name, name})
+    acceptable.push_back(Replaced(old_descriptions, name + " old table",
+                                  table_name + " " + Pad40(title)));
 
   auto lay = [&] {
     Lay({{c.host_name, old_table},
@@ -363,15 +376,14 @@ TEST_P(TableWriteFaults, EveryFileIsOldOrCompleteAndNoTemporaryIsLeft) {
     EXPECT_NE(new_table, old_table);
     EXPECT_TRUE(table == old_table || table == new_table)
         << "table of " << table.size() << " bytes";
-    EXPECT_TRUE(
-        Contains({old_descriptions, after_table, after_both}, descriptions));
+    EXPECT_TRUE(Contains(acceptable, descriptions));
     // The descriptions are recorded only for a table that was written whole,
     // and the table-input file's after the table file's.
     if (descriptions != old_descriptions) {
       EXPECT_EQ(table, new_table);
     }
     if (error == 0) {
-      EXPECT_EQ(descriptions, after_both);
+      EXPECT_TRUE(Contains(complete, descriptions)) << descriptions;
     }
     EXPECT_EQ(scratch_.Read("out.tin"), old_input);
     std::vector<std::string> expected = {c.host_name, "descript.ion",

@@ -208,7 +208,7 @@ InputFile& Input(int channel) {
 // The state of FirstMatch and NextMatch: the names found, and whether the
 // g_search still runs (a NextMatch after "" is an error).
 struct MatchState {
-  std::vector<std::string> names;
+  std::vector<FileNames> names;
   std::size_t next = 0;
   bool running = false;
 };
@@ -319,12 +319,19 @@ std::string CurrentDirectory() {
   return directory.path;
 }
 
+std::string DosFormOf(const std::string& host_path) {
+  const hostfs::DosDirectory directory = hostfs::DosPathOf(host_path);
+  return directory.error == kOk ? directory.path : "";
+}
+
 std::string FirstMatch(std::string_view pattern) {
   g_search = MatchState{};
   const hostfs::Search found = hostfs::FindMatches(pattern, false);
   if (found.error != kOk && !NothingToSearch(found.error)) Fail(found.error);
   for (const hostfs::Match& match : found.matches)
-    g_search.names.push_back(match.dos_name);
+    g_search.names.push_back(
+        {match.dos_name,
+         match.host_path.substr(match.host_path.rfind('/') + 1)});
   g_search.running = true;
   return NextMatch();
 }
@@ -332,9 +339,14 @@ std::string FirstMatch(std::string_view pattern) {
 std::string NextMatch() {
   if (!g_search.running) Fail(kIllegalFunctionCall);
   if (g_search.next < g_search.names.size())
-    return g_search.names[g_search.next++];
+    return g_search.names[g_search.next++].dos_name;
   g_search.running = false;
   return "";
+}
+
+std::string MatchHostName() {
+  if (!g_search.running || g_search.next == 0) return "";
+  return g_search.names[g_search.next - 1].host_name;
 }
 
 int CountMatching(std::string_view pattern) {

@@ -44,12 +44,18 @@ void ResetDisk();
 
 // The current drive and directory: C:\TABLES, or C:\ at the root.
 std::string CurrentDirectory();
+// The DOS form of a host path that is there, from its drive on
+// ("/home/ann/My tables" is C:\HOME\ANN\MYTABL~1); "" for one that is not.
+std::string DosFormOf(const std::string& host_path);
 // Directory search: the 8.3 name of the first or next ordinary file that
 // matches the pattern, "" when there is none (a missing directory or drive
 // included). A pattern ending in "\" or ":" has "*.*" added. A NextMatch
 // after "" is error 5.
 std::string FirstMatch(std::string_view pattern);
 std::string NextMatch();
+// The host name of the file that FirstMatch or NextMatch gave last ("My
+// table.tin" for MYTABL~1.TIN); "" once the search has ended.
+std::string MatchHostName();
 // The number of ordinary files that match, as DeleteMatching finds them: 53
 // when none does, 76 for a missing directory, 64 for a malformed pattern.
 int CountMatching(std::string_view pattern);
