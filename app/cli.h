@@ -4,6 +4,8 @@
 // and write their results to standard output or atomically to a file.
 #pragma once
 
+#include <iostream>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -20,9 +22,9 @@ bool IsSubcommand(std::string_view argument);
 
 // Runs a subcommand. arguments[0] is its name; the table's path and the
 // options follow. Results go to `out`, messages ("dicewright: ...") to
-// `err`. Returns the exit status.
+// `err`; a table named "-" is read from `in`. Returns the exit status.
 int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err);
+                  std::ostream& err, std::istream& in = std::cin);
 
 // The lines of the program's --help that name the subcommands.
 extern const char* const kSubcommandUsage;

@@ -65,13 +65,21 @@ std::vector<int> LargestRemainderWidths(const std::vector<float>& shares,
 }
 
 void SetModelRanges(int sides, const std::vector<int>& widths) {
-  TableHeader.die = static_cast<float>(sides);
+  std::vector<DieRange> ranges;
   int low = 1;
-  for (std::size_t i = 0; i < widths.size(); ++i) {
+  for (const int width : widths) {
+    ranges.push_back({low, low + width - 1});
+    low += width;
+  }
+  SetModelRanges(sides, ranges);
+}
+
+void SetModelRanges(int die, const std::vector<DieRange>& ranges) {
+  TableHeader.die = static_cast<float>(die);
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
     TableEntry& entry = EntryTable[i + 1];
-    entry.low = static_cast<float>(low);
-    entry.high = static_cast<float>(low + widths[i] - 1);
-    low += widths[i];
+    entry.low = static_cast<float>(ranges[i].low);
+    entry.high = static_cast<float>(ranges[i].high);
   }
   TableGenerated = 1;
 }

@@ -27,3 +27,7 @@ std::vector<int> LargestRemainderWidths(const std::vector<float>& shares,
 // end from 1, into the model as a completed generation. Pre: the widths sum
 // to sides, one for each of the model's records.
 void SetModelRanges(int sides, const std::vector<int>& widths);
+
+// The same with the ranges given whole, for dice whose values do not start
+// at 1 (the sums of 2d6, the digits of d66).
+void SetModelRanges(int die, const std::vector<DieRange>& ranges);
