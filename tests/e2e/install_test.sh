@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 prefix="$DW_WORK/prefix"
 cmake --install "${DW_BUILD:?}" --prefix "$prefix" >/dev/null
 
-for file in bin/dicewright share/man/man1/dicewright.1 \
+for file in bin/dicewright share/man/man1/dicewright.1.gz \
             share/dicewright/examples/treasure.tin; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
