@@ -544,6 +544,7 @@ std::string EncodingName(const SourceTable& table) {
 // A table named on the command line, read and given its ranges.
 struct Prepared {
   std::string path;       // as messages name it
+  std::string host_path;  // "" for standard input
   std::string directory;  // its host folder, "" for the working directory
   SourceTable source;
   ExportTable table;
@@ -644,6 +645,7 @@ class Run {
     if (!read) return kExitTableFailed;
     Prepared prepared;
     prepared.path = Shown(path);
+    prepared.host_path = path == kStandardInput ? "" : path;
     prepared.directory = Directory(path);
     prepared.source = *read;
     const SourceTable& table = prepared.source;
@@ -712,6 +714,7 @@ class Run {
     if (!table) return std::nullopt;
     Prepared prepared;
     prepared.path = Shown(path);
+    prepared.host_path = path == kStandardInput ? "" : path;
     prepared.directory = Directory(path);
     prepared.source = std::move(*table);
     if (!prepared.source.Loads()) {
@@ -748,16 +751,16 @@ class Run {
     return TableSet(read, generate);
   }
 
-  static std::optional<std::size_t> AddToSet(
-      TableSet& set, const Prepared& prepared,
-      std::vector<std::string>& problems) {
+  std::optional<std::size_t> AddToSet(TableSet& set, const Prepared& prepared,
+                                      std::vector<std::string>& problems) {
     RolledTable table;
     table.path = prepared.path;
     table.table = prepared.table;
+    table.dice = options_.dice;
     for (const ExportRow& row : table.table.rows)
       table.widths.push_back(row.weight > 0 ? row.weight : row.range.Width());
-    return set.Add(std::move(table), prepared.source, prepared.directory,
-                   problems);
+    return set.Add(std::move(table), prepared.source, prepared.host_path,
+                   prepared.directory, problems);
   }
 
   void ReportFatal(const std::string& path,

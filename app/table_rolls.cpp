@@ -25,6 +25,15 @@ bool NamesTable(std::string_view inside) {
   return end == ".tin";
 }
 
+// The path with its links followed, "" when it cannot be told.
+fs::path Canonical(const fs::path& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) return {};
+  fs::path canonical = fs::weakly_canonical(absolute, error);
+  return error ? fs::path() : canonical;
+}
+
 bool Within(const fs::path& path, const fs::path& folder) {
   const auto [end, ignored] =
       std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
@@ -78,17 +87,15 @@ std::vector<BracketPart> SplitBrackets(std::string_view result) {
 
 std::optional<std::size_t> TableSet::Add(RolledTable table,
                                          const SourceTable& source,
+                                         const std::string& host_path,
                                          const std::string& directory,
                                          std::vector<std::string>& problems) {
-  std::error_code error;
   Loading loading;
   loading.host_directory = directory;
   loading.shown_directory = directory;
-  loading.boundary =
-      fs::weakly_canonical(
-          directory.empty() ? fs::path(".") : fs::path(directory), error)
-          .string();
+  loading.boundary = Canonical(directory.empty() ? "." : directory).string();
   const std::size_t index = tables_.size();
+  if (!host_path.empty()) by_file_[Canonical(host_path).string()] = index;
   tables_.push_back(std::move(table));
   states_.push_back(State::kLoading);
   heights_.push_back(0);
@@ -157,9 +164,8 @@ std::optional<std::size_t> TableSet::Nested(
   const std::string shown = (fs::path(loading.shown_directory) / relative)
                                 .lexically_normal()
                                 .string();
-  std::error_code error;
-  const fs::path canonical = fs::weakly_canonical(host, error);
-  if (error || !Within(canonical, loading.boundary)) {
+  const fs::path canonical = Canonical(host);
+  if (canonical.empty() || !Within(canonical, loading.boundary)) {
     problems.push_back(named + ": " + shown +
                        " lies outside the folder of the table named on the "
                        "command line, which nested tables stay in");

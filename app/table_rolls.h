@@ -62,14 +62,16 @@ class TableSet {
   TableSet(ReadTable read, GenerateTable generate)
       : read_(std::move(read)), generate_(std::move(generate)) {}
 
-  // Adds a table named on the command line, whose host file lies in
-  // `directory` ("" for the working directory), with its ranges made:
+  // Adds a table named on the command line, read from `host_path` ("" for
+  // standard input) in `directory` ("" for the working directory), with its
+  // ranges made:
   // reads its brackets and loads the tables it rolls on. Nested tables are
   // found from the directory of the table that names them and must stay
   // within `directory`. Every problem goes to `problems` as "FILE:LINE:
   // message"; the table's number in the set, or nothing when it cannot be
   // rolled.
   std::optional<std::size_t> Add(RolledTable table, const SourceTable& source,
+                                 const std::string& host_path,
                                  const std::string& directory,
                                  std::vector<std::string>& problems);
 

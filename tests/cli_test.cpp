@@ -403,7 +403,7 @@ TEST_F(CliTest, TxtAndHtmAreTheInteractiveWritersBytesForEveryExample) {
       EXPECT_EQ(exported.out, expected) << path << " as " << format;
     }
   }
-  EXPECT_EQ(examples, 8);
+  EXPECT_EQ(examples, 11);
 }
 
 TEST_F(CliTest, TxtAndHtmOfAUtf8TableAreTheInteractiveWritersBytes) {
