@@ -23,11 +23,11 @@ struct ExportRow {
 struct ExportTable {
   std::string title;  // the whole title
   int die = 0;
+  std::vector<ExportRow> rows;
   // Set for the dice of --dice: the die column's head ("2d6", "d66") and
   // the formula that a virtual tabletop rolls for them.
   std::string dice_name;
   std::string dice_formula;
-  std::vector<ExportRow> rows;
 };
 
 // Exactly the bytes that "Write to .TXT" and "Write to .HTM" write for the
