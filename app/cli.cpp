@@ -7,17 +7,18 @@
 #include <optional>
 #include <string>
 
-#include "app/dice_curves.h"
+#include "app/core_model.h"
 #include "app/dice_roll.h"
-#include "app/die_ranges.h"
-#include "app/export_formats.h"
-#include "app/generate_pass.h"
-#include "app/headless_generation.h"
-#include "app/model.h"
+#include "app/table_files.h"
 #include "app/table_rolls.h"
-#include "app/table_source.h"
 #include "platform/exit_hooks.h"
 #include "platform/hostfs.h"
+#include "table/dice_curves.h"
+#include "table/die_ranges.h"
+#include "table/export_formats.h"
+#include "table/parser.h"
+#include "table/passes.h"
+#include "table/search.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
 #include "toolkit/values.h"
@@ -359,10 +360,18 @@ FileBytes ReadStream(std::istream& in) {
 
 struct Ranges {
   bool made = false;
+  int die = 0;
+  std::vector<DieRange> ranges;
   std::vector<TableProblem> problems;
 };
 
-TableProblem TooRare(const SourceTable& table) {
+std::vector<float> SharesOf(const SourceTable& table) {
+  std::vector<float> shares;
+  for (const SourceEntry& entry : table.entries) shares.push_back(entry.shares);
+  return shares;
+}
+
+TableProblem TooRare(const SourceTable& table, float total_shares) {
   const auto rarest =
       std::min_element(table.entries.begin(), table.entries.end(),
                        [](const SourceEntry& a, const SourceEntry& b) {
@@ -370,22 +379,22 @@ TableProblem TooRare(const SourceTable& table) {
                        });
   const int number = static_cast<int>(rarest - table.entries.begin()) + 1;
   return {rarest->line,
-          EntryName(number, *rarest) +
-              " is too rare: " + ShareText(rarest->shares) + " of " +
-              ShareText(TableHeader.totalShares) +
+          EntryName(number, *rarest) + " is too rare: " +
+              ShareText(rarest->shares) + " of " + ShareText(total_shares) +
               " shares needs a die above d" + std::to_string(kLargestDieSides) +
               ", the largest on which every range is exact",
           true};
 }
 
 // The search of the interactive generation; each change of MODIFY is
-// reported on `err` as it is made.
-Ranges SearchRanges(const SourceTable& table, const std::string& path,
-                    std::ostream& err) {
+// reported on `err` as it is made. The model gets the ranges, for the
+// writers' own forms.
+Ranges SearchForRanges(const SourceTable& table, const std::string& path,
+                       std::ostream& err) {
   Ranges ranges;
   int changes = 0;
-  float lowest = 0.5f;
-  float highest = 0.5f;
+  float lowest = kStartModify;
+  float highest = kStartModify;
   const auto report = [&](const ModifyChange& change) {
     if (changes++ == 0)
       err << "dicewright: " << path
@@ -398,8 +407,12 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path,
     lowest = std::min(lowest, change.modify);
     highest = std::max(highest, change.modify);
   };
+  const std::vector<float> shares = SharesOf(table);
+  Totals totals;
   try {
-    const SearchResult result = GenerateWithoutScreen(report);
+    totals = TotalsOf(shares);
+    ChooseDie(totals);
+    const SearchResult result = SearchRanges(shares, totals, report);
     if (!result.settled) {
       ranges.problems.push_back(
           {0,
@@ -414,10 +427,12 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path,
       err << "dicewright: " << path << ": the ranges settled after "
           << result.passes << " passes with MODIFY " << Number(result.modify)
           << "\n";
+    SetGeneratedModel(totals, result.bias, result.ranges);
+    ranges.ranges = WholeRanges(result.ranges);
   } catch (const RunTimeError& error) {
     // Every share is above 0, so the one overflow left is the total's.
     ranges.problems.push_back(
-        error.number() == kTooRareError ? TooRare(table)
+        error.number() == kTooRareError ? TooRare(table, totals.totalShares)
         : error.number() == kOverflow
             ? TableProblem{0,
                            "the shares add up to more than the program's "
@@ -427,6 +442,7 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path,
             : TableProblem{0, ErrorMessage(error.number()), true});
     return ranges;
   }
+  ranges.die = WholeNumber(totals.die);
   ranges.made = true;
   return ranges;
 }
@@ -447,20 +463,19 @@ Ranges CurveRanges(const SourceTable& table, const CurveDice& dice) {
          true});
     return ranges;
   }
-  std::vector<float> shares;
-  for (const SourceEntry& entry : table.entries) shares.push_back(entry.shares);
+  const std::vector<float> shares = SharesOf(table);
   const std::vector<int> widths =
       dice.kind == CurveDice::Kind::kSum
           ? BestFitRuns(CurveCounts(dice), shares)
           : LargestRemainderWidths(shares, static_cast<int>(values.size()));
-  std::vector<DieRange> runs;
   std::size_t start = 0;
   for (const int width : widths) {
     const std::size_t end = start + static_cast<std::size_t>(width);
-    runs.push_back({values[start], values[end - 1]});
+    ranges.ranges.push_back({values[start], values[end - 1]});
     start = end;
   }
-  SetModelRanges(values.back(), runs);
+  ranges.die = values.back();
+  SetModelDieRanges(ranges.die, ranges.ranges);
   ranges.made = true;
   return ranges;
 }
@@ -471,7 +486,7 @@ Ranges MakeRanges(const SourceTable& table, const Options& options,
                   const std::string& path, std::ostream& err) {
   FillModel(table);
   if (options.dice) return CurveRanges(table, *options.dice);
-  if (!options.die) return SearchRanges(table, path, err);
+  if (!options.die) return SearchForRanges(table, path, err);
   Ranges ranges;
   const std::size_t results = table.entries.size();
   if (static_cast<std::size_t>(*options.die) < results) {
@@ -483,9 +498,10 @@ Ranges MakeRanges(const SourceTable& table, const Options& options,
          true});
     return ranges;
   }
-  std::vector<float> shares;
-  for (const SourceEntry& entry : table.entries) shares.push_back(entry.shares);
-  SetModelRanges(*options.die, LargestRemainderWidths(shares, *options.die));
+  ranges.ranges =
+      LaidEndToEnd(LargestRemainderWidths(SharesOf(table), *options.die));
+  SetModelDieRanges(*options.die, ranges.ranges);
+  ranges.die = *options.die;
   ranges.made = true;
   return ranges;
 }
@@ -503,15 +519,17 @@ std::string TabletopFormula(const CurveDice& dice) {
   return formula;
 }
 
-ExportTable TableToExport(const SourceTable& table,
+ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,
                           const std::optional<CurveDice>& dice) {
   ExportTable exported;
   exported.title = table.title;
-  exported.die = WholeNumber(TableHeader.die);
-  const std::vector<DieRange> ranges = ModelRanges();
-  for (std::size_t i = 0; i < ranges.size(); ++i)
-    exported.rows.push_back(
-        {ranges[i], table.entries[i].result, table.entries[i].shares, {}, 0});
+  exported.die = ranges.die;
+  for (std::size_t i = 0; i < ranges.ranges.size(); ++i)
+    exported.rows.push_back({ranges.ranges[i],
+                             table.entries[i].result,
+                             table.entries[i].shares,
+                             {},
+                             0});
   if (!dice) return exported;
   exported.dice_name = dice->formula;
   exported.dice_formula = TabletopFormula(*dice);
@@ -660,7 +678,7 @@ class Run {
     bool rolls = ranges.made;
     ExportTable exported;
     if (ranges.made) {
-      exported = TableToExport(table, options_.dice);
+      exported = TableToExport(table, ranges, options_.dice);
       prepared.table = exported;
       TableSet set = Nesting();
       std::vector<std::string> problems;
@@ -725,7 +743,7 @@ class Run {
         MakeRanges(prepared.source, options_, prepared.path, err_);
     ReportFatal(prepared.path, ranges.problems);
     if (!ranges.made) return std::nullopt;
-    prepared.table = TableToExport(prepared.source, options_.dice);
+    prepared.table = TableToExport(prepared.source, ranges, options_.dice);
     return prepared;
   }
 
@@ -745,7 +763,7 @@ class Run {
       const Ranges made = MakeRanges(table, Options{}, path, err_);
       for (const TableProblem& problem : made.problems)
         problems.push_back(Located(path, problem));
-      if (made.made) ranges = TableToExport(table, std::nullopt);
+      if (made.made) ranges = TableToExport(table, made, std::nullopt);
       return made.made;
     };
     return TableSet(read, generate);

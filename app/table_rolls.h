@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/dice_curves.h"
-#include "app/dice_formula.h"
 #include "app/dice_roll.h"
-#include "app/export_formats.h"
-#include "app/table_source.h"
+#include "table/dice_curves.h"
+#include "table/dice_formula.h"
+#include "table/export_formats.h"
+#include "table/parser.h"
 
 // A table rolls on tables that roll on tables, this many below it at most.
 inline constexpr std::size_t kDeepestNesting = 16;

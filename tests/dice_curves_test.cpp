@@ -1,4 +1,4 @@
-#include "app/dice_curves.h"
+#include "table/dice_curves.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/die_ranges.h"
+#include "table/die_ranges.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/export_formats.h"
+#include "table/export_formats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/dice_curves.h"
+#include "table/dice_curves.h"
 
 #include <algorithm>
 #include <cmath>

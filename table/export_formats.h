@@ -1,13 +1,13 @@
-// The generated table in the forms the command line exports: the two files
-// of the interactive writers (txt, htm), and a web page, a Markdown table, a
-// CSV file and a virtual tabletop's roll table, which carry the full texts.
+// The generated table in the forms the command line exports besides the two
+// files of the interactive writers: a web page, a Markdown table, a CSV file
+// and a virtual tabletop's roll table, which carry the full texts.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/die_ranges.h"
+#include "table/die_ranges.h"
 
 struct ExportRow {
   DieRange range;
@@ -30,11 +30,6 @@ struct ExportTable {
   std::string dice_formula;
 };
 
-// Exactly the bytes that "Write to .TXT" and "Write to .HTM" write for the
-// table model, through the writers' own routines.
-std::string TextFileBytes();
-std::string HtmlFileBytes();
-
 // A UTF-8 page of today's web: the title as heading and caption, a head and
 // a body of rows, a small stylesheet with print rules; every text escaped.
 std::string HtmlPage(const ExportTable& table);
@@ -55,6 +50,10 @@ std::string ChanceText(int width, int die);
 // single: "70", "1.5", "50000000".
 std::string ShareText(float shares);
 std::string HtmlEscaped(std::string_view text);
+// The entity a page needs for "&", "<" or ">", which would otherwise start
+// entities and tags; nullptr for every other character. Both HTML writers
+// escape by it.
+const char* HtmlEntity(char32_t code);
 std::string MarkdownText(std::string_view text);
 std::string CsvField(std::string_view text);
 std::string JsonString(std::string_view text);

@@ -1,4 +1,4 @@
-#include "app/dice_formula.h"
+#include "table/dice_formula.h"
 
 #include <algorithm>
 #include <limits>

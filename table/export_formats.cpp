@@ -1,37 +1,13 @@
-#include "app/export_formats.h"
+#include "table/export_formats.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "app/table_files.h"
-#include "toolkit/console.h"
 #include "toolkit/text.h"
 
 namespace {
-
-// The writers' channel, here plugged into a string instead of a file.
-constexpr int kExportChannel = 1;
-
-class StringChannel final : public OutputChannel {
- public:
-  void WriteBytes(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
-std::string WrittenBy(void (*write)(int channel)) {
-  StringChannel channel;
-  AttachOutputChannel(kExportChannel, &channel);
-  try {
-    write(kExportChannel);
-  } catch (...) {
-    AttachOutputChannel(kExportChannel, nullptr);
-    throw;
-  }
-  AttachOutputChannel(kExportChannel, nullptr);
-  return std::move(channel.text);
-}
 
 bool IsControl(char32_t code) { return code < 0x20 || code == 0x7F; }
 
@@ -86,9 +62,18 @@ std::string MarkdownHeadingText(std::string_view text) {
 
 }  // namespace
 
-std::string TextFileBytes() { return WrittenBy(WriteTextFile); }
-
-std::string HtmlFileBytes() { return WrittenBy(WriteHtmlFile); }
+const char* HtmlEntity(char32_t code) {
+  switch (code) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      return nullptr;
+  }
+}
 
 std::string RangeLabel(const DieRange& range) {
   if (range.low == range.high) return Number(range.low);
