@@ -16,7 +16,7 @@ struct ExportRow {
   // Set for the dice of --dice, whose values are not 1 to the die each
   // equally likely: the row's exact chance in percent and its number of
   // values.
-  std::string chance;
+  std::string chance{};
   int weight = 0;
 };
 
@@ -26,8 +26,8 @@ struct ExportTable {
   std::vector<ExportRow> rows;
   // Set for the dice of --dice: the die column's head ("2d6", "d66") and
   // the formula that a virtual tabletop rolls for them.
-  std::string dice_name;
-  std::string dice_formula;
+  std::string dice_name{};
+  std::string dice_formula{};
 };
 
 // A UTF-8 page of today's web: the title as heading and caption, a head and
