@@ -301,9 +301,12 @@ Options ParseArguments(const Subcommand& subcommand,
 
 // ---- Messages
 
+// A problem where editors find it, "FILE:LINE: message". The path and the
+// message (which may quote a result) are shown, never acted on.
 std::string Located(const std::string& path, const TableProblem& problem) {
-  return path + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
-         ": " + problem.message;
+  return VisibleText(
+      path + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
+      ": " + problem.message);
 }
 
 std::string Number(float value) { return TrimLeft(NumberText(value)); }
@@ -389,8 +392,9 @@ TableProblem TooRare(const SourceTable& table, float total_shares) {
 // The search of the interactive generation; each change of MODIFY is
 // reported on `err` as it is made. The model gets the ranges, for the
 // writers' own forms.
-Ranges SearchForRanges(const SourceTable& table, const std::string& path,
+Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
                        std::ostream& err) {
+  const std::string path = VisibleText(table_path);
   Ranges ranges;
   int changes = 0;
   float lowest = kStartModify;
@@ -571,8 +575,12 @@ struct Prepared {
 class Run {
  public:
   Run(const Options& options, std::istream& in, std::ostream& out,
-      std::ostream& err)
-      : options_(options), in_(in), out_(out), err_(err) {}
+      std::ostream& err, bool out_is_terminal)
+      : options_(options),
+        in_(in),
+        out_(out),
+        err_(err),
+        out_is_terminal_(out_is_terminal) {}
 
   int Export() {
     std::optional<Prepared> prepared = Prepare(options_.tables.front());
@@ -582,6 +590,9 @@ class Run {
     switch (FormatToWrite()) {
       case Format::kTxt:
         bytes = TextFileBytes();
+        // A terminal shows the file's text: the bytes of a code page 437
+        // table as their letters.
+        if (ToTerminal()) bytes = DecodeText(bytes, prepared->source.encoding);
         break;
       case Format::kHtm:
         bytes = HtmlFileBytes();
@@ -599,6 +610,9 @@ class Run {
         bytes = FoundryJson(table);
         break;
     }
+    // txt, htm and csv are data and keep a table's bytes in a file or a
+    // pipe; the other formats show every control code themselves.
+    if (ToTerminal()) bytes = VisibleLines(bytes);
     return WriteResult(bytes);
   }
 
@@ -612,7 +626,9 @@ class Run {
     DieRoller roller(options_.seed ? *options_.seed : RandomSeed());
     if (prepared.size() == 1 && !options_.dice && !options_.unique &&
         (options_.raw || !HasBrackets(prepared.front().source))) {
-      WriteRolls(roller, prepared.front().table, options_.count, out_);
+      ExportTable table = prepared.front().table;
+      for (ExportRow& row : table.rows) row.text = VisibleText(row.text);
+      WriteRolls(roller, table, options_.count, out_);
       return Flushed() ? kExitSuccess : kExitTableFailed;
     }
     TableSet set = Nesting();
@@ -620,14 +636,14 @@ class Run {
     std::vector<std::string> problems;
     for (const Prepared& table : prepared) {
       if (options_.unique && options_.count > table.table.rows.size()) {
-        err_ << "dicewright: " << table.path << ": --unique draws each of its "
-             << table.table.rows.size() << " results at most once, not "
-             << options_.count << " times\n";
+        err_ << "dicewright: " << VisibleText(table.path)
+             << ": --unique draws each of its " << table.table.rows.size()
+             << " results at most once, not " << options_.count << " times\n";
         return kExitTableFailed;
       }
       std::optional<std::size_t> number = AddToSet(set, table, problems);
       for (const std::string& problem : problems)
-        err_ << "dicewright: " << problem << "\n";
+        err_ << "dicewright: " << VisibleText(problem) << "\n";
       problems.clear();
       if (!number) return kExitTableFailed;
       numbers.push_back(*number);
@@ -641,10 +657,11 @@ class Run {
       for (std::size_t i = 0; i < numbers.size(); ++i) {
         const RolledTable& table = set[numbers[i]];
         const ResultDraws::Draw draw = draws[i].Next(roller);
-        if (titled) lines += table.table.title + ": ";
+        if (titled) lines += VisibleText(table.table.title) + ": ";
         lines += std::to_string(draw.value) + "  ";
-        lines += options_.raw ? table.table.rows[draw.row].text
-                              : set.Rolled(numbers[i], draw.row, roller);
+        lines += VisibleText(options_.raw
+                                 ? table.table.rows[draw.row].text
+                                 : set.Rolled(numbers[i], draw.row, roller));
         lines += '\n';
       }
       if (lines.size() >= kReadChunk) {
@@ -683,10 +700,11 @@ class Run {
       TableSet set = Nesting();
       std::vector<std::string> problems;
       rolls = AddToSet(set, prepared, problems).has_value();
-      for (const std::string& problem : problems) out_ << problem << "\n";
+      for (const std::string& problem : problems)
+        out_ << VisibleText(problem) << "\n";
     }
     out_ << "encoding: " << EncodingName(table) << "\n"
-         << "title: " << table.title << "\n"
+         << "title: " << VisibleText(table.title) << "\n"
          << "results: " << table.entries.size() << "\n";
     if (!ranges.made) {
       out_ << "die: none, the table does not generate\n";
@@ -719,7 +737,8 @@ class Run {
     const FileBytes file =
         path == kStandardInput ? ReadStream(in_) : ReadHostFile(path);
     if (!file.error.empty()) {
-      err_ << "dicewright: " << Shown(path) << ": " << file.error << "\n";
+      err_ << "dicewright: " << VisibleText(Shown(path)) << ": " << file.error
+           << "\n";
       return std::nullopt;
     }
     return ReadSourceTable(file.bytes);
@@ -788,6 +807,10 @@ class Run {
         err_ << "dicewright: " << Located(path, problem) << "\n";
   }
 
+  bool ToTerminal() const {
+    return out_is_terminal_ && (!options_.output || *options_.output == "-");
+  }
+
   Format FormatToWrite() const {
     if (options_.format) return *options_.format;
     // The extension was checked with the command line.
@@ -808,19 +831,21 @@ class Run {
     const hostfs::Target target = hostfs::HostTarget(file);
     hostfs::Replacement replacement;
     int error = target.error;
-    if (error == kOk) error = hostfs::BeginReplacement(target, replacement);
-    if (error == kOk) {
-      error = hostfs::WriteAll(replacement, bytes);
-      if (error == kOk)
-        error = hostfs::CommitReplacement(replacement);
-      else
-        hostfs::AbandonReplacement(replacement);
-    }
+    if (error == kOk) error = replacement.Begin(target);
+    if (error == kOk) error = replacement.Write(bytes);
+    if (error == kOk) error = replacement.Commit();
+    replacement.Abandon();
     if (error == kOk) return kExitSuccess;
-    err_ << "dicewright: " << file << ": " << ErrorMessage(error)
-         << (target.exists ? "; the file keeps its old contents"
-                           : "; nothing was written")
-         << "\n";
+    err_ << "dicewright: " << VisibleText(file) << ": " << ErrorMessage(error);
+    if (replacement.replaced())
+      err_ << "; the file is written, but a crash may yet lose it";
+    else
+      err_ << (target.exists ? "; the file keeps its old contents"
+                             : "; nothing was written");
+    if (!replacement.left_behind().empty())
+      err_ << "; the temporary file " << VisibleText(replacement.left_behind())
+           << " could not be removed";
+    err_ << "\n";
     return kExitTableFailed;
   }
 
@@ -852,7 +877,7 @@ class Run {
       const std::string text = chance(row);
       out_ << std::string(range_width - range.size(), ' ') << range << "  "
            << std::string(chance_width - text.size(), ' ') << text << "  "
-           << row.text << "\n";
+           << VisibleText(row.text) << "\n";
     }
   }
 
@@ -860,6 +885,7 @@ class Run {
   std::istream& in_;
   std::ostream& out_;
   std::ostream& err_;
+  bool out_is_terminal_;
 };
 
 }  // namespace
@@ -869,7 +895,7 @@ bool IsSubcommand(std::string_view argument) {
 }
 
 int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err, std::istream& in) {
+                  std::ostream& err, bool out_is_terminal, std::istream& in) {
   const Subcommand& subcommand = *FindSubcommand(arguments.at(0));
   Options options;
   try {
@@ -885,7 +911,7 @@ int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
       throw UsageError{"\"" + *options.output +
                        "\" is the table itself; export to another file"};
   } catch (const UsageError& error) {
-    err << "dicewright: " << error.message << "\n"
+    err << "dicewright: " << VisibleText(error.message) << "\n"
         << subcommand.usage << "Try \"dicewright " << subcommand.name
         << " --help\".\n";
     return kExitUsage;
@@ -893,9 +919,11 @@ int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
   if (options.help) {
     out << subcommand.usage << subcommand.help;
     out.flush();
-    return kExitSuccess;
+    if (out) return kExitSuccess;
+    err << "dicewright: standard output: the write failed\n";
+    return kExitTableFailed;
   }
-  Run run(options, in, out, err);
+  Run run(options, in, out, err, out_is_terminal);
   switch (subcommand.command) {
     case Command::kExport:
       return run.Export();

@@ -22,9 +22,12 @@ bool IsSubcommand(std::string_view argument);
 
 // Runs a subcommand. arguments[0] is its name; the table's path and the
 // options follow. Results go to `out`, messages ("dicewright: ...") to
-// `err`; a table named "-" is read from `in`. Returns the exit status.
+// `err`; `out_is_terminal` tells that `out` is shown on a terminal, where
+// even the data formats show control codes instead of sending them; a table
+// named "-" is read from `in`. Returns the exit status.
 int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err, std::istream& in = std::cin);
+                  std::ostream& err, bool out_is_terminal = false,
+                  std::istream& in = std::cin);
 
 // The lines of the program's --help that name the subcommands.
 extern const char* const kSubcommandUsage;

@@ -40,6 +40,20 @@ std::string CsvTable(const ExportTable& table);
 // A roll table as Foundry VTT's "Import Data" reads it.
 std::string FoundryJson(const ExportTable& table);
 
+// What a terminal would act on instead of showing, and what reorders the
+// text around it: C0 codes, DEL, C1 codes (U+0080 to U+009F) and the
+// bidirectional embeddings, overrides and isolates (U+202A to U+202E,
+// U+2066 to U+2069).
+bool IsTerminalControl(char32_t code);
+// The visible form of such a code: C0 and DEL as their Unicode control
+// pictures ("\u241B" for ESC), every other one as "<U+009B>".
+std::string VisibleControl(char32_t code);
+// The text with each of those codes in its visible form, for a terminal: a
+// stray byte (a path that is not UTF-8) shows as its code page 437 letter.
+std::string VisibleText(std::string_view text);
+// The same for the lines of a file: LF and CR LF stay line ends.
+std::string VisibleLines(std::string_view text);
+
 // The parts, for their tests.
 // "1-70", or "96" for a single value.
 std::string RangeLabel(const DieRange& range);

@@ -75,7 +75,7 @@ class RollingTest : public ScreenTest {
                      const std::string& input = "") {
     std::ostringstream out, err;
     std::istringstream in(input);
-    const int status = RunSubcommand(arguments, out, err, in);
+    const int status = RunSubcommand(arguments, out, err, false, in);
     return {status, out.str(), err.str()};
   }
 

@@ -37,6 +37,15 @@ std::string HostPathSought(std::string_view dos_path) {
 
 bool Known(const hostfs::FileId& id) { return id.inode != 0; }
 
+// A replacement's failure names, beside the file, a temporary file that its
+// clean-up could not remove.
+void CheckReplacement(int number, const hostfs::Replacement& replacement,
+                      FileContext file) {
+  if (number == kOk) return;
+  file.left_behind = replacement.left_behind();
+  Fail(number, file);
+}
+
 // A file open for reading lines, read in chunks. A Ctrl-Z ends the data
 // for good: nothing after it is ever read. Its failures name the file and the
 // line being read.
@@ -118,13 +127,12 @@ class InputFile {
 // counts as closed from then on.
 class OutputFile final : public OutputChannel {
  public:
-  OutputFile(int number, const hostfs::Replacement& replacement,
+  OutputFile(int number, hostfs::Replacement replacement,
              const hostfs::Target& target, FileContext file)
       : number_(number),
-        replacement_(replacement),
+        replacement_(std::move(replacement)),
         target_(target),
         file_(std::move(file)) {}
-  ~OutputFile() override { hostfs::AbandonReplacement(replacement_); }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -135,7 +143,7 @@ class OutputFile final : public OutputChannel {
 
   void Commit() {
     Flush();
-    Check(hostfs::CommitReplacement(replacement_), file_);
+    CheckReplacement(replacement_.Commit(), replacement_, file_);
   }
 
   bool failed() const { return failed_; }
@@ -146,13 +154,13 @@ class OutputFile final : public OutputChannel {
 
  private:
   void Flush() {
-    const int error = hostfs::WriteAll(replacement_, pending_);
+    const int error = replacement_.Write(pending_);
     pending_.clear();
     if (error == kOk) return;
-    hostfs::AbandonReplacement(replacement_);
+    replacement_.Abandon();
     failed_ = true;
     AttachOutputChannel(number_, nullptr);
-    Fail(error, file_);
+    CheckReplacement(error, replacement_, file_);
   }
 
   int number_;
@@ -259,9 +267,9 @@ void OpenForOutput(std::string_view path, int channel) {
                      target.host_path))
     Fail(kFileAlreadyOpen, file);
   hostfs::Replacement replacement;
-  Check(hostfs::BeginReplacement(target, replacement), file);
+  CheckReplacement(replacement.Begin(target), replacement, file);
   auto& output = g_outputs[channel];
-  output = std::make_unique<OutputFile>(channel, replacement, target,
+  output = std::make_unique<OutputFile>(channel, std::move(replacement), target,
                                         std::move(file));
   AttachOutputChannel(channel, output.get());
 }
@@ -411,12 +419,26 @@ void ReplaceWholeFile(std::string_view path, std::string_view bytes) {
                      target.host_path))
     Fail(kFileAlreadyOpen, context);
   hostfs::Replacement replacement;
-  Check(hostfs::BeginReplacement(target, replacement), context);
-  if (const int error = hostfs::WriteAll(replacement, bytes); error != kOk) {
-    hostfs::AbandonReplacement(replacement);
-    Fail(error, context);
+  CheckReplacement(replacement.Begin(target), replacement, context);
+  if (const int error = replacement.Write(bytes); error != kOk) {
+    replacement.Abandon();
+    CheckReplacement(error, replacement, context);
   }
-  Check(hostfs::CommitReplacement(replacement), context);
+  CheckReplacement(replacement.Commit(), replacement, context);
+}
+
+RewriteLock::RewriteLock(std::string_view path,
+                         const std::function<void()>& waiting,
+                         const hostfs::DirectoryLock::Waits& waits) {
+  const hostfs::Target target = hostfs::FindTarget(path, hostfs::Links::Refuse);
+  const std::size_t slash = target.host_path.rfind('/');
+  // A file that cannot be found is not read or replaced either: its own
+  // error comes from there.
+  if (slash == std::string::npos) return;
+  const std::string directory =
+      slash == 0 ? "/" : target.host_path.substr(0, slash);
+  Check(lock_.Take(directory, waits, waiting),
+        {std::string(path), target.host_path});
 }
 
 FileNames NamesOf(std::string_view path) {

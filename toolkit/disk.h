@@ -5,9 +5,11 @@
 // run-time error raised from module "DISK".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/hostfs.h"
 #include "toolkit/run_error.h"
 
 // Opens an existing file for reading lines (53 when it is missing, 76 when
@@ -79,6 +81,22 @@ WholeFile ReadWholeFile(std::string_view path);
 // is error 75; a link put there meanwhile is replaced, never written
 // through.
 void ReplaceWholeFile(std::string_view path, std::string_view bytes);
+
+// One read-change-replace of a file that other programs rewrite as well:
+// while it is held, no other program that takes it can read the file before
+// the replacement is in place, so no program's change is lost. It waits for
+// another holder; `waiting` is called once when a few seconds have passed,
+// and a holder that keeps it longer than the waits allow is error 24
+// (Device timeout), after which the file is neither read nor written.
+class RewriteLock {
+ public:
+  RewriteLock(std::string_view path, const std::function<void()>& waiting,
+              const hostfs::DirectoryLock::Waits& waits = {});
+  void Release() { lock_.Release(); }
+
+ private:
+  hostfs::DirectoryLock lock_;
+};
 
 // The two names of the file a path names: its DOS name as the directory
 // search gives it, and the name the host keeps it under (MYTABL~1.TXT and
