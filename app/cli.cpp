@@ -19,6 +19,8 @@
 #include "table/parser.h"
 #include "table/passes.h"
 #include "table/search.h"
+#include "table/table_import.h"
+#include "table/tin_writer.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
 #include "toolkit/values.h"
@@ -39,7 +41,7 @@ constexpr auto kLargestDieSides = static_cast<std::uint64_t>(kLargestDie);
 constexpr std::size_t kLargestTableFile = std::size_t{64} << 20;
 constexpr std::size_t kReadChunk = 65536;
 
-enum class Format { kTxt, kHtm, kHtml, kMd, kCsv, kJson };
+enum class Format { kTxt, kHtm, kHtml, kMd, kCsv, kJson, kTin };
 
 struct FormatName {
   const char* name;
@@ -47,8 +49,9 @@ struct FormatName {
 };
 constexpr FormatName kFormats[] = {
     {"txt", Format::kTxt}, {"htm", Format::kHtm}, {"html", Format::kHtml},
-    {"md", Format::kMd},   {"csv", Format::kCsv}, {"json", Format::kJson}};
-constexpr const char* kFormatList = "txt, htm, html, md, csv or json";
+    {"md", Format::kMd},   {"csv", Format::kCsv}, {"json", Format::kJson},
+    {"tin", Format::kTin}};
+constexpr const char* kFormatList = "txt, htm, html, md, csv, json or tin";
 // File extensions besides the format names.
 constexpr FormatName kExtensions[] = {{"markdown", Format::kMd}};
 
@@ -72,7 +75,8 @@ const Subcommand kSubcommands[] = {
      "replaced only once the new file is complete.\n"
      "\n"
      "  --format F, -f F  txt or htm: the bytes of Write to .TXT and .HTM;\n"
-     "                    html, md, csv or json: the full texts, in UTF-8.\n"
+     "                    html, md, csv or json: the full texts, in UTF-8;\n"
+     "                    tin: a table-input file of the texts and shares.\n"
      "                    Without it: from FILE's extension, else txt.\n"
      "  --output FILE, -o FILE\n"
      "                    write to FILE (\"-\": standard output)\n"
@@ -89,7 +93,7 @@ const Subcommand kSubcommands[] = {
      "TABLE.TIN \"-\" reads the table from standard input. The results are\n"
      "written as they stand: \"[[2d6]]\" and \"[[gems.tin]]\" are not "
      "rolled.\n",
-     {"--format", "-f", "--output", "-o", "--die", "--dice"}},
+     {"--format", "-f", "--output", "-o", "--die", "--dice", "--from"}},
     {Command::kRoll,
      "roll",
      "Usage: dicewright roll TABLE.TIN... [-n COUNT] [--seed S] [--die N | "
@@ -129,7 +133,8 @@ const Subcommand kSubcommands[] = {
      "  --raw                    results as written, brackets and all\n"
      "\n"
      "TABLE.TIN \"-\" reads a table from standard input, once.\n",
-     {"--count", "-n", "--seed", "--die", "--dice", "--unique", "--raw"}},
+     {"--count", "-n", "--seed", "--die", "--dice", "--unique", "--raw",
+      "--from"}},
     {Command::kCheck,
      "check",
      "Usage: dicewright check TABLE.TIN [--die N | --dice DICE]\n",
@@ -143,8 +148,17 @@ const Subcommand kSubcommands[] = {
      "nested table's own problems are reported at its own FILE:LINE. Exit\n"
      "status 0 when the table generates and rolls, 1 when it does not.\n"
      "TABLE.TIN \"-\" reads the table from standard input.\n",
-     {"--die", "--dice"}},
+     {"--die", "--dice", "--from"}},
 };
+
+// Every subcommand reads its table the same way.
+constexpr const char* kFromHelp =
+    "\n"
+    "The table is a table-input file, or another tool's table by its name's\n"
+    "extension: .json (a Foundry VTT roll table), .csv (a header naming\n"
+    "result or text, and shares, weight or low and high), .md or .markdown\n"
+    "(the first pipe table, the heading before it as the title).\n"
+    "  --from F          read the table as F: json, csv, md or tin\n";
 
 const Subcommand* FindSubcommand(std::string_view name) {
   for (const Subcommand& subcommand : kSubcommands)
@@ -165,6 +179,7 @@ constexpr const char* kStandardInputName = "standard input";
 struct Options {
   std::vector<std::string> tables;
   std::optional<Format> format;
+  std::optional<TableFormat> from;
   std::optional<std::string> output;
   std::optional<int> die;
   std::optional<CurveDice> dice;
@@ -223,6 +238,11 @@ void SetOption(Options& options, const std::string& name,
   } else if (name == "--output" || name == "-o") {
     if (value.empty()) throw UsageError{name + " needs a file name"};
     options.output = value;
+  } else if (name == "--from") {
+    options.from = TableFormatNamed(value);
+    if (!options.from)
+      throw UsageError{"--from must be " + std::string(kTableFormatList) +
+                       ", not \"" + value + "\""};
   } else if (name == "--die") {
     options.die =
         static_cast<int>(WholeNumberOption(name, value, 2, kLargestDieSides));
@@ -609,6 +629,9 @@ class Run {
       case Format::kJson:
         bytes = FoundryJson(table);
         break;
+      case Format::kTin:
+        if (!TableInputBytes(*prepared, bytes)) return kExitTableFailed;
+        break;
     }
     // txt, htm and csv are data and keep a table's bytes in a file or a
     // pipe; the other formats show every control code themselves.
@@ -741,7 +764,8 @@ class Run {
            << "\n";
       return std::nullopt;
     }
-    return ReadSourceTable(file.bytes);
+    return ReadTableAs(options_.from ? *options_.from : TableFormatOfPath(path),
+                       file.bytes, Shown(path));
   }
 
   // The table read and its ranges made; otherwise every fatal problem is
@@ -766,6 +790,38 @@ class Run {
     return prepared;
   }
 
+  // The table as a table-input file, or false when a text cannot be one
+  // of its lines (reported, naming it).
+  bool TableInputBytes(const Prepared& prepared, std::string& bytes) {
+    TableInputText file = TableInputFile(prepared.table);
+    if (!file.refusal.empty()) {
+      const TableProblem problem =
+          file.refused_row
+              ? TableProblem{prepared.source.entries[*file.refused_row].line,
+                             EntryName(
+                                 static_cast<int>(*file.refused_row) + 1,
+                                 prepared.source.entries[*file.refused_row]) +
+                                 " " + file.refusal + "; nothing was written",
+                             true}
+              : TableProblem{
+                    0, "the title " + file.refusal + "; nothing was written",
+                    true};
+      err_ << "dicewright: " << Located(prepared.path, problem) << "\n";
+      return false;
+    }
+    if (file.wide_results > 0)
+      err_ << "dicewright: " << VisibleText(prepared.path) << ": "
+           << (file.wide_results == 1
+                   ? std::string("1 result is")
+                   : std::to_string(file.wide_results) + " results are")
+           << " wider than " << kResultWidth
+           << " columns; the file keeps them whole, and the interactive "
+              "program shows their first "
+           << kResultWidth << "\n";
+    bytes = std::move(file.bytes);
+    return true;
+  }
+
   // The tables that results roll on, each on its own die by the search.
   TableSet Nesting() {
     const auto read = [](const std::string& host_path, SourceTable& table,
@@ -773,7 +829,7 @@ class Run {
       const FileBytes file = ReadHostFile(host_path);
       error = file.error;
       if (!error.empty()) return false;
-      table = ReadSourceTable(file.bytes);
+      table = ReadTableAs(TableFormatOfPath(host_path), file.bytes, host_path);
       return true;
     };
     const auto generate = [this](const SourceTable& table,
@@ -917,7 +973,7 @@ int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
     return kExitUsage;
   }
   if (options.help) {
-    out << subcommand.usage << subcommand.help;
+    out << subcommand.usage << subcommand.help << kFromHelp;
     out.flush();
     if (out) return kExitSuccess;
     err << "dicewright: standard output: the write failed\n";

@@ -784,9 +784,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"roll", "-", "t.tin", "-"},
                   "standard input (\"-\") is read once a command"},
         UsageCase{{"export", "t.tin", "--format"}, "--format needs a value"},
-        UsageCase{
-            {"export", "t.tin", "--format", "pdf"},
-            "--format must be txt, htm, html, md, csv or json, not \"pdf\""},
+        UsageCase{{"export", "t.tin", "--format", "pdf"},
+                  "--format must be txt, htm, html, md, csv, json or tin, not "
+                  "\"pdf\""},
         UsageCase{{"export", "t.tin", "--die", "1"},
                   "--die needs a whole number from 2 to 10000000, not \"1\""},
         UsageCase{
@@ -804,7 +804,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"export", "t.tin", "-o", "table.doc"},
                   "the name \"table.doc\" does not tell the format; give "
                   "--format (txt, htm, "
-                  "html, md, csv or json)"}));
+                  "html, md, csv, json or tin)"}));
 
 TEST_F(CliTest, HelpOfASubcommand) {
   const Outcome help = Dicewright({"roll", "--help"});
