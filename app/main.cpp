@@ -8,6 +8,7 @@
 #include "app/cli.h"
 #include "app/menu.h"
 #include "app/model.h"
+#include "platform/hostfs.h"
 #include "platform/terminal.h"
 #include "toolkit/command.h"
 #include "toolkit/console.h"
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   SetCommandLine(argc, argv);
+  // Named once at start, the working directory can still be named should
+  // it be removed while the program runs.
+  hostfs::CurrentDirectory(0);
 
   std::string why;
   auto terminal = TerminalDevice::Open(why);

@@ -23,6 +23,7 @@ constexpr std::size_t kMaxFiles = 305;
 // Columns 21 to 80: a longer description would wrap and push the listing
 // out from under the option list.
 constexpr int kDescriptionRoom = 60;
+constexpr int kDescriptionColumn = 21;
 // Columns 60 to 79 of the totals row.
 constexpr int kDirectoryRoom = 20;
 constexpr const char* kDrives =
@@ -113,6 +114,17 @@ int ListEntries(Selection& selection, int last, std::string& options) {
   return shown;
 }
 
+// Where the files would be, beside the options: a directory that is not
+// there, by name, so that the user knows to choose another.
+void ShowMissing(std::string_view directory) {
+  constexpr std::string_view kLead = "Directory not found: ";
+  SetColour(kRed);
+  MoveCursor(4, kDescriptionColumn);
+  Print(std::string(kLead) +
+        ByItsEnd(directory, kDescriptionRoom - TextWidth(kLead)));
+  SetColour(kWhite);
+}
+
 void ShowTotals(const Selection& selection) {
   SetColour(kWhite);
   MoveCursor(22, 1);
@@ -158,6 +170,7 @@ std::string Browse(Selection& selection) {
     SetColour(kWhite);
     std::string options;
     const int shown = ListEntries(selection, last, options);
+    if (selection.missing) ShowMissing(selection.directory);
     ShowTotals(selection);
 
     options += "ENTER NEW FILENAME/OPTIONS/PAGE ON";
@@ -242,6 +255,8 @@ void ScanDirectory(Selection& selection) {
     selection.files.push_back({name, ""});
   }
   SortEntries(selection.files);
+  selection.missing =
+      selection.files.empty() && DirectoryMissing(selection.directory);
   selection.first = 1;
 }
 
