@@ -26,6 +26,7 @@ constexpr int kDescriptionRoom = 60;
 // "..." and an 8.3 name: what a confirmation keeps of a path beside the
 // host name of its file.
 constexpr int kLeastPathRoom = 15;
+constexpr int kDescriptionColumn = 21;
 // Columns 60 to 79 of the totals row.
 constexpr int kDirectoryRoom = 20;
 constexpr const char* kDrives =
@@ -126,6 +127,17 @@ int ListEntries(Selection& selection, int last, std::string& options) {
   return shown;
 }
 
+// Where the files would be, beside the options: a directory that is not
+// there, by name, so that the user knows to choose another.
+void ShowMissing(std::string_view directory) {
+  constexpr std::string_view kLead = "Directory not found: ";
+  SetColour(kRed);
+  MoveCursor(4, kDescriptionColumn);
+  Print(std::string(kLead) +
+        ByItsEnd(directory, kDescriptionRoom - TextWidth(kLead)));
+  SetColour(kWhite);
+}
+
 void ShowTotals(const Selection& selection) {
   SetColour(kWhite);
   MoveCursor(22, 1);
@@ -171,6 +183,7 @@ std::string Browse(Selection& selection) {
     SetColour(kWhite);
     std::string options;
     const int shown = ListEntries(selection, last, options);
+    if (selection.missing) ShowMissing(selection.directory);
     ShowTotals(selection);
 
     options += "ENTER NEW FILENAME/OPTIONS/PAGE ON";
@@ -275,6 +288,8 @@ void ScanDirectory(Selection& selection) {
     selection.files.push_back({name, "", MatchHostName()});
   }
   SortEntries(selection.files);
+  selection.missing =
+      selection.files.empty() && DirectoryMissing(selection.directory);
   selection.first = 1;
 }
 

@@ -21,7 +21,8 @@ struct Selection {
   bool confirm = false;  // the deletion switches it on for the rest of the call
   bool bare_name = false;
   std::vector<FileEntry> files;
-  int first = 1;  // the first entry of the page
+  bool missing = false;  // the directory scanned is not there
+  int first = 1;         // the first entry of the page
 };
 
 // Where the call goes after the options bar.

@@ -229,10 +229,27 @@ void EnsureDrives() {
   if (!g_drives_loaded) ReloadDrives();
 }
 
+// The working directory as last seen, and its DOS form once known. Should
+// the directory be removed while the program runs, the program still stands
+// in it, as the process does, and names it as before: the user can then
+// choose another. Reset leaves them, as it leaves the process where it is.
+std::string g_working_directory;
+std::string g_working_dos_path;
+
+// "" with errno set when the working directory cannot be known.
 std::string WorkingDirectory() {
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0),
                                                   &std::free);
-  return cwd ? std::string(cwd.get()) : std::string();
+  if (cwd) {
+    if (g_working_directory != cwd.get()) {
+      g_working_directory = cwd.get();
+      g_working_dos_path.clear();
+    }
+    return g_working_directory;
+  }
+  // The kernel has no path for a removed directory.
+  if (errno == ENOENT) return g_working_directory;
+  return "";
 }
 
 bool IsBelow(const std::string& path, const std::string& root) {
@@ -705,7 +722,14 @@ DosDirectory CurrentDirectory(char drive) {
     result.error = ErrorForErrno(errno, true);
     return result;
   }
-  return DosPathOf(cwd);
+  result = DosPathOf(cwd);
+  if (result.error == kOk) {
+    g_working_dos_path = result.path;
+  } else if (result.error == kPathNotFound && !g_working_dos_path.empty()) {
+    // Removed since it was last named.
+    result = DosDirectory{g_working_dos_path, kOk};
+  }
+  return result;
 }
 
 DosDirectory DosPathOf(const std::string& host_path) {

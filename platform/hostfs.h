@@ -145,7 +145,9 @@ char DriveOf(std::string_view dos_path);
 
 // The current directory of a drive in DOS form ("C:\TABLES", "C:\" at the
 // root). For the current drive it is the working directory; every other drive
-// stands at its root. A letter without a drive is error 68.
+// stands at its root. A letter without a drive is error 68. A working
+// directory removed since it was last asked for keeps the form it had then
+// (program start asks once), so that it can still be named and left.
 struct DosDirectory {
   std::string path;
   int error = kOk;

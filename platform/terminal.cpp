@@ -323,7 +323,10 @@ void TerminalDevice::State::Forget() {
   writer->Forget(rows, columns);
 }
 
+// A frame goes out whole: an ending signal waits for its last byte, so that
+// the handler's restore sequence never lands inside one of its sequences.
 void TerminalDevice::State::Show(const std::string& bytes) {
+  const EndingSignalsHeld held;
   WriteNow(bytes.data(), bytes.size());
 }
 

@@ -406,6 +406,25 @@ TEST_F(HostTree, DriveRootsFromTheEnvironment) {
   EXPECT_EQ(hostfs::FindMatches("M:\\*.*", false).error, 71);
 }
 
+// A working directory removed after it was named keeps its drive and its
+// DOS name, alias and all; files in it are not found, and a directory
+// that is there again becomes the working directory as ever.
+TEST_F(HostTree, RemovedWorkingDirectoryKeepsItsName) {
+  Dir("Long Name/sub");
+  fs::current_path(Host("Long Name/sub"));
+  EXPECT_EQ(hostfs::CurrentDirectory(0).path, "T:\\LONGNA~1\\SUB");
+  fs::remove_all(Host("Long Name"));
+  EXPECT_EQ(hostfs::CurrentDrive(), 'T');
+  const hostfs::DosDirectory gone = hostfs::CurrentDirectory(0);
+  EXPECT_EQ(gone.error, 0);
+  EXPECT_EQ(gone.path, "T:\\LONGNA~1\\SUB");
+  EXPECT_EQ(hostfs::FindFile("X.TIN").error, 76);
+  EXPECT_EQ(hostfs::FindMatches("*.*", false).error, 76);
+  EXPECT_EQ(hostfs::FindFile("T:\\X.TIN").error, 53);
+  fs::current_path(root);
+  EXPECT_EQ(hostfs::CurrentDirectory(0).path, "T:\\");
+}
+
 TEST_F(HostTree, HostPathsSeenAsDosPaths) {
   Dir("Long Name/sub");
   const std::string expected = "T:\\LONGNA~1\\SUB";

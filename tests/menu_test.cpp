@@ -663,7 +663,9 @@ TEST_P(CutNoteTest, SaysWhatTheLoadCut) {
   for (std::size_t i = 0; i < GetParam().note.size(); ++i)
     expected[i + 1] = std::string(14, ' ') + GetParam().note[i];
   EXPECT_EQ(BelowTheItems(menu), expected);
-  if (!GetParam().note.empty()) EXPECT_EQ(ColourAt(menu, 18, 15), 14);
+  if (!GetParam().note.empty()) {
+    EXPECT_EQ(ColourAt(menu, 18, 15), 14);
+  }
   EXPECT_EQ(RowOf(menu, 16), "              Q             Quit");
 }
 

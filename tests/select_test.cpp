@@ -187,6 +187,35 @@ TEST_F(Selector, EmptyDirectoryOffersOnlyTheThreeChoices) {
   EXPECT_EQ(ShotTrimmed(1, 6), " PAGE ON");
 }
 
+// A directory that is not there lists nothing and says so beside the
+// choices, in red, by its name (its end where the row has no room).
+TEST_F(Selector, MissingDirectoryIsNamedWhereTheFilesWouldBe) {
+  Touch("sub/one.tin");
+  struct Case {
+    std::string start;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"T:\\GONE", "Directory not found: T:\\GONE\\"},
+      {"T:\\SUB\\GONE\\DEEPER", "Directory not found: T:\\SUB\\GONE\\DEEPER\\"},
+      {"T:\\SUB\\ONE.TIN", "Directory not found: T:\\SUB\\ONE.TIN\\"},
+      {"T:\\" + std::string(50, 'A'),
+       "Directory not found: ..." + std::string(35, 'A') + "\\"},
+  };
+  std::size_t shot = 0;
+  for (const Case& c : cases) {
+    LastDirectory.clear();
+    Keys({keys::kEnter, keys::kDown, keys::kEnter, keys::kEnter});
+    EXPECT_EQ(Select("N", c.start), "");
+    SCOPED_TRACE(c.start);
+    EXPECT_EQ(ShotRow(shot + 1, 22, 1, 16), "Total files:  0 ");
+    EXPECT_EQ(ShotTrimmed(shot + 1, 4), " ENTER NEW FILENAME " + c.notice);
+    EXPECT_EQ(ShotRow(shot + 1, 4, 21, 40), c.notice.substr(0, 20));
+    EXPECT_EQ(ShotAttr(shot + 1, 4, 21), 0x04);
+    shot += 4;
+  }
+}
+
 // Screens: 0 drive bar; 1 page 1; 2 page 2; 3 page 3; 4 page 1; 5 page 3
 // (PgUp from the first page); 6 page 2; 7 page 2 after the digit.
 TEST_F(Selector, ThirtyFilesInPagesOfFourteen) {

@@ -378,6 +378,12 @@ bool FileExists(std::string_view path) {
   return hostfs::FindTarget(path).exists;
 }
 
+bool DirectoryMissing(std::string_view directory) {
+  std::string pattern(directory);
+  if (!pattern.empty() && pattern.back() != '\\') pattern += '\\';
+  return hostfs::FindMatches(pattern + "*.*", false).error == kPathNotFound;
+}
+
 void ListDirectory(std::string_view pattern) {
   const char drive = hostfs::DriveOf(pattern);
   if (drive == 0) Fail(kBadFileName);

@@ -65,6 +65,9 @@ void DeleteMatching(std::string_view pattern);
 // True when the path names an existing file (through a link, too), which
 // writing there would replace.
 bool FileExists(std::string_view path);
+// Whether a directory ("C:\TABLES\") is missing: it, or one on its way,
+// is not there (a working directory removed, a directory typed wrong).
+bool DirectoryMissing(std::string_view directory);
 // Prints the listing on the screen: the current directory of the pattern's
 // drive, the matching files and directories four to a line (18 columns
 // each, "<DIR> " for a directory), then the free space and "Bytes free".
