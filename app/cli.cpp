@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/core_model.h"
@@ -18,6 +19,7 @@
 #include "table/search.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
+#include "toolkit/text.h"
 #include "toolkit/values.h"
 
 const char* const kSubcommandUsage =
@@ -119,6 +121,7 @@ struct Options {
   std::uint64_t count = 1;
   std::optional<std::uint64_t> seed;
   bool help = false;
+  bool verbose = false;
 };
 
 std::uint64_t WholeNumberOption(const std::string& name,
@@ -199,6 +202,10 @@ Options ParseArguments(const Subcommand& subcommand,
       }
       if ((name == "--help" || name == "-h") && !value) {
         options.help = true;
+        continue;
+      }
+      if ((name == "--verbose" || name == "-v") && !value) {
+        options.verbose = true;
         continue;
       }
       if (std::find(subcommand.options.begin(), subcommand.options.end(),
@@ -299,17 +306,24 @@ TableProblem TooRare(const SourceTable& table, float total_shares) {
           true};
 }
 
-// The search of the interactive generation; each change of MODIFY is
-// reported on `err` as it is made. The model gets the ranges, for the
-// writers' own forms.
+// The search of the interactive generation. A search that swings is told on
+// `err` in one line once it settles, or with `verbose` by each change of
+// MODIFY as it is made. The model gets the ranges, for the writers' own
+// forms.
 Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
-                       std::ostream& err) {
+                       bool verbose, std::ostream& err) {
   const std::string path = VisibleText(table_path);
   Ranges ranges;
   int changes = 0;
   float lowest = kStartModify;
   float highest = kStartModify;
   const auto report = [&](const ModifyChange& change) {
+    lowest = std::min(lowest, change.modify);
+    highest = std::max(highest, change.modify);
+    if (!verbose) {
+      ++changes;
+      return;
+    }
     if (changes++ == 0)
       err << "dicewright: " << path
           << ": the search for the ranges came back to a state it had been in; "
@@ -318,8 +332,6 @@ Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
     err << "dicewright: " << path << ": after pass " << change.pass << " (TOP "
         << Number(change.top) << ", BIAS " << Number(change.bias) << ") "
         << change.key << " makes MODIFY " << Number(change.modify) << "\n";
-    lowest = std::min(lowest, change.modify);
-    highest = std::max(highest, change.modify);
   };
   const std::vector<float> shares = SharesOf(table);
   Totals totals;
@@ -337,10 +349,16 @@ Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
            true});
       return ranges;
     }
-    if (changes > 0)
+    if (changes > 0 && verbose)
       err << "dicewright: " << path << ": the ranges settled after "
           << result.passes << " passes with MODIFY " << Number(result.modify)
           << "\n";
+    else if (changes > 0)
+      err << "dicewright: " << path
+          << ": the search for the ranges swung; it settled after "
+          << result.passes << " passes with MODIFY " << Number(result.modify)
+          << ", changed " << changes << (changes == 1 ? " time" : " times")
+          << " as the keys + and - change it (--verbose gives every step)\n";
     SetGeneratedModel(totals, result.bias, result.ranges);
     ranges.ranges = WholeRanges(result.ranges);
   } catch (const RunTimeError& error) {
@@ -366,7 +384,7 @@ Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
 Ranges MakeRanges(const SourceTable& table, const Options& options,
                   const std::string& path, std::ostream& err) {
   FillModel(table);
-  if (!options.die) return SearchForRanges(table, path, err);
+  if (!options.die) return SearchForRanges(table, path, options.verbose, err);
   Ranges ranges;
   const std::size_t results = table.entries.size();
   if (static_cast<std::size_t>(*options.die) < results) {
@@ -396,6 +414,14 @@ ExportTable TableToExport(const SourceTable& table, const Ranges& ranges) {
   return exported;
 }
 
+// An untitled table is called by its file's name without the extension
+// ("Tavern Names" for "Tavern Names.tin"), shown as a terminal shows it so
+// that any name is valid text; standard input has no name to give.
+std::string NameOfTableFile(const std::string& path) {
+  if (path == "-") return "Untitled table";
+  return VisibleText(std::filesystem::path(path).stem().string());
+}
+
 std::string EncodingName(const SourceTable& table) {
   std::string name = table.ascii                         ? "ASCII"
                      : table.encoding == Encoding::kUtf8 ? "UTF-8"
@@ -417,7 +443,8 @@ class Run {
 
   int Export() {
     if (!Prepare()) return kExitTableFailed;
-    const ExportTable table = TableToExport(table_, ranges_);
+    ExportTable table = TableToExport(table_, ranges_);
+    table.untitled_name = NameOfTableFile(path());
     std::string bytes;
     switch (FormatToWrite()) {
       case Format::kTxt:
@@ -461,8 +488,7 @@ class Run {
     const std::optional<SourceTable> table = Read();
     if (!table) return kExitTableFailed;
     table_ = *table;
-    for (const TableProblem& problem : table_.problems)
-      out_ << Located(path(), problem) << "\n";
+    WriteProblems();
     if (table_.Loads()) {
       ranges_ = MakeRanges(table_, options_, path(), err_);
       for (const TableProblem& problem : ranges_.problems)
@@ -491,6 +517,42 @@ class Run {
       return std::nullopt;
     }
     return ReadSourceTable(file.bytes);
+  }
+
+  // Every problem on its line. The results wider than their columns are
+  // noted each on its line with --verbose, else in one line where the
+  // first of them is: a table from elsewhere may have dozens.
+  void WriteProblems() {
+    std::set<int> wide_lines;
+    for (const SourceEntry& entry : table_.entries)
+      if (TextWidth(entry.result) > kResultWidth) wide_lines.insert(entry.line);
+    const bool summed = !options_.verbose && wide_lines.size() > 1;
+    const auto is_wide_note = [&](const TableProblem& problem) {
+      return !problem.fatal && wide_lines.count(problem.line) > 0 &&
+             problem.message.find(" columns wide; ") != std::string::npos;
+    };
+    bool summary_written = false;
+    for (const TableProblem& problem : table_.problems) {
+      if (!summed || !is_wide_note(problem)) {
+        out_ << Located(path(), problem) << "\n";
+        continue;
+      }
+      if (summary_written) continue;
+      summary_written = true;
+      const std::string width = std::to_string(kResultWidth);
+      out_ << Located(path(),
+                      {problem.line,
+                       std::to_string(wide_lines.size()) + " of " +
+                           std::to_string(table_.entries.size()) +
+                           " results are wider than " + width +
+                           " columns, the first on this line; the screen, "
+                           "txt and htm show their first " +
+                           width +
+                           ", the other formats all of them (--verbose "
+                           "lists each)",
+                       false})
+           << "\n";
+    }
   }
 
   // The table read and its ranges made; otherwise every fatal problem is
