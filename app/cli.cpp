@@ -74,7 +74,9 @@ const Subcommand kSubcommands[] = {
      "  --die N           ranges on an N-sided die (N from 2 up), each "
      "result's\n"
      "                    width its share of N by the largest remainder;\n"
-     "                    without it, the power-of-ten die of the program\n",
+     "                    without it, the power-of-ten die of the program\n"
+     "  --verbose, -v     each change of MODIFY in a search that swings, not\n"
+     "                    one line once it settles\n",
      {"--format", "-f", "--output", "-o", "--die"}},
     {Command::kRoll,
      "roll",
@@ -90,7 +92,10 @@ const Subcommand kSubcommands[] = {
      "                           the same seed gives the same rolls on every\n"
      "                           machine; without it, the system's random "
      "source\n"
-     "  --die N                  roll on an N-sided die (N from 2 up)\n",
+     "  --die N                  roll on an N-sided die (N from 2 up)\n"
+     "  --verbose, -v            each change of MODIFY in a search that "
+     "swings,\n"
+     "                           not one line once it settles\n",
      {"--count", "-n", "--seed", "--die"}},
     {Command::kCheck,
      "check",
@@ -99,7 +104,14 @@ const Subcommand kSubcommands[] = {
      "Reads the table as the program does and reports every problem as\n"
      "FILE:LINE: message, then the encoding, the die and every result's range\n"
      "and chance. Exit status 0 when the table generates, 1 when it does "
-     "not.\n",
+     "not.\n"
+     "Results wider than their 65 columns are told in one line, where the "
+     "first\n"
+     "of them is.\n"
+     "\n"
+     "  --verbose, -v  each result wider than its columns on its own line, "
+     "and\n"
+     "                 each change of MODIFY in a search that swings\n",
      {}},
 };
 
