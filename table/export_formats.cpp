@@ -20,6 +20,15 @@ std::string Number(long long value) { return std::to_string(value); }
 
 std::string DieName(int die) { return "d" + Number(die); }
 
+std::string DieHead(const ExportTable& table) {
+  return table.dice_name.empty() ? DieName(table.die) : table.dice_name;
+}
+
+std::string Chance(const ExportTable& table, const ExportRow& row) {
+  return row.chance.empty() ? ChanceText(row.range.Width(), table.die)
+                            : row.chance;
+}
+
 // Markdown drops the blanks and tabs at the ends of a cell or a heading;
 // written as character references they stay.
 std::string MarkdownWithEnds(std::string_view text,
@@ -287,7 +296,7 @@ std::string HtmlPage(const ExportTable& table) {
       "</caption>\n"
       "<thead>\n"
       "<tr><th scope=\"col\" class=\"die\">" +
-      DieName(table.die) +
+      HtmlEscaped(DieHead(table)) +
       "</th><th scope=\"col\">Result</th></tr>\n"
       "</thead>\n"
       "<tbody>\n";
@@ -307,7 +316,8 @@ std::string MarkdownTable(const ExportTable& table) {
   if (!table.title.empty())
     markdown +=
         "# " + MarkdownWithEnds(table.title, MarkdownHeadingText) + "\n\n";
-  markdown += "| " + DieName(table.die) + " | Result |\n| ---: | --- |\n";
+  markdown +=
+      "| " + MarkdownText(DieHead(table)) + " | Result |\n| ---: | --- |\n";
   for (const ExportRow& row : table.rows)
     markdown += "| " + RangeLabel(row.range) + " | " +
                 MarkdownWithEnds(row.text, MarkdownText) + " |\n";
@@ -319,17 +329,19 @@ std::string CsvTable(const ExportTable& table) {
   for (const ExportRow& row : table.rows)
     csv += Number(row.range.low) + "," + Number(row.range.high) + "," +
            CsvField(row.text) + "," + ShareText(row.shares) + "," +
-           ChanceText(row.range.Width(), table.die) + "\r\n";
+           Chance(table, row) + "\r\n";
   return csv;
 }
 
 std::string FoundryJson(const ExportTable& table) {
   const std::string& name =
       IsBlankText(table.title) ? table.untitled_name : table.title;
-  std::string json = "{\n  \"name\": " + JsonString(name) +
-                     ",\n  \"formula\": \"1" + DieName(table.die) +
-                     "\",\n  \"replacement\": true,\n  \"displayRoll\": "
-                     "true,\n  \"results\": [";
+  std::string json =
+      "{\n  \"name\": " + JsonString(name) + ",\n  \"formula\": " +
+      JsonString(table.dice_formula.empty() ? "1" + DieName(table.die)
+                                            : table.dice_formula) +
+      ",\n  \"replacement\": true,\n  \"displayRoll\": "
+      "true,\n  \"results\": [";
   const char* separator = "\n";
   for (const ExportRow& row : table.rows) {
     // Older versions show "text"; newer ones show "name" and "description"
@@ -340,7 +352,8 @@ std::string FoundryJson(const ExportTable& table) {
             ", \"name\": " + JsonString(row.text) +
             ", \"description\": " + html + ", \"range\": [" +
             Number(row.range.low) + ", " + Number(row.range.high) +
-            "], \"weight\": " + Number(row.range.Width()) +
+            "], \"weight\": " +
+            Number(row.weight > 0 ? row.weight : row.range.Width()) +
             ", \"drawn\": false}";
     separator = ",\n";
   }

@@ -404,7 +404,7 @@ TEST_F(CliTest, TxtAndHtmAreTheInteractiveWritersBytesForEveryExample) {
       EXPECT_EQ(exported.out, expected) << path << " as " << format;
     }
   }
-  EXPECT_EQ(examples, 8);
+  EXPECT_EQ(examples, 11);
 }
 
 TEST_F(CliTest, TxtAndHtmOfAUtf8TableAreTheInteractiveWritersBytes) {
@@ -859,12 +859,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown option \"--bogus\" for export"},
         UsageCase{{"roll", "t.tin", "-o", "x.md"},
                   "unknown option \"-o\" for roll"},
-        UsageCase{{"check", "t.tin", "--die", "6"},
-                  "unknown option \"--die\" for check"},
+        UsageCase{{"check", "t.tin", "--unique"},
+                  "unknown option \"--unique\" for check"},
+        UsageCase{{"roll", "t.tin", "--die", "6", "--dice", "2d6"},
+                  "--die and --dice each name the die; give one of them"},
+        UsageCase{{"export", "t.tin", "--dice", "11d6"},
+                  "--dice sums 1 to 10 dice of 2 to 100 sides, not \"11d6\""},
+        UsageCase{{"roll", "t.tin", "--dice", "2x6"},
+                  "--dice needs NdM (2d6, 3d6) or digit dice (d66), not "
+                  "\"2x6\""},
+        UsageCase{{"roll", "t.tin", "--unique=yes"}, "--unique takes no value"},
+        UsageCase{{"roll", "-", "t.tin", "-"},
+                  "standard input (\"-\") is read once a command"},
         UsageCase{{"export", "t.tin", "--format"}, "--format needs a value"},
-        UsageCase{
-            {"export", "t.tin", "--format", "pdf"},
-            "--format must be txt, htm, html, md, csv or json, not \"pdf\""},
+        UsageCase{{"export", "t.tin", "--format", "pdf"},
+                  "--format must be txt, htm, html, md, csv, json or tin, not "
+                  "\"pdf\""},
         UsageCase{{"export", "t.tin", "--die", "1"},
                   "--die needs a whole number from 2 to 10000000, not \"1\""},
         UsageCase{
@@ -882,13 +892,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"export", "t.tin", "-o", "table.doc"},
                   "the name \"table.doc\" does not tell the format; give "
                   "--format (txt, htm, "
-                  "html, md, csv or json)"}));
+                  "html, md, csv, json or tin)"}));
 
 TEST_F(CliTest, HelpOfASubcommand) {
   const Outcome help = Dicewright({"roll", "--help"});
   EXPECT_EQ(help.status, kExitSuccess);
-  EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
-            "Usage: dicewright roll TABLE.TIN [-n COUNT] [--seed S] [--die N]");
+  EXPECT_EQ(
+      help.out.substr(0, help.out.find('\n')),
+      "Usage: dicewright roll TABLE.TIN... [-n COUNT] [--seed S] [--die N "
+      "| --dice DICE]");
   EXPECT_EQ(help.err, "");
 }
 
