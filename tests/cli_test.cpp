@@ -947,6 +947,13 @@ TEST_F(CliTest, TheJsonShowsInEveryTabletopVersion) {
         0u)
         << file;
   }
+  // Standard input has no file name to give.
+  std::istringstream in("  \nA {1}\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunSubcommand({"export", "-", "-f", "json"}, out, err, false, in),
+            kExitSuccess);
+  EXPECT_EQ(out.str().rfind("{\n  \"name\": \"Untitled table\",", 0), 0u);
 }
 
 TEST_F(CliTest, AnOutputFileIsReplacedWholeOrNotAtAll) {
