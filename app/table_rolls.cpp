@@ -17,12 +17,18 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+// A name that ends in the extension of a table the command line reads, in
+// either case, with a name before it: a table-input file, or one kept by
+// another tool.
 bool NamesTable(std::string_view inside) {
-  if (inside.size() < 5) return false;
-  std::string end(inside.substr(inside.size() - 4));
-  for (char& c : end)
+  std::string name(inside);
+  for (char& c : name)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return end == ".tin";
+  for (const std::string_view extension :
+       {".tin", ".json", ".csv", ".md", ".markdown"})
+    if (name.size() > extension.size() && name.ends_with(extension))
+      return true;
+  return false;
 }
 
 // The path with its links followed, "" when it cannot be told.

@@ -629,18 +629,18 @@ TEST_F(CliTest, APipeOrADirectoryIsRefusedAtOnce) {
 // line; a long line after the table's end is never read by either.
 TEST_F(CliTest, ALineBeyondTheStringLimitStopsBothReaders) {
   const std::string longest(kLongestLine, 'x');
-  struct LineCase {
+  struct LongLineCase {
     std::string text;
     int line;  // 0: both load it
   };
-  const LineCase cases[] = {
+  const LongLineCase cases[] = {
       {"Title\n" + longest + "{1}\nB {1}\n", 2},
       {longest + "x\nA {1}\n", 1},
       {"Title\nA {1}\n" + longest + "x\n", 3},
       {"Title\nA {1}\n" + longest + "\n", 0},
       {"Title\nA {1}\n\n" + longest + "x\n", 0},
   };
-  for (const LineCase& c : cases) {
+  for (const LongLineCase& c : cases) {
     const std::string path = Table("long.tin", c.text);
     const Outcome exported = Dicewright({"export", path});
     ResetProgramState();

@@ -348,10 +348,10 @@ TEST_P(TableWriteFaults, EveryFileIsOldOrCompleteAndNoTemporaryIsLeft) {
   std::vector<std::string> complete;
   for (const std::string& table_name : {host_name, name})
     for (const std::string& input_name : {host_stem + "tin", stem + "TIN"})
-      complete.push_back(Replaced(
-          Replaced(old_descriptions, name + " old table",
-                   table_name + " " + Pad40(title)),
-          stem + "TIN old input", input_name + " " + Pad40(title)));
+      complete.push_back(
+          Replaced(Replaced(old_descriptions, name + " old table",
+                            table_name + " " + Pad40(title)),
+                   stem + "TIN old input", input_name + " " + Pad40(title)));
   std::vector<std::string> acceptable = complete;
   acceptable.push_back(old_descriptions);
   for (const std::string& table_name : {host_name, name})

@@ -54,7 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {{kText, "Open [[2d6 and no end"}}},
         BracketCase{"[[]]", {{kFormula, ""}}},
         BracketCase{"a ]] b [[1]]", {{kText, "a ]] b "}, {kFormula, "1"}}},
-        BracketCase{"[[.tin]]", {{kFormula, ".tin"}}}));
+        BracketCase{"[[.tin]]", {{kFormula, ".tin"}}},
+        BracketCase{
+            "[[loot.CSV]] and [[ambush.json]]",
+            {{kTable, "loot.CSV"}, {kText, " and "}, {kTable, "ambush.json"}}},
+        BracketCase{"[[notes.md]][[.md]]",
+                    {{kTable, "notes.md"}, {kFormula, ".md"}}}));
 
 // ---- The command line on tables that roll
 
@@ -158,6 +163,23 @@ TEST_F(RollingTest, ANestedTableGivesItsResultsWithTheirOwnDice) {
     }
   }
   EXPECT_EQ(seen, (std::set<std::string>{"ruby", "A gem: Opal"}));
+}
+
+// A nested table may be kept by another tool: each is read by its extension.
+TEST_F(RollingTest, NestedTablesOfOtherToolsRollAsTheirTwins) {
+  Table("gems.csv", "result,weight\r\nOpal,1\r\n");
+  Table("coins.md",
+        "# Coins\n\n| d6 | Result |\n| --- | --- |\n| 1-6 | Gold |\n");
+  Table("beast.json",
+        "{\"name\": \"Beast\", \"results\": [{\"type\": \"text\", "
+        "\"text\": \"Owl &amp; bear\", \"weight\": 1}]}\n");
+  const std::string hoard =
+      Table("hoard.tin",
+            "Hoard\n[[gems.csv]], [[coins.md]] and [[beast.json]] {1}\n");
+  const Outcome rolled = Dicewright({"roll", hoard, "--seed", "1"});
+  EXPECT_EQ(Texts(rolled.out),
+            std::vector<std::string>{"Opal, Gold and Owl & bear"})
+      << rolled.err;
 }
 
 TEST_F(RollingTest, NestedTablesAreFoundFromTheirOwnFolder) {
