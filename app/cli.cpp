@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <istream>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/core_model.h"
@@ -23,6 +24,7 @@
 #include "table/tin_writer.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
+#include "toolkit/text.h"
 #include "toolkit/values.h"
 
 const char* const kSubcommandUsage =
@@ -89,6 +91,8 @@ const Subcommand kSubcommands[] = {
      "                    best; or on digit dice (d66, d666, d88: one die a\n"
      "                    digit, each from 2 to 9), widths by the largest\n"
      "                    remainder, in the order 11, 12 ... 16, 21 ... 66\n"
+     "  --verbose, -v     each change of MODIFY in a search that swings, not\n"
+     "                    one line once it settles\n"
      "\n"
      "TABLE.TIN \"-\" reads the table from standard input. The results are\n"
      "written as they stand: \"[[2d6]]\" and \"[[gems.tin]]\" are not "
@@ -131,6 +135,9 @@ const Subcommand kSubcommands[] = {
      "                           gives the dice's value\n"
      "  --unique                 each result at most once in the run\n"
      "  --raw                    results as written, brackets and all\n"
+     "  --verbose, -v            each change of MODIFY in a search that "
+     "swings,\n"
+     "                           not one line once it settles\n"
      "\n"
      "TABLE.TIN \"-\" reads a table from standard input, once.\n",
      {"--count", "-n", "--seed", "--die", "--dice", "--unique", "--raw",
@@ -147,7 +154,14 @@ const Subcommand kSubcommands[] = {
      "a\n"
      "nested table's own problems are reported at its own FILE:LINE. Exit\n"
      "status 0 when the table generates and rolls, 1 when it does not.\n"
-     "TABLE.TIN \"-\" reads the table from standard input.\n",
+     "Results wider than their 65 columns are told in one line, where the "
+     "first\n"
+     "of them is.\n"
+     "TABLE.TIN \"-\" reads the table from standard input.\n"
+     "\n"
+     "  --verbose, -v  each result wider than its columns on its own line, "
+     "and\n"
+     "                 each change of MODIFY in a search that swings\n",
      {"--die", "--dice", "--from"}},
 };
 
@@ -188,6 +202,7 @@ struct Options {
   std::uint64_t count = 1;
   std::optional<std::uint64_t> seed;
   bool help = false;
+  bool verbose = false;
 };
 
 std::uint64_t WholeNumberOption(const std::string& name,
@@ -286,6 +301,10 @@ Options ParseArguments(const Subcommand& subcommand,
       }
       if ((name == "--help" || name == "-h") && !value) {
         options.help = true;
+        continue;
+      }
+      if ((name == "--verbose" || name == "-v") && !value) {
+        options.verbose = true;
         continue;
       }
       if (std::find(subcommand.options.begin(), subcommand.options.end(),
@@ -409,17 +428,24 @@ TableProblem TooRare(const SourceTable& table, float total_shares) {
           true};
 }
 
-// The search of the interactive generation; each change of MODIFY is
-// reported on `err` as it is made. The model gets the ranges, for the
-// writers' own forms.
+// The search of the interactive generation. A search that swings is told on
+// `err` in one line once it settles, or with `verbose` by each change of
+// MODIFY as it is made. The model gets the ranges, for the writers' own
+// forms.
 Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
-                       std::ostream& err) {
+                       bool verbose, std::ostream& err) {
   const std::string path = VisibleText(table_path);
   Ranges ranges;
   int changes = 0;
   float lowest = kStartModify;
   float highest = kStartModify;
   const auto report = [&](const ModifyChange& change) {
+    lowest = std::min(lowest, change.modify);
+    highest = std::max(highest, change.modify);
+    if (!verbose) {
+      ++changes;
+      return;
+    }
     if (changes++ == 0)
       err << "dicewright: " << path
           << ": the search for the ranges came back to a state it had been in; "
@@ -428,8 +454,6 @@ Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
     err << "dicewright: " << path << ": after pass " << change.pass << " (TOP "
         << Number(change.top) << ", BIAS " << Number(change.bias) << ") "
         << change.key << " makes MODIFY " << Number(change.modify) << "\n";
-    lowest = std::min(lowest, change.modify);
-    highest = std::max(highest, change.modify);
   };
   const std::vector<float> shares = SharesOf(table);
   Totals totals;
@@ -447,10 +471,16 @@ Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
            true});
       return ranges;
     }
-    if (changes > 0)
+    if (changes > 0 && verbose)
       err << "dicewright: " << path << ": the ranges settled after "
           << result.passes << " passes with MODIFY " << Number(result.modify)
           << "\n";
+    else if (changes > 0)
+      err << "dicewright: " << path
+          << ": the search for the ranges swung; it settled after "
+          << result.passes << " passes with MODIFY " << Number(result.modify)
+          << ", changed " << changes << (changes == 1 ? " time" : " times")
+          << " as the keys + and - change it (--verbose gives every step)\n";
     SetGeneratedModel(totals, result.bias, result.ranges);
     ranges.ranges = WholeRanges(result.ranges);
   } catch (const RunTimeError& error) {
@@ -510,7 +540,7 @@ Ranges MakeRanges(const SourceTable& table, const Options& options,
                   const std::string& path, std::ostream& err) {
   FillModel(table);
   if (options.dice) return CurveRanges(table, *options.dice);
-  if (!options.die) return SearchForRanges(table, path, err);
+  if (!options.die) return SearchForRanges(table, path, options.verbose, err);
   Ranges ranges;
   const std::size_t results = table.entries.size();
   if (static_cast<std::size_t>(*options.die) < results) {
@@ -571,6 +601,14 @@ ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,
     row.chance = ExactChanceText(chance, throws);
   }
   return exported;
+}
+
+// An untitled table is called by its file's name without the extension
+// ("Tavern Names" for "Tavern Names.tin"), shown as a terminal shows it so
+// that any name is valid text; standard input has no name to give.
+std::string NameOfTableFile(const std::string& path) {
+  if (path == kStandardInput) return "Untitled table";
+  return VisibleText(std::filesystem::path(path).stem().string());
 }
 
 std::string EncodingName(const SourceTable& table) {
@@ -707,8 +745,7 @@ class Run {
     prepared.directory = Directory(path);
     prepared.source = *read;
     const SourceTable& table = prepared.source;
-    for (const TableProblem& problem : table.problems)
-      out_ << Located(prepared.path, problem) << "\n";
+    WriteProblems(prepared.path, table);
     Ranges ranges;
     if (table.Loads()) {
       ranges = MakeRanges(table, options_, prepared.path, err_);
@@ -768,6 +805,42 @@ class Run {
                        file.bytes, Shown(path));
   }
 
+  // Every problem on its line. The results wider than their columns are
+  // noted each on its line with --verbose, else in one line where the
+  // first of them is: a table from elsewhere may have dozens.
+  void WriteProblems(const std::string& path, const SourceTable& table) {
+    std::set<int> wide_lines;
+    for (const SourceEntry& entry : table.entries)
+      if (TextWidth(entry.result) > kResultWidth) wide_lines.insert(entry.line);
+    const bool summed = !options_.verbose && wide_lines.size() > 1;
+    const auto is_wide_note = [&](const TableProblem& problem) {
+      return !problem.fatal && wide_lines.count(problem.line) > 0 &&
+             problem.message.find(" columns wide; ") != std::string::npos;
+    };
+    bool summary_written = false;
+    for (const TableProblem& problem : table.problems) {
+      if (!summed || !is_wide_note(problem)) {
+        out_ << Located(path, problem) << "\n";
+        continue;
+      }
+      if (summary_written) continue;
+      summary_written = true;
+      const std::string width = std::to_string(kResultWidth);
+      out_ << Located(path,
+                      {problem.line,
+                       std::to_string(wide_lines.size()) + " of " +
+                           std::to_string(table.entries.size()) +
+                           " results are wider than " + width +
+                           " columns, the first on this line; the screen, "
+                           "txt and htm show their first " +
+                           width +
+                           ", the other formats all of them (--verbose "
+                           "lists each)",
+                       false})
+           << "\n";
+    }
+  }
+
   // The table read and its ranges made; otherwise every fatal problem is
   // reported.
   std::optional<Prepared> Prepare(const std::string& path) {
@@ -787,6 +860,7 @@ class Run {
     ReportFatal(prepared.path, ranges.problems);
     if (!ranges.made) return std::nullopt;
     prepared.table = TableToExport(prepared.source, ranges, options_.dice);
+    prepared.table.untitled_name = NameOfTableFile(path);
     return prepared;
   }
 

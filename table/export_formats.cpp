@@ -59,6 +59,23 @@ std::string MarkdownHeadingText(std::string_view text) {
   return markdown;
 }
 
+// A tabletop reads a result's text as HTML: its "&", "<" and ">" as the
+// characters they are, and nothing else changed.
+std::string TabletopHtml(std::string_view text) {
+  std::string html;
+  ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
+    if (const char* entity = HtmlEntity(code))
+      html += entity;
+    else
+      html += bytes;
+  });
+  return html;
+}
+
+bool IsBlankText(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 }  // namespace
 
 const char* HtmlEntity(char32_t code) {
@@ -317,18 +334,25 @@ std::string CsvTable(const ExportTable& table) {
 }
 
 std::string FoundryJson(const ExportTable& table) {
+  const std::string& name =
+      IsBlankText(table.title) ? table.untitled_name : table.title;
   std::string json =
-      "{\n  \"name\": " + JsonString(table.title) + ",\n  \"formula\": " +
+      "{\n  \"name\": " + JsonString(name) + ",\n  \"formula\": " +
       JsonString(table.dice_formula.empty() ? "1" + DieName(table.die)
                                             : table.dice_formula) +
       ",\n  \"replacement\": true,\n  \"displayRoll\": "
       "true,\n  \"results\": [";
   const char* separator = "\n";
   for (const ExportRow& row : table.rows) {
+    // Older versions show "text"; newer ones show "name" and "description"
+    // and drop "text". Each drops the fields it does not know.
+    const std::string html = JsonString(TabletopHtml(row.text));
     json += separator;
-    json += "    {\"type\": \"text\", \"text\": " + JsonString(row.text) +
-            ", \"range\": [" + Number(row.range.low) + ", " +
-            Number(row.range.high) + "], \"weight\": " +
+    json += "    {\"type\": \"text\", \"text\": " + html +
+            ", \"name\": " + JsonString(row.text) +
+            ", \"description\": " + html + ", \"range\": [" +
+            Number(row.range.low) + ", " + Number(row.range.high) +
+            "], \"weight\": " +
             Number(row.weight > 0 ? row.weight : row.range.Width()) +
             ", \"drawn\": false}";
     separator = ",\n";

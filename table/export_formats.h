@@ -28,6 +28,9 @@ struct ExportTable {
   // the formula that a virtual tabletop rolls for them.
   std::string dice_name{};
   std::string dice_formula{};
+  // What a virtual tabletop calls the table when its title is blank: the
+  // name of the file it came from.
+  std::string untitled_name{};
 };
 
 // A UTF-8 page of today's web: the title as heading and caption, a head and
@@ -37,7 +40,8 @@ std::string HtmlPage(const ExportTable& table);
 std::string MarkdownTable(const ExportTable& table);
 // RFC 4180: "low,high,result,shares,chance", CR LF line ends.
 std::string CsvTable(const ExportTable& table);
-// A roll table as Foundry VTT's "Import Data" reads it.
+// A roll table as Foundry VTT's "Import Data" reads it, named by the title
+// or, when that is blank, by untitled_name.
 std::string FoundryJson(const ExportTable& table);
 
 // What a terminal would act on instead of showing, and what reorders the

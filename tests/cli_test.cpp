@@ -523,7 +523,8 @@ TEST_F(CliTest, ADieSmallerThanTheTableIsRefused) {
 
 TEST_F(CliTest, TheOscillatingSearchSettlesWithMoreThenLessModify) {
   const std::string path = Table("three.tin", "Three\nA {1}\nB {1}\nC {1}\n");
-  const Outcome md = Dicewright({"export", path, "--format", "md"});
+  const Outcome md =
+      Dicewright({"export", path, "--format", "md", "--verbose"});
   EXPECT_EQ(md.status, kExitSuccess);
   EXPECT_EQ(md.out,
             "# Three\n\n| d10 | Result |\n| ---: | --- |\n| 1-3 | A |\n| 4-6 | "
@@ -554,6 +555,31 @@ TEST_F(CliTest, TheOscillatingSearchSettlesWithMoreThenLessModify) {
           says +
           "after pass 18 (TOP 11.5045, BIAS -.9999999) - makes MODIFY .501\n" +
           says + "the ranges settled after 19 passes with MODIFY .501\n");
+}
+
+TEST_F(CliTest, ASwingingSearchIsToldInOneLineByEverySubcommand) {
+  const std::string path = Table("three.tin", "Three\nA {1}\nB {1}\nC {1}\n");
+  const std::string note =
+      "dicewright: " + path +
+      ": the search for the ranges swung; it settled after 19 passes with "
+      "MODIFY .501, changed 8 times as the keys + and - change it (--verbose "
+      "gives every step)\n";
+  const std::vector<std::vector<std::string>> commands = {
+      {"export", path},
+      {"export", path, "-f", "json", "-o", scratch_ / "three.json"},
+      {"roll", path, "--seed", "1"},
+      {"check", path}};
+  for (const std::vector<std::string>& command : commands) {
+    const Outcome run = Dicewright(command);
+    EXPECT_EQ(run.status, kExitSuccess) << command[0];
+    EXPECT_EQ(run.err, note) << command[0];
+  }
+  // Each step with -v as with --verbose; a search that never swings says
+  // nothing.
+  EXPECT_EQ(Dicewright({"check", "-v", path}).err,
+            Dicewright({"check", "--verbose", path}).err);
+  EXPECT_EQ(Dicewright({"check", "--verbose", kExamples + "/treasure.tin"}).err,
+            "");
 }
 
 TEST(SearchRangesTest, GivesUpAtItsBound) {
@@ -706,6 +732,68 @@ TEST_F(CliTest, CheckReportsProblemsEncodingDieAndChances) {
   EXPECT_EQ(check.err, "");
 }
 
+// What check says before "encoding:": its problem lines.
+std::string ProblemLines(const std::string& out) {
+  return out.substr(0, out.find("encoding: "));
+}
+
+TEST_F(CliTest, CheckTellsTheResultsWiderThanTheirColumnsInOneLine) {
+  std::string many = "Long ones\n";
+  for (int i = 0; i < 74; ++i)
+    many += std::string(70, 'x') + std::to_string(i) + " {1}\n";
+  const std::string many_path = Table("many.tin", many + "short {1}\n");
+  std::string swords;  // 33 wide characters: 66 columns in 33 characters
+  for (int i = 0; i < 33; ++i) swords += "\xE5\x89\xA3";
+  const std::string mixed_path =
+      Table("mixed.tin", std::string(90, 'T') + "\nA {1}\n" + swords +
+                             " {1}\nB {1}\n" + std::string(66, 'y') +
+                             " {1}\n\nignored\n");
+  const std::string one_path =
+      Table("one.tin", "One\nA {1}\n" + std::string(66, 'z') + " {1}\n");
+  const std::string summary =
+      " results are wider than 65 columns, the first on this line; the "
+      "screen, txt and htm show their first 65, the other formats all of "
+      "them (--verbose lists each)\n";
+  struct CheckCase {
+    std::string path;
+    std::string problems;
+  };
+  const CheckCase cases[] = {
+      {many_path, many_path + ":2: 74 of 75" + summary},
+      {mixed_path,
+       mixed_path +
+           ":1: the title is 90 columns wide; the screen, txt and htm show "
+           "its first 80, the other formats all of it\n" +
+           mixed_path + ":3: 2 of 4" + summary + mixed_path +
+           ":6: line 6 is blank; the table ends here and 1 more line is "
+           "ignored\n"},
+      // A single one is named by its own note.
+      {one_path, one_path +
+                     ":3: the result of entry 2 (zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"
+                     "zzzzzzzzzz...) is 66 columns wide; the screen, txt and "
+                     "htm show its first 65, the other formats all of it\n"},
+  };
+  for (const CheckCase& c : cases) {
+    const Outcome check = Dicewright({"check", c.path});
+    EXPECT_EQ(check.status, kExitSuccess) << c.path;
+    EXPECT_EQ(ProblemLines(check.out), c.problems);
+  }
+
+  // --verbose lists each on its line, in the order of the lines.
+  const std::string listed =
+      ProblemLines(Dicewright({"check", "--verbose", many_path}).out);
+  std::istringstream lines(listed);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    EXPECT_EQ(line.rfind(many_path + ":" + std::to_string(count + 2) +
+                             ": the result of entry " +
+                             std::to_string(count + 1) + " (",
+                         0),
+              0u)
+        << line;
+  EXPECT_EQ(count, 74);
+}
+
 TEST_F(CliTest, CheckExitsOneWhenNothingGenerates) {
   const std::string path = Table("none.tin", "Loot\n\nA {2}\nB {0}\n");
   const Outcome check = Dicewright({"check", path});
@@ -833,6 +921,39 @@ TEST_F(CliTest, OutputFileTakesItsFormatFromItsName) {
   EXPECT_EQ(Dicewright({"export", table, "-o", "-"}).out,
             scratch_.Read("w.txt"));
   EXPECT_EQ(Dicewright({"export", table}).out, scratch_.Read("w.txt"));
+}
+
+TEST_F(CliTest, TheJsonShowsInEveryTabletopVersion) {
+  const std::string fish =
+      Table("fish.tin", "Fish & <Chips>\nCod & chips {1}\n");
+  const Outcome exported = Dicewright({"export", fish, "-f", "json"});
+  EXPECT_EQ(exported.status, kExitSuccess);
+  EXPECT_NE(exported.out.find("\"name\": \"Fish & <Chips>\""),
+            std::string::npos);
+  EXPECT_NE(exported.out.find("{\"type\": \"text\", \"text\": \"Cod &amp; "
+                              "chips\", \"name\": \"Cod & chips\", "
+                              "\"description\": \"Cod &amp; chips\","),
+            std::string::npos)
+      << exported.out;
+
+  // An untitled table is named by its file, without the extension.
+  for (const auto& [file, name] :
+       {std::pair{"Tavern Names.tin", "Tavern Names"},
+        std::pair{"old.loot.TIN", "old.loot"}, std::pair{"plain", "plain"}}) {
+    const std::string path = Table(file, "  \nA {1}\n");
+    EXPECT_EQ(
+        Dicewright({"export", path, "-f", "json"})
+            .out.rfind(std::string("{\n  \"name\": \"") + name + "\",", 0),
+        0u)
+        << file;
+  }
+  // Standard input has no file name to give.
+  std::istringstream in("  \nA {1}\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunSubcommand({"export", "-", "-f", "json"}, out, err, false, in),
+            kExitSuccess);
+  EXPECT_EQ(out.str().rfind("{\n  \"name\": \"Untitled table\",", 0), 0u);
 }
 
 TEST_F(CliTest, AnOutputFileIsReplacedWholeOrNotAtAll) {

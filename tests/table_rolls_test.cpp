@@ -387,27 +387,39 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"2d6", "md",
                    "# Treasure\n\n| 2d6 | Result |\n| ---: | --- |\n"
                    "| 2-8 | Copper |\n| 9-11 | Silver |\n| 12 | Gem |\n"},
-        ExportCase{"3d6", "json",
-                   "{\n  \"name\": \"Treasure\",\n  \"formula\": \"3d6\",\n"
-                   "  \"replacement\": true,\n  \"displayRoll\": true,\n"
-                   "  \"results\": [\n"
-                   "    {\"type\": \"text\", \"text\": \"Copper\", \"range\": "
-                   "[3, 12], \"weight\": 10, \"drawn\": false},\n"
-                   "    {\"type\": \"text\", \"text\": \"Silver\", \"range\": "
-                   "[13, 16], \"weight\": 4, \"drawn\": false},\n"
-                   "    {\"type\": \"text\", \"text\": \"Gem\", \"range\": "
-                   "[17, 18], \"weight\": 2, \"drawn\": false}\n  ]\n}\n"},
-        ExportCase{"d66", "json",
-                   "{\n  \"name\": \"Treasure\",\n  \"formula\": "
-                   "\"1d6*10+1d6\",\n"
-                   "  \"replacement\": true,\n  \"displayRoll\": true,\n"
-                   "  \"results\": [\n"
-                   "    {\"type\": \"text\", \"text\": \"Copper\", \"range\": "
-                   "[11, 51], \"weight\": 25, \"drawn\": false},\n"
-                   "    {\"type\": \"text\", \"text\": \"Silver\", \"range\": "
-                   "[52, 64], \"weight\": 9, \"drawn\": false},\n"
-                   "    {\"type\": \"text\", \"text\": \"Gem\", \"range\": "
-                   "[65, 66], \"weight\": 2, \"drawn\": false}\n  ]\n}\n"}));
+        ExportCase{
+            "3d6", "json",
+            "{\n  \"name\": \"Treasure\",\n  \"formula\": \"3d6\",\n"
+            "  \"replacement\": true,\n  \"displayRoll\": true,\n"
+            "  \"results\": [\n"
+            "    {\"type\": \"text\", \"text\": \"Copper\", \"name\": "
+            "\"Copper\", "
+            "\"description\": \"Copper\", \"range\": "
+            "[3, 12], \"weight\": 10, \"drawn\": false},\n"
+            "    {\"type\": \"text\", \"text\": \"Silver\", \"name\": "
+            "\"Silver\", "
+            "\"description\": \"Silver\", \"range\": "
+            "[13, 16], \"weight\": 4, \"drawn\": false},\n"
+            "    {\"type\": \"text\", \"text\": \"Gem\", \"name\": \"Gem\", "
+            "\"description\": \"Gem\", \"range\": "
+            "[17, 18], \"weight\": 2, \"drawn\": false}\n  ]\n}\n"},
+        ExportCase{
+            "d66", "json",
+            "{\n  \"name\": \"Treasure\",\n  \"formula\": "
+            "\"1d6*10+1d6\",\n"
+            "  \"replacement\": true,\n  \"displayRoll\": true,\n"
+            "  \"results\": [\n"
+            "    {\"type\": \"text\", \"text\": \"Copper\", \"name\": "
+            "\"Copper\", "
+            "\"description\": \"Copper\", \"range\": "
+            "[11, 51], \"weight\": 25, \"drawn\": false},\n"
+            "    {\"type\": \"text\", \"text\": \"Silver\", \"name\": "
+            "\"Silver\", "
+            "\"description\": \"Silver\", \"range\": "
+            "[52, 64], \"weight\": 9, \"drawn\": false},\n"
+            "    {\"type\": \"text\", \"text\": \"Gem\", \"name\": \"Gem\", "
+            "\"description\": \"Gem\", \"range\": "
+            "[65, 66], \"weight\": 2, \"drawn\": false}\n  ]\n}\n"}));
 
 TEST_F(RollingTest, MoreResultsThanValuesAreRefused) {
   std::string text = "Many\n";
