@@ -14,10 +14,9 @@
 #include "toolkit/disk.h"
 #include "toolkit/run_error.h"
 #include "toolkit/text.h"
+#include "toolkit/text_lines.h"
 
 namespace {
-
-constexpr std::size_t kLongestLine = 32767;
 
 char Upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;

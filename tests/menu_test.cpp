@@ -16,6 +16,7 @@
 #include "app/model.h"
 #include "files/select.h"
 #include "platform/hostfs.h"
+#include "table/parser.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/table_fixture.h"
@@ -434,6 +435,34 @@ TEST_F(MenuTest, LoadFailedPartWayThenTheNextLoadWorks) {
                 (work / "tables" / "bad.tin").string() + ")");
   EXPECT_EQ(TableHeader.title.Trimmed(), "Gems");
   EXPECT_EQ(TableLoaded, 1);
+}
+
+// Below the line that names the file, the report says what is wrong there
+// in the words of check.
+TEST_F(MenuTest, AFaultyLineIsNamedAndSaidInTheReport) {
+  const std::string bytes = "Waffen\r\nSchwert {3}\r\nAxt {2\r\nBogen {1}\r\n";
+  fs::create_directory(work / "tables");
+  std::ofstream(work / "tables" / "wafen.tin") << bytes;
+  fs::current_path(work / "tables");
+  RunMenu({"1", keys::kEnter, "", "1", keys::kEnter, "x", "Q"});
+  const std::size_t report = WaitShowing(kBackToMenu);
+  ASSERT_LT(report, recorder.waits.size());
+  const ScreenCells& shown = recorder.waits[report];
+  const int message =
+      RowStarting(shown, "Illegal function call in module READER at address ");
+  ASSERT_NE(message, 0);
+  EXPECT_EQ(RowOf(shown, message + 1),
+            "line 3 of " + CurrentDirectory() + "\\WAFEN.TIN (" +
+                (work / "tables" / "wafen.tin").string() + ")");
+  const SourceTable checked = ReadSourceTable(bytes);
+  ASSERT_EQ(checked.problems.size(), 1u);
+  EXPECT_EQ(checked.problems[0].line, 3);
+  EXPECT_EQ(RowOf(shown, message + 2), checked.problems[0].message);
+  EXPECT_EQ(RowOf(shown, message + 2),
+            "the share's \"{\" has no \"}\" after it; the table cannot be "
+            "read");
+  EXPECT_EQ(RowOf(shown, message + 3), "");
+  EXPECT_EQ(RowOf(shown, message + 4), kBackToMenu);
 }
 
 struct RefusalCase {

@@ -1,5 +1,6 @@
 #include "toolkit/disk.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -81,24 +82,45 @@ class InputFile {
     return !buffer_.empty();
   }
 
+  // A source of TakeLine: the data read in chunks.
+  bool More() { return Available(); }
+  char Peek() const { return buffer_[next_]; }
+  void Next() { ++next_; }
+
   std::string ReadLine() {
     if (!Available()) Fail(kInputPastEnd, NextLine());
     std::string line;
-    while (Available()) {
-      const char c = buffer_[next_++];
-      // A line ends at CR LF, at CR, or at LF alone: this host's editors
-      // end lines with LF.
-      if (c == '\r') {
-        if (Available() && buffer_[next_] == '\n') ++next_;
-        break;
-      }
-      if (c == '\n') break;
-      if (c == '\0') continue;
-      if (line.size() == kLongestLine) Fail(kOutOfStringSpace, NextLine());
-      line += c;
-    }
+    if (!TakeLine(*this, line, kLongestLine))
+      Fail(kOutOfStringSpace, NextLine());
     ++file_.line;
     return line;
+  }
+
+  // The rest of the data, up to `most` bytes; a failing read names the line
+  // it was in.
+  std::string ReadText(std::size_t most) {
+    std::string text;
+    try {
+      while (text.size() < most && Available()) {
+        const std::size_t take =
+            std::min(buffer_.size() - next_, most - text.size());
+        text.append(buffer_, next_, take);
+        next_ += take;
+      }
+    } catch (const RunTimeError& error) {
+      FileContext file = file_;
+      file.line += LineAt(text, text.size());
+      RaiseError(error.number(), kModule, file);
+    }
+    file_.line += static_cast<int>(SplitTextLines(text).size());
+    return text;
+  }
+
+  // The file at one of its lines.
+  FileContext AtLine(int line) const {
+    FileContext file = file_;
+    file.line = line;
+    return file;
   }
 
   int Close() {
@@ -275,6 +297,16 @@ void OpenForOutput(std::string_view path, int channel) {
 }
 
 std::string ReadLine(int channel) { return Input(channel).ReadLine(); }
+
+std::string ReadText(int channel, std::size_t most) {
+  return Input(channel).ReadText(most);
+}
+
+void RaiseLineFault(int channel, int error, int line, std::string problem) {
+  FileContext file = Input(channel).AtLine(line);
+  file.problem = std::move(problem);
+  Fail(error, file);
+}
 
 bool AtEnd(int channel) { return !Input(channel).Available(); }
 

@@ -26,6 +26,15 @@ void OpenForOutput(std::string_view path, int channel);
 std::string ReadLine(int channel);
 // True when the next character would be the end of the file or a Ctrl-Z.
 bool AtEnd(int channel);
+// The rest of the file's data at once, up to its end, its first Ctrl-Z or
+// `most` bytes, for a reader that takes the lines apart by the line rule
+// itself (toolkit/text_lines.h). A failing read names the line it was in.
+std::string ReadText(int channel, std::size_t most);
+// A fault of the line rule that such a reader finds at a line of the
+// channel's file (a line beyond the string limit, a line looked for past the
+// end), raised as ReadLine raises it; `problem` says what is wrong there.
+[[noreturn]] void RaiseLineFault(int channel, int error, int line,
+                                 std::string problem);
 // The file open for reading on the channel and the line read last, for an
 // error that the caller finds in that line. Failures of the channel
 // operations name their file themselves: the reading ones with the line

@@ -51,6 +51,7 @@ std::string FileLine(const FileContext& file) {
   if (!file.host_path.empty() && file.host_path != file.dos_path)
     line += " (" + file.host_path + ")";
   line = Printable(line) + "\r\n";
+  if (!file.problem.empty()) line += Printable(file.problem) + "\r\n";
   if (!file.left_behind.empty())
     line += Printable("temporary file " + file.left_behind +
                       " could not be removed") +

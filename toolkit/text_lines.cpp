@@ -4,6 +4,15 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
+// The data of a whole text file in memory, as a source of TakeLine.
+struct DataSource {
+  std::string_view data;
+  std::size_t at = 0;
+  bool More() const { return at < data.size(); }
+  char Peek() const { return data[at]; }
+  void Next() { ++at; }
+};
+
 }  // namespace
 
 std::string_view TextData(std::string_view bytes) {
@@ -11,20 +20,23 @@ std::string_view TextData(std::string_view bytes) {
 }
 
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
-  const std::string_view data = TextData(bytes);
+  DataSource source{TextData(bytes)};
   std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < data.size()) {
-    std::string& line = lines.emplace_back();
-    while (at < data.size()) {
-      const char c = data[at++];
-      if (c == '\r') {
-        if (at < data.size() && data[at] == '\n') ++at;
-        break;
-      }
-      if (c == '\n') break;
-      if (c != '\0') line += c;
-    }
-  }
+  while (source.More()) TakeLine(source, lines.emplace_back());
   return lines;
+}
+
+int LineAt(std::string_view data, std::size_t offset) {
+  DataSource source{data};
+  int line = 1;
+  std::string taken;
+  while (source.More()) {
+    TakeLine(source, taken);
+    taken.clear();
+    // A line that the data's end cut off goes on with the next byte.
+    const char last = data[source.at - 1];
+    if (source.at > offset || (last != '\n' && last != '\r')) break;
+    ++line;
+  }
+  return line;
 }
