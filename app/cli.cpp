@@ -814,8 +814,7 @@ class Run {
       if (TextWidth(entry.result) > kResultWidth) wide_lines.insert(entry.line);
     const bool summed = !options_.verbose && wide_lines.size() > 1;
     const auto is_wide_note = [&](const TableProblem& problem) {
-      return !problem.fatal && wide_lines.count(problem.line) > 0 &&
-             problem.message.find(" columns wide; ") != std::string::npos;
+      return problem.cut && wide_lines.count(problem.line) > 0;
     };
     bool summary_written = false;
     for (const TableProblem& problem : table.problems) {

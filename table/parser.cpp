@@ -43,14 +43,6 @@ void NoteInvalidUtf8(std::string_view data, SourceTable& table) {
   }
 }
 
-// The model cuts its texts by the columns a terminal shows, a wide character
-// taking two.
-std::string CutNote(int columns, int width, const char* what) {
-  return what + std::string(" is ") + std::to_string(columns) +
-         " columns wide; the screen, txt and htm show its first " +
-         std::to_string(width) + ", the other formats all of it";
-}
-
 // The generation's rule of a bad share; a share text without a number is
 // named as such.
 void CheckShares(int number, const SourceEntry& entry, SourceTable& table) {
@@ -175,10 +167,8 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
     const int number = static_cast<int>(table.entries.size());
     if (const int columns = TextWidth(entry.result); columns > kResultWidth)
       table.problems.push_back(
-          {line_number,
-           CutNote(columns, kResultWidth,
-                   ("the result of " + EntryName(number, entry)).c_str()),
-           false});
+          CutNote(line_number, columns, kResultWidth,
+                  "the result of " + EntryName(number, entry)));
     CheckShares(number, entry, table);
   }
   if (table.entries.empty()) {
@@ -250,8 +240,7 @@ SourceTable ReadSourceTable(std::string_view bytes) {
 
   table.title = TrimRight(lines[0]);
   if (const int columns = TextWidth(table.title); columns > kTitleWidth)
-    table.problems.push_back(
-        {1, CutNote(columns, kTitleWidth, "the title"), false});
+    table.problems.push_back(CutNote(1, columns, kTitleWidth, "the title"));
   ReadEntries(lines, table);
   std::stable_sort(table.problems.begin(), table.problems.end(),
                    [](const TableProblem& a, const TableProblem& b) {
@@ -266,4 +255,15 @@ std::string EntryName(int number, const SourceEntry& entry) {
   const std::size_t cut = CharactersSize(entry.result, kNameWidth);
   return name + " (" + entry.result.substr(0, cut) +
          (cut < entry.result.size() ? "..." : "") + ")";
+}
+
+// The model cuts its texts by the columns a terminal shows, a wide character
+// taking two.
+TableProblem CutNote(int line, int columns, int width,
+                     const std::string& what) {
+  return {line,
+          what + " is " + std::to_string(columns) +
+              " columns wide; the screen, txt and htm show its first " +
+              std::to_string(width) + ", the other formats all of it",
+          false, true};
 }

@@ -39,7 +39,13 @@ struct TableProblem {
   std::string message;
   // The table cannot be loaded or generated; otherwise a warning.
   bool fatal = false;
+  // A text wider than its columns, which the screen and the fixed files cut.
+  bool cut = false;
 };
+
+// The note on a text of `columns` columns that the screen, the .TXT and the
+// .HTM cut to `width`; `what` names it ("the title").
+TableProblem CutNote(int line, int columns, int width, const std::string& what);
 
 // Where an interactive load stops, at the first fault in the order the
 // reader meets them: it reads the title and the table's lines first (to the

@@ -24,12 +24,6 @@ constexpr FormatName kNames[] = {{"tin", TableFormat::kTin},
                                  {"csv", TableFormat::kCsv},
                                  {"md", TableFormat::kMd}};
 
-std::string CutNote(int columns, int width, const std::string& what) {
-  return what + " is " + std::to_string(columns) +
-         " columns wide; the screen, txt and htm show its first " +
-         std::to_string(width) + ", the other formats all of it";
-}
-
 SourceTable FromImported(const ImportedTable& imported) {
   SourceTable table;
   table.title = imported.title;
@@ -43,8 +37,7 @@ SourceTable FromImported(const ImportedTable& imported) {
   table.encoding = table.ascii ? Encoding::kCp437 : Encoding::kUtf8;
 
   if (const int columns = TextWidth(table.title); columns > kTitleWidth)
-    table.problems.push_back(
-        {0, CutNote(columns, kTitleWidth, "the title"), false});
+    table.problems.push_back(CutNote(0, columns, kTitleWidth, "the title"));
   for (const ImportedEntry& imported_entry : imported.entries) {
     const int number = static_cast<int>(table.entries.size()) + 1;
     if (number > kMaxEntries) {
@@ -63,10 +56,8 @@ SourceTable FromImported(const ImportedTable& imported) {
     entry.line = imported_entry.line;
     if (const int columns = TextWidth(entry.result); columns > kResultWidth)
       table.problems.push_back(
-          {entry.line,
-           CutNote(columns, kResultWidth,
-                   "the result of " + EntryName(number, entry)),
-           false});
+          CutNote(entry.line, columns, kResultWidth,
+                  "the result of " + EntryName(number, entry)));
     if (IsBadShare(entry.shares))
       table.problems.push_back({entry.line,
                                 EntryName(number, entry) + " has a weight of " +

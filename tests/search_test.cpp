@@ -139,7 +139,7 @@ TEST_P(SearchRangesCase, FillTheDieWithoutGap) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, SearchRangesCase,
                          ::testing::ValuesIn(kSearchCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // 75 equal shares on a d100: the sum for the 12th range's high end stops
 // just below 16, and 1 more rounds up to 17. The 13th range starts at 16.
