@@ -326,9 +326,12 @@ std::string FoundryJson(const ExportTable& table) {
   const char* separator = "\n";
   for (const ExportRow& row : table.rows) {
     json += separator;
-    json += "    {\"type\": \"text\", \"text\": " + JsonString(row.text) +
-            ", \"range\": [" + Number(row.range.low) + ", " +
-            Number(row.range.high) + "], \"weight\": " +
+    // The plain name beside the text, which Foundry holds as HTML, so
+    // that the table reads back with its texts exactly.
+    json += "    {\"type\": \"text\", \"name\": " + JsonString(row.text) +
+            ", \"text\": " + JsonString(row.text) + ", \"range\": [" +
+            Number(row.range.low) + ", " + Number(row.range.high) +
+            "], \"weight\": " +
             Number(row.weight > 0 ? row.weight : row.range.Width()) +
             ", \"drawn\": false}";
     separator = ",\n";

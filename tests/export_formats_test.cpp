@@ -120,24 +120,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"Épée 剣", "\"Épée 剣\""}));
 
 TEST(FoundryJsonTest, RollTableDocument) {
-  EXPECT_EQ(
-      FoundryJson(kTreasure),
-      "{\n"
-      "  \"name\": \"Treasure\",\n"
-      "  \"formula\": \"1d100\",\n"
-      "  \"replacement\": true,\n"
-      "  \"displayRoll\": true,\n"
-      "  \"results\": [\n"
-      "    {\"type\": \"text\", \"text\": \"Copper coins\", \"range\": [1, "
-      "70], "
-      "\"weight\": 70, \"drawn\": false},\n"
-      "    {\"type\": \"text\", \"text\": \"Silver coins\", \"range\": [71, "
-      "95], "
-      "\"weight\": 25, \"drawn\": false},\n"
-      "    {\"type\": \"text\", \"text\": \"A gem\", \"range\": [96, 100], "
-      "\"weight\": 5, \"drawn\": false}\n"
-      "  ]\n"
-      "}\n");
+  EXPECT_EQ(FoundryJson(kTreasure),
+            "{\n"
+            "  \"name\": \"Treasure\",\n"
+            "  \"formula\": \"1d100\",\n"
+            "  \"replacement\": true,\n"
+            "  \"displayRoll\": true,\n"
+            "  \"results\": [\n"
+            "    {\"type\": \"text\", \"name\": \"Copper coins\", "
+            "\"text\": \"Copper coins\", \"range\": [1, "
+            "70], "
+            "\"weight\": 70, \"drawn\": false},\n"
+            "    {\"type\": \"text\", \"name\": \"Silver coins\", "
+            "\"text\": \"Silver coins\", \"range\": [71, "
+            "95], "
+            "\"weight\": 25, \"drawn\": false},\n"
+            "    {\"type\": \"text\", \"name\": \"A gem\", "
+            "\"text\": \"A gem\", \"range\": [96, 100], "
+            "\"weight\": 5, \"drawn\": false}\n"
+            "  ]\n"
+            "}\n");
 }
 
 class HtmlEscapedTest : public ::testing::TestWithParam<TextCase> {};
