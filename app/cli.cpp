@@ -71,7 +71,8 @@ const Subcommand kSubcommands[] = {
     {Command::kExport,
      "export",
      "Usage: dicewright export TABLE.TIN [--format F] [-o FILE] [--die N | "
-     "--dice DICE]\n",
+     "--dice DICE]\n"
+     "                         [--from F]\n",
      "\n"
      "Writes the generated table to standard output, or to FILE, which is\n"
      "replaced only once the new file is complete.\n"
@@ -102,7 +103,7 @@ const Subcommand kSubcommands[] = {
      "roll",
      "Usage: dicewright roll TABLE.TIN... [-n COUNT] [--seed S] [--die N | "
      "--dice DICE]\n"
-     "                       [--unique] [--raw]\n",
+     "                       [--unique] [--raw] [--from F]\n",
      "\n"
      "Rolls the table's die COUNT times and prints one line a roll: the "
      "value,\n"
@@ -144,7 +145,7 @@ const Subcommand kSubcommands[] = {
       "--from"}},
     {Command::kCheck,
      "check",
-     "Usage: dicewright check TABLE.TIN [--die N | --dice DICE]\n",
+     "Usage: dicewright check TABLE.TIN [--die N | --dice DICE] [--from F]\n",
      "\n"
      "Reads the table as the program does and reports every problem as\n"
      "FILE:LINE: message, then the encoding, the die and every result's range\n"

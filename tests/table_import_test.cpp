@@ -179,7 +179,7 @@ TEST_F(ImportTest, TextsThatMarkupWouldChangeComeBack) {
                                          " leading  blanks {3}\n"
                                          "<b>not bold</b> &amp; {4}\n"
                                          "# not a heading `code` [link] {5}\n");
-  for (const char* format : {"csv", "md"}) {
+  for (const char* format : {"csv", "md", "json"}) {
     const Outcome first = Dicewright({"export", tin, "--format", format});
     const std::string copy =
         scratch_.Write(std::string("odd.") + format, first.out);
