@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/scratch_directory.h"
@@ -126,6 +127,9 @@ Ran RunProgram(const std::vector<std::string>& arguments, Output output,
 }
 
 struct OutputCase {
+  OutputCase(const char* name, std::vector<std::string> words,
+             std::string stays = "")
+      : what(name), arguments(std::move(words)), kept(std::move(stays)) {}
   const char* what;
   std::vector<std::string> arguments;
   // The sequences that stay into a pipe, because txt, htm and csv are data;
