@@ -318,16 +318,18 @@ std::optional<std::string> PathFromAnswer(const Selection& selection,
   return with_directory ? selection.directory + name : name;
 }
 
+// A host name is anyone's bytes: its control codes show as pictures instead
+// of moving the cursor over the rows around the question.
 void ConfirmPath(std::string& path) {
   // A listed name is upper case; a typed one may still name a file that is
   // there, and that file is replaced as surely as a listed one.
   if (path == UpperCase(path) || FileExists(path)) {
     SetColour(kRed);
-    Print(LineWithPath("Overwrite file ", path, HiddenHostName(path)));
+    PrintVerbatim(LineWithPath("Overwrite file ", path, HiddenHostName(path)));
     ChoiceCode = 1;
   } else {
     SetColour(kGreen);
-    Print(LineWithPath("Create file ", path, HiddenHostName(path)));
+    PrintVerbatim(LineWithPath("Create file ", path, HiddenHostName(path)));
     ChoiceCode = 2;
   }
   OptionBar("No! Don't!/Yes, do it");

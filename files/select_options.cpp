@@ -78,7 +78,7 @@ bool LeavesTheDirectory(std::string_view answer) {
 bool ConfirmDeletion(const std::string& path, int count) {
   SetColour(kRed);
   if (path.find_first_of("*?") == std::string::npos)
-    Print(LineWithPath("Delete file ", path, HiddenHostName(path)));
+    PrintVerbatim(LineWithPath("Delete file ", path, HiddenHostName(path)));
   else
     Print(LineWithPath(
         "Delete " + std::to_string(count) + (count == 1 ? " file " : " files "),

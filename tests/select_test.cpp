@@ -1150,6 +1150,20 @@ TEST_F(Selector, DeletingALongNamedFileNamesIt) {
   EXPECT_TRUE(Exists("Delete Me Later.tin"));
 }
 
+// A host name's control codes take a cell each in the red line (the terminal
+// shows their pictures); they never move the cursor to draw over the rows
+// above it.
+TEST_F(Selector, AHostNameInTheConfirmationMovesNoCursor) {
+  Touch("Up\x1e\x1e\x1d\x1dname.tin");
+  Keys({keys::kEnter, "", "", keys::kUp, keys::kEnter, "D", keys::kEnter, "1",
+        keys::kEnter, keys::kEnter, "", keys::kUp, keys::kEnter, keys::kEnter});
+  EXPECT_EQ(Select(), "");
+  EXPECT_EQ(ShotTrimmed(7, 21),
+            "Delete file T:\\UP____~1.TIN (Up\x1e\x1e\x1d\x1dname.tin)");
+  EXPECT_EQ(ShotTrimmed(7, 19), "");
+  EXPECT_TRUE(Exists("Up\x1e\x1e\x1d\x1dname.tin"));
+}
+
 // Choosing a long-named file to write over names it as well.
 TEST_F(Selector, OverwritingALongNamedFileNamesIt) {
   Touch("My table.txt");
