@@ -17,13 +17,13 @@ int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
     options = cli::ParseCommandLine(subcommand, arguments);
   } catch (const cli::UsageError& error) {
     err << "dicewright: " << VisibleText(error.message) << "\n"
-        << subcommand.usage << "Try \"dicewright " << subcommand.name
+        << cli::Usage(subcommand) << "Try \"dicewright " << subcommand.name
         << " --help\".\n";
     return kExitUsage;
   }
   const cli::Invocation run{options, in, out, err, out_is_terminal};
   if (options.help) {
-    out << subcommand.usage << subcommand.help << cli::kFromHelp;
+    out << cli::Help(subcommand);
     return cli::Flushed(run) ? kExitSuccess : kExitTableFailed;
   }
   switch (subcommand.command) {

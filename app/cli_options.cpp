@@ -10,14 +10,6 @@
 #include "app/cli.h"
 #include "toolkit/strings.h"
 
-const char* const kSubcommandUsage =
-    "       dicewright export TABLE.TIN [--format F] [-o FILE] [--die N]\n"
-    "       dicewright roll TABLE.TIN [-n COUNT] [--seed S] [--die N]\n"
-    "       dicewright check TABLE.TIN\n"
-    "       dicewright roll TABLE.TIN... [--dice DICE] [--unique] [--raw]\n"
-    "       (TABLE.TIN \"-\": standard input; --dice DICE for export and "
-    "check too)\n";
-
 namespace cli {
 
 namespace {
@@ -34,43 +26,56 @@ constexpr const char* kFormatList = "txt, htm, html, md, csv, json or tin";
 // File extensions besides the format names.
 constexpr FormatName kExtensions[] = {{"markdown", Format::kMd}};
 
+// The usage of each subcommand follows "dicewright " on a line that starts
+// as "Usage: dicewright " or as its indented form, both 18 columns wide.
+// Its option rows have the description at column 29.
 const Subcommand kSubcommands[] = {
     {Command::kExport,
      "export",
-     "Usage: dicewright export TABLE.TIN [--format F] [-o FILE] [--die N | "
-     "--dice DICE]\n"
-     "                         [--from F]\n",
+     "export TABLE.TIN [--format F] [-o FILE]\n"
+     "                         [--die N | --dice DICE] [--from F] "
+     "[--verbose]\n",
      "\n"
      "Writes the generated table to standard output, or to FILE, which is\n"
-     "replaced only once the new file is complete.\n"
-     "\n"
-     "  --format F, -f F  txt or htm: the bytes of Write to .TXT and .HTM;\n"
-     "                    html, md, csv or json: the full texts, in UTF-8;\n"
-     "                    tin: a table-input file of the texts and shares.\n"
-     "                    Without it: from FILE's extension, else txt.\n"
-     "  --output FILE, -o FILE\n"
-     "                    write to FILE (\"-\": standard output)\n"
-     "  --die N           ranges on an N-sided die (N from 2 up), each "
-     "result's\n"
-     "                    width its share of N by the largest remainder;\n"
-     "                    without it, the power-of-ten die of the program\n"
-     "  --dice DICE       ranges on the sums of NdM (2d6, 3d6: N up to 10, M\n"
-     "                    up to 100), the runs of sums that fit the shares\n"
-     "                    best; or on digit dice (d66, d666, d88: one die a\n"
-     "                    digit, each from 2 to 9), widths by the largest\n"
-     "                    remainder, in the order 11, 12 ... 16, 21 ... 66\n"
-     "  --verbose, -v     each change of MODIFY in a search that swings, not\n"
-     "                    one line once it settles\n"
-     "\n"
-     "TABLE.TIN \"-\" reads the table from standard input. The results are\n"
-     "written as they stand: \"[[2d6]]\" and \"[[gems.tin]]\" are not "
-     "rolled.\n",
+     "replaced only once the new file is complete. TABLE.TIN \"-\" reads the\n"
+     "table from standard input. The results are written as they stand:\n"
+     "\"[[2d6]]\" and \"[[gems.tin]]\" are not rolled.\n",
+     "  --format F, -f F          txt or htm: the bytes of Write to .TXT and "
+     ".HTM;\n"
+     "                            html, md, csv or json: the full texts, in "
+     "UTF-8;\n"
+     "                            tin: a table-input file of the texts and "
+     "shares.\n"
+     "                            Without it: from FILE's extension, else "
+     "txt.\n"
+     "  --output FILE, -o FILE    write to FILE (\"-\": standard output)\n"
+     "  --die N                   ranges on an N-sided die (N from 2 up), "
+     "each\n"
+     "                            result's width its share of N by the "
+     "largest\n"
+     "                            remainder; without it, the power-of-ten die "
+     "of\n"
+     "                            the program\n"
+     "  --dice DICE               ranges on the sums of NdM (2d6, 3d6: N up "
+     "to 10,\n"
+     "                            M up to 100), the runs of sums that fit the\n"
+     "                            shares best; or on digit dice (d66, d666, "
+     "d88:\n"
+     "                            one die a digit, each from 2 to 9), widths "
+     "by the\n"
+     "                            largest remainder, in the order 11, 12 ... "
+     "16,\n"
+     "                            21 ... 66\n"
+     "  --from F                  read the table as F: json, csv, md or tin\n"
+     "  --verbose, -v             each change of MODIFY in a search that "
+     "swings,\n"
+     "                            not one line once it settles\n"
+     "  --help, -h                this help\n",
      {"--format", "-f", "--output", "-o", "--die", "--dice", "--from"}},
     {Command::kRoll,
      "roll",
-     "Usage: dicewright roll TABLE.TIN... [-n COUNT] [--seed S] [--die N | "
-     "--dice DICE]\n"
-     "                       [--unique] [--raw] [--from F]\n",
+     "roll TABLE.TIN... [-n COUNT] [--seed S] [--unique] [--raw]\n"
+     "                       [--die N | --dice DICE] [--from F] [--verbose]\n",
      "\n"
      "Rolls the table's die COUNT times and prints one line a roll: the "
      "value,\n"
@@ -89,30 +94,31 @@ const Subcommand kSubcommands[] = {
      "keep the K highest or lowest. \"[[gems.tin]]\" rolls on that table, "
      "found\n"
      "from the folder of the table that names it, and prints its result.\n"
-     "\n"
-     "  --count COUNT, -n COUNT  the number of rolls (default 1)\n"
-     "  --seed S                 a whole number from 0 to "
-     "18446744073709551615:\n"
-     "                           the same seed gives the same rolls on every\n"
-     "                           machine; without it, the system's random "
-     "source\n"
-     "  --die N                  roll on an N-sided die (N from 2 up)\n"
-     "  --dice DICE              roll on the dice of DICE (2d6, 3d6, d66), "
-     "as\n"
-     "                           export lays the table on them; the line\n"
-     "                           gives the dice's value\n"
-     "  --unique                 each result at most once in the run\n"
-     "  --raw                    results as written, brackets and all\n"
-     "  --verbose, -v            each change of MODIFY in a search that "
-     "swings,\n"
-     "                           not one line once it settles\n"
-     "\n"
      "TABLE.TIN \"-\" reads a table from standard input, once.\n",
-     {"--count", "-n", "--seed", "--die", "--dice", "--unique", "--raw",
+     "  --count COUNT, -n COUNT   the number of rolls (default 1)\n"
+     "  --seed S                  a whole number from 0 to "
+     "18446744073709551615:\n"
+     "                            the same seed gives the same rolls on every\n"
+     "                            machine; without it, the system's random "
+     "source\n"
+     "  --unique                  each result at most once in the run\n"
+     "  --raw                     results as written, brackets and all\n"
+     "  --die N                   roll on an N-sided die (N from 2 up)\n"
+     "  --dice DICE               roll on the dice of DICE (2d6, 3d6, d66), "
+     "as\n"
+     "                            export lays the table on them; the line "
+     "gives\n"
+     "                            the dice's value\n"
+     "  --from F                  read the tables as F: json, csv, md or tin\n"
+     "  --verbose, -v             each change of MODIFY in a search that "
+     "swings,\n"
+     "                            not one line once it settles\n"
+     "  --help, -h                this help\n",
+     {"--count", "-n", "--seed", "--unique", "--raw", "--die", "--dice",
       "--from"}},
     {Command::kCheck,
      "check",
-     "Usage: dicewright check TABLE.TIN [--die N | --dice DICE] [--from F]\n",
+     "check TABLE.TIN [--die N | --dice DICE] [--from F] [--verbose]\n",
      "\n"
      "Reads the table as the program does and reports every problem as\n"
      "FILE:LINE: message, then the encoding, the die and every result's range\n"
@@ -125,11 +131,20 @@ const Subcommand kSubcommands[] = {
      "Results wider than their 65 columns are told in one line, where the "
      "first\n"
      "of them is.\n"
-     "TABLE.TIN \"-\" reads the table from standard input.\n"
-     "\n"
-     "  --verbose, -v  each result wider than its columns on its own line, "
-     "and\n"
-     "                 each change of MODIFY in a search that swings\n",
+     "TABLE.TIN \"-\" reads the table from standard input.\n",
+     "  --die N                   the ranges on an N-sided die (N from 2 up), "
+     "as\n"
+     "                            export lays them\n"
+     "  --dice DICE               the ranges on the dice of DICE (2d6, 3d6, "
+     "d66),\n"
+     "                            as export lays them\n"
+     "  --from F                  read the table as F: json, csv, md or tin\n"
+     "  --verbose, -v             each result wider than its columns on its "
+     "own\n"
+     "                            line, and each change of MODIFY in a search "
+     "that\n"
+     "                            swings\n"
+     "  --help, -h                this help\n",
      {"--die", "--dice", "--from"}},
 };
 
@@ -272,13 +287,12 @@ Options ParseArguments(const Subcommand& subcommand,
 }  // namespace
 
 // Every subcommand reads its table the same way.
-const char* const kFromHelp =
+const char* const kTableHelp =
     "\n"
     "The table is a table-input file, or another tool's table by its name's\n"
     "extension: .json (a Foundry VTT roll table), .csv (a header naming\n"
     "result or text, and shares, weight or low and high), .md or .markdown\n"
-    "(the first pipe table, the heading before it as the title).\n"
-    "  --from F          read the table as F: json, csv, md or tin\n";
+    "(the first pipe table, the heading before it as the title).\n";
 
 const Subcommand* FindSubcommand(std::string_view name) {
   for (const Subcommand& subcommand : kSubcommands)
@@ -313,4 +327,20 @@ Format FormatToWrite(const Options& options) {
   return Format::kTxt;
 }
 
+std::string Usage(const Subcommand& subcommand) {
+  return std::string("Usage: dicewright ") + subcommand.usage;
+}
+
+std::string Help(const Subcommand& subcommand) {
+  return Usage(subcommand) + subcommand.about + kTableHelp + "\n" +
+         subcommand.option_help;
+}
+
 }  // namespace cli
+
+const std::string kSubcommandUsage = [] {
+  std::string usage;
+  for (const cli::Subcommand& subcommand : cli::kSubcommands)
+    usage += std::string("       dicewright ") + subcommand.usage;
+  return usage + "       (TABLE.TIN \"-\": standard input)\n";
+}();

@@ -27,17 +27,21 @@ enum class Command { kExport, kRoll, kCheck };
 struct Subcommand {
   Command command;
   const char* name;
-  const char* usage;
-  const char* help;
+  const char* usage;                 // its lines after "dicewright "
+  const char* about;                 // what it does
+  const char* option_help;           // a row for each option it takes
   std::vector<std::string> options;  // each name, the long one first
 };
 
-// The help's closing part, the same for every subcommand: how it reads
-// its table.
-extern const char* const kFromHelp;
-
 // The subcommand of that name, or nullptr.
 const Subcommand* FindSubcommand(std::string_view name);
+
+// "Usage: dicewright ..." with every option of the subcommand.
+std::string Usage(const Subcommand& subcommand);
+
+// The usage, what the subcommand does, how it reads a table, and its
+// options.
+std::string Help(const Subcommand& subcommand);
 
 // A table named "-" is standard input.
 inline constexpr const char* kStandardInput = "-";

@@ -749,8 +749,8 @@ TEST_F(CliTest, HelpOfASubcommand) {
   EXPECT_EQ(help.status, kExitSuccess);
   EXPECT_EQ(
       help.out.substr(0, help.out.find('\n')),
-      "Usage: dicewright roll TABLE.TIN... [-n COUNT] [--seed S] [--die N "
-      "| --dice DICE]");
+      "Usage: dicewright roll TABLE.TIN... [-n COUNT] [--seed S] [--unique] "
+      "[--raw]");
   EXPECT_EQ(help.err, "");
 }
 
