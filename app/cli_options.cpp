@@ -303,7 +303,9 @@ const Subcommand* FindSubcommand(std::string_view name) {
 Options ParseCommandLine(const Subcommand& subcommand,
                          const std::vector<std::string>& arguments) {
   Options options = ParseArguments(subcommand, arguments);
-  if (!options.help && !options.format && WritesToFile(options) &&
+  // --help names no table, and the output it would go to does not matter.
+  if (options.help) return options;
+  if (!options.format && WritesToFile(options) &&
       !FormatOfFile(*options.output))
     throw UsageError{"the name \"" + *options.output +
                      "\" does not tell the format; give --format (" +
