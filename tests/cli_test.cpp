@@ -27,6 +27,7 @@
 #include "table/search.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/subcommand_run.h"
 #include "toolkit/disk.h"
 #include "toolkit/text_lines.h"
 #include "toolkit/values.h"
@@ -187,19 +188,6 @@ TEST(DieRollerTest, DrawsOfTheIncompleteRunAreDrawnAgain) {
 }
 
 // ---- The command line, in process
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome Dicewright(const std::vector<std::string>& arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunSubcommand(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
 
 class CliTest : public ScreenTest {
  protected:
