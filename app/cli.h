@@ -29,5 +29,6 @@ int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
                   std::ostream& err, bool out_is_terminal = false,
                   std::istream& in = std::cin);
 
-// The lines of the program's --help that name the subcommands.
-extern const char* const kSubcommandUsage;
+// The lines of the program's --help that name the subcommands and their
+// options.
+extern const std::string kSubcommandUsage;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli_options.h"
 #include "app/core_model.h"
 #include "app/dice_roll.h"
 #include "app/generate.h"
@@ -26,6 +27,7 @@
 #include "table/search.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/subcommand_run.h"
 #include "toolkit/disk.h"
 #include "toolkit/text_lines.h"
 #include "toolkit/values.h"
@@ -186,19 +188,6 @@ TEST(DieRollerTest, DrawsOfTheIncompleteRunAreDrawnAgain) {
 }
 
 // ---- The command line, in process
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome Dicewright(const std::vector<std::string>& arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunSubcommand(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
 
 class CliTest : public ScreenTest {
  protected:
@@ -749,10 +738,128 @@ TEST_F(CliTest, HelpOfASubcommand) {
   EXPECT_EQ(help.status, kExitSuccess);
   EXPECT_EQ(
       help.out.substr(0, help.out.find('\n')),
-      "Usage: dicewright roll TABLE.TIN... [-n COUNT] [--seed S] [--die N "
-      "| --dice DICE]");
+      "Usage: dicewright roll TABLE.TIN... [-n COUNT] [--seed S] [--unique] "
+      "[--raw]");
   EXPECT_EQ(help.err, "");
 }
+
+// ---- Every option in the help and the usage
+
+struct OptionNames {
+  std::vector<std::string> names;  // the long one first
+  std::string value;               // a valid one; "" for a flag
+};
+
+struct HelpCase {
+  std::string command;
+  std::vector<OptionNames> options;
+};
+
+std::ostream& operator<<(std::ostream& out, const HelpCase& c) {
+  return out << c.command;
+}
+
+const OptionNames kDie{{"--die"}, "6"};
+const OptionNames kDice{{"--dice"}, "2d6"};
+const OptionNames kFrom{{"--from"}, "tin"};
+const OptionNames kVerbose{{"--verbose", "-v"}, ""};
+
+class CliHelpTest : public ::testing::TestWithParam<HelpCase> {};
+
+// The column where the help's option rows have their descriptions.
+constexpr std::size_t kDescriptionColumn = 28;
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_P(CliHelpTest, NamesEveryOptionInTheUsageAndOneRowEach) {
+  const HelpCase& c = GetParam();
+  const Outcome help = Dicewright({c.command, "--help"});
+  ASSERT_EQ(help.status, kExitSuccess) << help.err;
+  const std::string usage = help.out.substr(0, help.out.find("\n\n") + 1);
+  ASSERT_EQ(usage.rfind("Usage: dicewright " + c.command + " TABLE.TIN", 0), 0u)
+      << usage;
+  const Outcome wrong = Dicewright({c.command});
+  EXPECT_NE(wrong.err.find(usage), std::string::npos) << wrong.err;
+  EXPECT_NE(kSubcommandUsage.find(usage.substr(usage.find("dicewright"))),
+            std::string::npos)
+      << kSubcommandUsage;
+
+  // The option rows: "  --name VALUE, -n VALUE" and its description at
+  // the same column in every subcommand, continued below it.
+  std::map<std::string, int> described;
+  for (const std::string& line : LinesOf(help.out)) {
+    EXPECT_LE(line.size(), 80u) << line;
+    if (line.rfind("  -", 0) != 0) continue;
+    ASSERT_GT(line.size(), kDescriptionColumn) << line;
+    EXPECT_EQ(line.substr(kDescriptionColumn - 2, 2), "  ") << line;
+    EXPECT_NE(line[kDescriptionColumn], ' ') << line;
+    std::istringstream names(line.substr(0, kDescriptionColumn));
+    for (std::string word; names >> word;) {
+      if (word.back() == ',') word.pop_back();
+      if (word[0] == '-') ++described[word];
+    }
+  }
+  std::vector<OptionNames> accepted = c.options;
+  accepted.push_back(kVerbose);
+  accepted.push_back({{"--help", "-h"}, ""});
+  for (const OptionNames& option : accepted) {
+    for (const std::string& name : option.names) {
+      EXPECT_EQ(described[name], 1) << name << " in\n" << help.out;
+      // The command line takes it: --help then ends it before the table.
+      std::vector<std::string> arguments{c.command, name};
+      if (!option.value.empty()) arguments.push_back(option.value);
+      arguments.push_back("--help");
+      const Outcome taken = Dicewright(arguments);
+      EXPECT_EQ(taken.status, kExitSuccess) << name << ": " << taken.err;
+    }
+    if (option.names.front() == "--help") continue;
+    EXPECT_TRUE(
+        std::any_of(option.names.begin(), option.names.end(),
+                    [&](const std::string& name) {
+                      return usage.find("[" + name) != std::string::npos ||
+                             usage.find("| " + name) != std::string::npos;
+                    }))
+        << option.names.front() << " in\n"
+        << usage;
+  }
+  for (const std::string& name : cli::FindSubcommand(c.command)->options)
+    EXPECT_NE(std::find_if(accepted.begin(), accepted.end(),
+                           [&](const OptionNames& option) {
+                             return option.names.front() == name ||
+                                    option.names.back() == name;
+                           }),
+              accepted.end())
+        << name << " is taken but not in the table here";
+  EXPECT_EQ(described.size(), [&] {
+    std::size_t names = 0;
+    for (const OptionNames& option : accepted) names += option.names.size();
+    return names;
+  }()) << "a row names an option that the table here does not know";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Subcommands, CliHelpTest,
+    ::testing::Values(HelpCase{"export",
+                               {{{"--format", "-f"}, "md"},
+                                {{"--output", "-o"}, "table.md"},
+                                kDie,
+                                kDice,
+                                kFrom}},
+                      HelpCase{"roll",
+                               {{{"--count", "-n"}, "3"},
+                                {{"--seed"}, "1"},
+                                {{"--unique"}, ""},
+                                {{"--raw"}, ""},
+                                kDie,
+                                kDice,
+                                kFrom}},
+                      HelpCase{"check", {kDie, kDice, kFrom}}),
+    [](const auto& test) { return test.param.command; });
 
 TEST_F(CliTest, OutputFileTakesItsFormatFromItsName) {
   const std::string table = kExamples + "/weather.tin";

@@ -17,22 +17,10 @@
 #include "platform/hostfs.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/subcommand_run.h"
 #include "toolkit/disk.h"
 
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome Dicewright(const std::vector<std::string>& arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunSubcommand(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
 
 class ImportTest : public ScreenTest {
  protected:

@@ -13,6 +13,7 @@
 #include "app/cli.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/subcommand_run.h"
 
 namespace {
 
@@ -63,25 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The command line on tables that roll
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 class RollingTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
     ASSERT_FALSE(scratch_.path().empty());
-  }
-
-  Outcome Dicewright(std::vector<std::string> arguments,
-                     const std::string& input = "") {
-    std::ostringstream out, err;
-    std::istringstream in(input);
-    const int status = RunSubcommand(arguments, out, err, false, in);
-    return {status, out.str(), err.str()};
   }
 
   std::string Table(const std::string& name, const std::string& text) {

@@ -28,9 +28,9 @@ cd "$work"
 # ---- --help names the subcommands
 cli --help
 expect_status 0
-for line in "dicewright export TABLE.TIN [--format F] [-o FILE] [--die N]" \
-            "dicewright roll TABLE.TIN [-n COUNT] [--seed S] [--die N]" \
-            "dicewright check TABLE.TIN"; do
+for line in "dicewright export TABLE.TIN [--format F] [-o FILE]" \
+            "dicewright roll TABLE.TIN... [-n COUNT] [--seed S]" \
+            "dicewright check TABLE.TIN [--die N | --dice DICE]"; do
   grep -qF -- "$line" "$DW_CONTROL/out" || fail "--help does not name: $line"
 done
 

@@ -1,0 +1,89 @@
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/cli.h"
+#include "app/cli_output.h"
+#include "app/cli_subcommands.h"
+#include "app/cli_tables.h"
+#include "app/table_files.h"
+#include "table/tin_writer.h"
+#include "toolkit/text.h"
+
+namespace cli {
+
+namespace {
+
+// The table as a table-input file, or false when a text cannot be one
+// of its lines (reported, naming it).
+bool TableInputBytes(const Invocation& run, const Prepared& prepared,
+                     std::string& bytes) {
+  TableInputText file = TableInputFile(prepared.table);
+  if (!file.refusal.empty()) {
+    const TableProblem problem =
+        file.refused_row
+            ? TableProblem{prepared.source.entries[*file.refused_row].line,
+                           EntryName(
+                               static_cast<int>(*file.refused_row) + 1,
+                               prepared.source.entries[*file.refused_row]) +
+                               " " + file.refusal + "; nothing was written",
+                           true}
+            : TableProblem{
+                  0, "the title " + file.refusal + "; nothing was written",
+                  true};
+    run.err << "dicewright: " << Located(prepared.path, problem) << "\n";
+    return false;
+  }
+  if (file.wide_results > 0)
+    run.err << "dicewright: " << VisibleText(prepared.path) << ": "
+            << (file.wide_results == 1
+                    ? std::string("1 result is")
+                    : std::to_string(file.wide_results) + " results are")
+            << " wider than " << kResultWidth
+            << " columns; the file keeps them whole, and the interactive "
+               "program shows their first "
+            << kResultWidth << "\n";
+  bytes = std::move(file.bytes);
+  return true;
+}
+
+}  // namespace
+
+int Export(const Invocation& run) {
+  std::optional<Prepared> prepared = Prepare(run, run.options.tables.front());
+  if (!prepared) return kExitTableFailed;
+  const ExportTable& table = prepared->table;
+  std::string bytes;
+  switch (FormatToWrite(run.options)) {
+    case Format::kTxt:
+      bytes = TextFileBytes();
+      // A terminal shows the file's text: the bytes of a code page 437
+      // table as their letters.
+      if (ToTerminal(run)) bytes = DecodeText(bytes, prepared->source.encoding);
+      break;
+    case Format::kHtm:
+      bytes = HtmlFileBytes();
+      break;
+    case Format::kHtml:
+      bytes = HtmlPage(table);
+      break;
+    case Format::kMd:
+      bytes = MarkdownTable(table);
+      break;
+    case Format::kCsv:
+      bytes = CsvTable(table);
+      break;
+    case Format::kJson:
+      bytes = FoundryJson(table);
+      break;
+    case Format::kTin:
+      if (!TableInputBytes(run, *prepared, bytes)) return kExitTableFailed;
+      break;
+  }
+  // txt, htm and csv are data and keep a table's bytes in a file or a
+  // pipe; the other formats show every control code themselves.
+  if (ToTerminal(run)) bytes = VisibleLines(bytes);
+  return WriteResult(run, bytes);
+}
+
+}  // namespace cli

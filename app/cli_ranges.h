@@ -1,0 +1,36 @@
+// The ranges of a table on the command line: on the die of --die, the dice
+// of --dice, or by the interactive generation's search; and the table as
+// the writers take it.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/cli_options.h"
+#include "table/dice_curves.h"
+#include "table/die_ranges.h"
+#include "table/export_formats.h"
+#include "table/parser.h"
+
+namespace cli {
+
+struct Ranges {
+  bool made = false;
+  int die = 0;
+  std::vector<DieRange> ranges;
+  std::vector<TableProblem> problems;
+};
+
+// Fills the model and gives it its ranges: on the die of --die, the dice of
+// --dice, or by the search. A search that swings is told on `err`.
+// Pre: table.Loads().
+Ranges MakeRanges(const SourceTable& table, const Options& options,
+                  const std::string& path, std::ostream& err);
+
+// The table with its ranges, and with --dice each row's chance on them.
+ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,
+                          const std::optional<CurveDice>& dice);
+
+}  // namespace cli

@@ -1,0 +1,176 @@
+#include "app/cli_tables.h"
+
+#include <filesystem>
+#include <istream>
+#include <utility>
+
+#include "app/cli_ranges.h"
+#include "platform/hostfs.h"
+#include "table/table_import.h"
+#include "toolkit/run_error.h"
+
+namespace cli {
+
+namespace {
+
+// A table holds 201 lines of at most 32,767 characters; a file far larger
+// than that is no table and is not read into memory whole.
+constexpr std::size_t kLargestTableFile = std::size_t{64} << 20;
+constexpr const char* kTooLarge = "larger than 64 MiB, which no table is";
+
+struct FileBytes {
+  std::string bytes;
+  std::string error;  // "" when read
+};
+
+FileBytes ReadHostFile(const std::string& path) {
+  FileBytes file;
+  const hostfs::Opened opened = hostfs::OpenForReading(path);
+  if (opened.error != kOk) {
+    file.error = ErrorMessage(opened.error);
+    return file;
+  }
+  std::string chunk(kReadChunk, '\0');
+  for (;;) {
+    const hostfs::ReadResult read =
+        hostfs::ReadSome(opened.handle, chunk.data(), chunk.size());
+    if (read.error != kOk) {
+      file.error = ErrorMessage(read.error);
+      break;
+    }
+    if (read.count == 0) break;
+    file.bytes.append(chunk, 0, read.count);
+    if (file.bytes.size() > kLargestTableFile) {
+      file.error = kTooLarge;
+      break;
+    }
+  }
+  hostfs::CloseFile(opened.handle);
+  return file;
+}
+
+FileBytes ReadStream(std::istream& in) {
+  FileBytes file;
+  std::string chunk(kReadChunk, '\0');
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    file.bytes.append(chunk, 0, static_cast<std::size_t>(in.gcount()));
+    if (file.bytes.size() > kLargestTableFile) {
+      file.error = kTooLarge;
+      return file;
+    }
+  }
+  if (in.bad()) file.error = "the read failed";
+  return file;
+}
+
+std::string Shown(const std::string& path) {
+  return path == kStandardInput ? kStandardInputName : path;
+}
+
+// Nested tables of standard input are found from the working directory.
+std::string Directory(const std::string& path) {
+  return path == kStandardInput
+             ? std::string()
+             : std::filesystem::path(path).parent_path().string();
+}
+
+// An untitled table is called by its file's name without the extension
+// ("Tavern Names" for "Tavern Names.tin"), shown as a terminal shows it so
+// that any name is valid text; standard input has no name to give.
+std::string NameOfTableFile(const std::string& path) {
+  if (path == kStandardInput) return "Untitled table";
+  return VisibleText(std::filesystem::path(path).stem().string());
+}
+
+void ReportFatal(const Invocation& run, const std::string& path,
+                 const std::vector<TableProblem>& problems) {
+  for (const TableProblem& problem : problems)
+    if (problem.fatal)
+      run.err << "dicewright: " << Located(path, problem) << "\n";
+}
+
+}  // namespace
+
+std::string Located(const std::string& path, const TableProblem& problem) {
+  return VisibleText(
+      path + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
+      ": " + problem.message);
+}
+
+Prepared NamedTable(const std::string& path) {
+  Prepared prepared;
+  prepared.path = Shown(path);
+  prepared.host_path = path == kStandardInput ? "" : path;
+  prepared.directory = Directory(path);
+  return prepared;
+}
+
+std::optional<SourceTable> ReadTable(const Invocation& run,
+                                     const std::string& path) {
+  const FileBytes file =
+      path == kStandardInput ? ReadStream(run.in) : ReadHostFile(path);
+  if (!file.error.empty()) {
+    run.err << "dicewright: " << VisibleText(Shown(path)) << ": " << file.error
+            << "\n";
+    return std::nullopt;
+  }
+  return ReadTableAs(
+      run.options.from ? *run.options.from : TableFormatOfPath(path),
+      file.bytes, Shown(path));
+}
+
+std::optional<Prepared> Prepare(const Invocation& run,
+                                const std::string& path) {
+  std::optional<SourceTable> table = ReadTable(run, path);
+  if (!table) return std::nullopt;
+  Prepared prepared = NamedTable(path);
+  prepared.source = std::move(*table);
+  if (!prepared.source.Loads()) {
+    ReportFatal(run, prepared.path, prepared.source.problems);
+    return std::nullopt;
+  }
+  const Ranges ranges =
+      MakeRanges(prepared.source, run.options, prepared.path, run.err);
+  ReportFatal(run, prepared.path, ranges.problems);
+  if (!ranges.made) return std::nullopt;
+  prepared.table = TableToExport(prepared.source, ranges, run.options.dice);
+  prepared.table.untitled_name = NameOfTableFile(path);
+  return prepared;
+}
+
+TableSet Nesting(const Invocation& run) {
+  const auto read = [](const std::string& host_path, SourceTable& table,
+                       std::string& error) {
+    const FileBytes file = ReadHostFile(host_path);
+    error = file.error;
+    if (!error.empty()) return false;
+    table = ReadTableAs(TableFormatOfPath(host_path), file.bytes, host_path);
+    return true;
+  };
+  const auto generate = [&run](const SourceTable& table,
+                               const std::string& path, ExportTable& ranges,
+                               std::vector<std::string>& problems) {
+    const Ranges made = MakeRanges(table, Options{}, path, run.err);
+    for (const TableProblem& problem : made.problems)
+      problems.push_back(Located(path, problem));
+    if (made.made) ranges = TableToExport(table, made, std::nullopt);
+    return made.made;
+  };
+  return TableSet(read, generate);
+}
+
+std::optional<std::size_t> AddToSet(const Invocation& run, TableSet& set,
+                                    const Prepared& prepared,
+                                    std::vector<std::string>& problems) {
+  RolledTable table;
+  table.path = prepared.path;
+  table.table = prepared.table;
+  table.dice = run.options.dice;
+  for (const ExportRow& row : table.table.rows)
+    table.widths.push_back(row.weight > 0 ? row.weight : row.range.Width());
+  return set.Add(std::move(table), prepared.source, prepared.host_path,
+                 prepared.directory, problems);
+}
+
+}  // namespace cli

@@ -1,0 +1,56 @@
+// The tables of the command line: read from a file or standard input in
+// their format, given their ranges, and set up with the tables their
+// results roll on.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/cli_options.h"
+#include "app/table_rolls.h"
+#include "table/export_formats.h"
+#include "table/parser.h"
+
+namespace cli {
+
+// The size of a piece read from a table's file, and of the output that a
+// long roll writes at a time.
+inline constexpr std::size_t kReadChunk = 65536;
+
+// A problem where editors find it, "FILE:LINE: message". The path and the
+// message (which may quote a result) are shown, never acted on.
+std::string Located(const std::string& path, const TableProblem& problem);
+
+// A table named on the command line, read and given its ranges.
+struct Prepared {
+  std::string path;       // as messages name it
+  std::string host_path;  // "" for standard input
+  std::string directory;  // its host folder, "" for the working directory
+  SourceTable source;
+  ExportTable table;
+};
+
+// The names of the table at `path`, not yet read.
+Prepared NamedTable(const std::string& path);
+
+// The table at `path` ("-": standard input) as --from or its extension
+// tells; a file that cannot be read is reported and gives nothing.
+std::optional<SourceTable> ReadTable(const Invocation& run,
+                                     const std::string& path);
+
+// The table read and its ranges made; otherwise every fatal problem is
+// reported.
+std::optional<Prepared> Prepare(const Invocation& run, const std::string& path);
+
+// The tables that results roll on, each on its own die by the search.
+TableSet Nesting(const Invocation& run);
+
+// Adds the table, and the tables it names, to `set`; its number there, or
+// nothing when it does not roll, with the reasons in `problems`.
+std::optional<std::size_t> AddToSet(const Invocation& run, TableSet& set,
+                                    const Prepared& prepared,
+                                    std::vector<std::string>& problems);
+
+}  // namespace cli

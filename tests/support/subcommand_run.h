@@ -1,0 +1,24 @@
+// A subcommand run in process, its exit status and what it wrote.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// `input` is what a table named "-" reads.
+inline Outcome Dicewright(const std::vector<std::string>& arguments,
+                          const std::string& input = "") {
+  std::ostringstream out;
+  std::ostringstream err;
+  std::istringstream in(input);
+  const int status = RunSubcommand(arguments, out, err, false, in);
+  return {status, out.str(), err.str()};
+}
