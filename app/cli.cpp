@@ -6,15 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "app/core_model.h"
 #include "app/dice_roll.h"
-#include "app/die_ranges.h"
-#include "app/export_formats.h"
-#include "app/generate_pass.h"
-#include "app/headless_generation.h"
-#include "app/model.h"
-#include "app/table_source.h"
+#include "app/table_files.h"
 #include "platform/exit_hooks.h"
 #include "platform/hostfs.h"
+#include "table/die_ranges.h"
+#include "table/export_formats.h"
+#include "table/parser.h"
+#include "table/passes.h"
+#include "table/search.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
 #include "toolkit/values.h"
@@ -225,9 +226,12 @@ Options ParseArguments(const Subcommand& subcommand,
 
 // ---- Messages
 
+// A problem where editors find it, "FILE:LINE: message". The path and the
+// message (which may quote a result) are shown, never acted on.
 std::string Located(const std::string& path, const TableProblem& problem) {
-  return path + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
-         ": " + problem.message;
+  return VisibleText(
+      path + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
+      ": " + problem.message);
 }
 
 std::string Number(float value) { return TrimLeft(NumberText(value)); }
@@ -269,10 +273,18 @@ FileBytes ReadHostFile(const std::string& path) {
 
 struct Ranges {
   bool made = false;
+  int die = 0;
+  std::vector<DieRange> ranges;
   std::vector<TableProblem> problems;
 };
 
-TableProblem TooRare(const SourceTable& table) {
+std::vector<float> SharesOf(const SourceTable& table) {
+  std::vector<float> shares;
+  for (const SourceEntry& entry : table.entries) shares.push_back(entry.shares);
+  return shares;
+}
+
+TableProblem TooRare(const SourceTable& table, float total_shares) {
   const auto rarest =
       std::min_element(table.entries.begin(), table.entries.end(),
                        [](const SourceEntry& a, const SourceEntry& b) {
@@ -280,22 +292,23 @@ TableProblem TooRare(const SourceTable& table) {
                        });
   const int number = static_cast<int>(rarest - table.entries.begin()) + 1;
   return {rarest->line,
-          EntryName(number, *rarest) +
-              " is too rare: " + ShareText(rarest->shares) + " of " +
-              ShareText(TableHeader.totalShares) +
+          EntryName(number, *rarest) + " is too rare: " +
+              ShareText(rarest->shares) + " of " + ShareText(total_shares) +
               " shares needs a die above d" + std::to_string(kLargestDieSides) +
               ", the largest on which every range is exact",
           true};
 }
 
 // The search of the interactive generation; each change of MODIFY is
-// reported on `err` as it is made.
-Ranges SearchRanges(const SourceTable& table, const std::string& path,
-                    std::ostream& err) {
+// reported on `err` as it is made. The model gets the ranges, for the
+// writers' own forms.
+Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
+                       std::ostream& err) {
+  const std::string path = VisibleText(table_path);
   Ranges ranges;
   int changes = 0;
-  float lowest = 0.5f;
-  float highest = 0.5f;
+  float lowest = kStartModify;
+  float highest = kStartModify;
   const auto report = [&](const ModifyChange& change) {
     if (changes++ == 0)
       err << "dicewright: " << path
@@ -308,8 +321,12 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path,
     lowest = std::min(lowest, change.modify);
     highest = std::max(highest, change.modify);
   };
+  const std::vector<float> shares = SharesOf(table);
+  Totals totals;
   try {
-    const SearchResult result = GenerateWithoutScreen(report);
+    totals = TotalsOf(shares);
+    ChooseDie(totals);
+    const SearchResult result = SearchRanges(shares, totals, report);
     if (!result.settled) {
       ranges.problems.push_back(
           {0,
@@ -324,10 +341,12 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path,
       err << "dicewright: " << path << ": the ranges settled after "
           << result.passes << " passes with MODIFY " << Number(result.modify)
           << "\n";
+    SetGeneratedModel(totals, result.bias, result.ranges);
+    ranges.ranges = WholeRanges(result.ranges);
   } catch (const RunTimeError& error) {
     // Every share is above 0, so the one overflow left is the total's.
     ranges.problems.push_back(
-        error.number() == kTooRareError ? TooRare(table)
+        error.number() == kTooRareError ? TooRare(table, totals.totalShares)
         : error.number() == kOverflow
             ? TableProblem{0,
                            "the shares add up to more than the program's "
@@ -337,6 +356,7 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path,
             : TableProblem{0, ErrorMessage(error.number()), true});
     return ranges;
   }
+  ranges.die = WholeNumber(totals.die);
   ranges.made = true;
   return ranges;
 }
@@ -346,7 +366,7 @@ Ranges SearchRanges(const SourceTable& table, const std::string& path,
 Ranges MakeRanges(const SourceTable& table, const Options& options,
                   const std::string& path, std::ostream& err) {
   FillModel(table);
-  if (!options.die) return SearchRanges(table, path, err);
+  if (!options.die) return SearchForRanges(table, path, err);
   Ranges ranges;
   const std::size_t results = table.entries.size();
   if (static_cast<std::size_t>(*options.die) < results) {
@@ -358,21 +378,21 @@ Ranges MakeRanges(const SourceTable& table, const Options& options,
          true});
     return ranges;
   }
-  std::vector<float> shares;
-  for (const SourceEntry& entry : table.entries) shares.push_back(entry.shares);
-  SetModelRanges(*options.die, LargestRemainderWidths(shares, *options.die));
+  ranges.ranges =
+      LaidEndToEnd(LargestRemainderWidths(SharesOf(table), *options.die));
+  SetModelDieRanges(*options.die, ranges.ranges);
+  ranges.die = *options.die;
   ranges.made = true;
   return ranges;
 }
 
-ExportTable TableToExport(const SourceTable& table) {
+ExportTable TableToExport(const SourceTable& table, const Ranges& ranges) {
   ExportTable exported;
   exported.title = table.title;
-  exported.die = WholeNumber(TableHeader.die);
-  const std::vector<DieRange> ranges = ModelRanges();
-  for (std::size_t i = 0; i < ranges.size(); ++i)
+  exported.die = ranges.die;
+  for (std::size_t i = 0; i < ranges.ranges.size(); ++i)
     exported.rows.push_back(
-        {ranges[i], table.entries[i].result, table.entries[i].shares});
+        {ranges.ranges[i], table.entries[i].result, table.entries[i].shares});
   return exported;
 }
 
@@ -388,16 +408,23 @@ std::string EncodingName(const SourceTable& table) {
 
 class Run {
  public:
-  Run(const Options& options, std::ostream& out, std::ostream& err)
-      : options_(options), out_(out), err_(err) {}
+  Run(const Options& options, std::ostream& out, std::ostream& err,
+      bool out_is_terminal)
+      : options_(options),
+        out_(out),
+        err_(err),
+        out_is_terminal_(out_is_terminal) {}
 
   int Export() {
     if (!Prepare()) return kExitTableFailed;
-    const ExportTable table = TableToExport(table_);
+    const ExportTable table = TableToExport(table_, ranges_);
     std::string bytes;
     switch (FormatToWrite()) {
       case Format::kTxt:
         bytes = TextFileBytes();
+        // A terminal shows the file's text: the bytes of a code page 437
+        // table as their letters.
+        if (ToTerminal()) bytes = DecodeText(bytes, table_.encoding);
         break;
       case Format::kHtm:
         bytes = HtmlFileBytes();
@@ -415,12 +442,16 @@ class Run {
         bytes = FoundryJson(table);
         break;
     }
+    // txt, htm and csv are data and keep a table's bytes in a file or a
+    // pipe; the other formats show every control code themselves.
+    if (ToTerminal()) bytes = VisibleLines(bytes);
     return WriteResult(bytes);
   }
 
   int Roll() {
     if (!Prepare()) return kExitTableFailed;
-    const ExportTable table = TableToExport(table_);
+    ExportTable table = TableToExport(table_, ranges_);
+    for (ExportRow& row : table.rows) row.text = VisibleText(row.text);
     DieRoller roller(options_.seed ? *options_.seed : RandomSeed());
     WriteRolls(roller, table, options_.count, out_);
     return Flushed() ? kExitSuccess : kExitTableFailed;
@@ -432,21 +463,20 @@ class Run {
     table_ = *table;
     for (const TableProblem& problem : table_.problems)
       out_ << Located(path(), problem) << "\n";
-    Ranges ranges;
     if (table_.Loads()) {
-      ranges = MakeRanges(table_, options_, path(), err_);
-      for (const TableProblem& problem : ranges.problems)
+      ranges_ = MakeRanges(table_, options_, path(), err_);
+      for (const TableProblem& problem : ranges_.problems)
         out_ << Located(path(), problem) << "\n";
     }
     out_ << "encoding: " << EncodingName(table_) << "\n"
-         << "title: " << table_.title << "\n"
+         << "title: " << VisibleText(table_.title) << "\n"
          << "results: " << table_.entries.size() << "\n";
-    if (!ranges.made) {
+    if (!ranges_.made) {
       out_ << "die: none, the table does not generate\n";
       Flushed();
       return kExitTableFailed;
     }
-    WriteChances(TableToExport(table_));
+    WriteChances(TableToExport(table_, ranges_));
     return Flushed() ? kExitSuccess : kExitTableFailed;
   }
 
@@ -456,7 +486,8 @@ class Run {
   std::optional<SourceTable> Read() {
     const FileBytes file = ReadHostFile(path());
     if (!file.error.empty()) {
-      err_ << "dicewright: " << path() << ": " << file.error << "\n";
+      err_ << "dicewright: " << VisibleText(path()) << ": " << file.error
+           << "\n";
       return std::nullopt;
     }
     return ReadSourceTable(file.bytes);
@@ -472,15 +503,19 @@ class Run {
       ReportFatal(table_.problems);
       return false;
     }
-    const Ranges ranges = MakeRanges(table_, options_, path(), err_);
-    ReportFatal(ranges.problems);
-    return ranges.made;
+    ranges_ = MakeRanges(table_, options_, path(), err_);
+    ReportFatal(ranges_.problems);
+    return ranges_.made;
   }
 
   void ReportFatal(const std::vector<TableProblem>& problems) {
     for (const TableProblem& problem : problems)
       if (problem.fatal)
         err_ << "dicewright: " << Located(path(), problem) << "\n";
+  }
+
+  bool ToTerminal() const {
+    return out_is_terminal_ && (!options_.output || *options_.output == "-");
   }
 
   Format FormatToWrite() const {
@@ -512,7 +547,7 @@ class Run {
         hostfs::AbandonReplacement(replacement);
     }
     if (error == kOk) return kExitSuccess;
-    err_ << "dicewright: " << file << ": " << ErrorMessage(error)
+    err_ << "dicewright: " << VisibleText(file) << ": " << ErrorMessage(error)
          << (target.exists ? "; the file keeps its old contents"
                            : "; nothing was written")
          << "\n";
@@ -540,14 +575,16 @@ class Run {
       const std::string chance = ChanceText(row.range.Width(), table.die) + "%";
       out_ << std::string(range_width - range.size(), ' ') << range << "  "
            << std::string(chance_width - chance.size(), ' ') << chance << "  "
-           << row.text << "\n";
+           << VisibleText(row.text) << "\n";
     }
   }
 
   const Options& options_;
   std::ostream& out_;
   std::ostream& err_;
+  bool out_is_terminal_;
   SourceTable table_;
+  Ranges ranges_;
 };
 
 }  // namespace
@@ -557,7 +594,7 @@ bool IsSubcommand(std::string_view argument) {
 }
 
 int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, bool out_is_terminal) {
   const Subcommand& subcommand = *FindSubcommand(arguments.at(0));
   Options options;
   try {
@@ -573,7 +610,7 @@ int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
       throw UsageError{"\"" + *options.output +
                        "\" is the table itself; export to another file"};
   } catch (const UsageError& error) {
-    err << "dicewright: " << error.message << "\n"
+    err << "dicewright: " << VisibleText(error.message) << "\n"
         << subcommand.usage << "Try \"dicewright " << subcommand.name
         << " --help\".\n";
     return kExitUsage;
@@ -581,9 +618,11 @@ int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
   if (options.help) {
     out << subcommand.usage << subcommand.help;
     out.flush();
-    return kExitSuccess;
+    if (out) return kExitSuccess;
+    err << "dicewright: standard output: the write failed\n";
+    return kExitTableFailed;
   }
-  Run run(options, out, err);
+  Run run(options, out, err, out_is_terminal);
   switch (subcommand.command) {
     case Command::kExport:
       return run.Export();

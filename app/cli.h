@@ -20,9 +20,11 @@ bool IsSubcommand(std::string_view argument);
 
 // Runs a subcommand. arguments[0] is its name; the table's path and the
 // options follow. Results go to `out`, messages ("dicewright: ...") to
-// `err`. Returns the exit status.
+// `err`; `out_is_terminal` tells that `out` is shown on a terminal, where
+// even the data formats show control codes instead of sending them. Returns
+// the exit status.
 int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err);
+                  std::ostream& err, bool out_is_terminal = false);
 
 // The lines of the program's --help that name the subcommands.
 extern const char* const kSubcommandUsage;

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "app/export_formats.h"
+#include "table/export_formats.h"
 
 class DieRoller {
  public:

@@ -1,24 +1,19 @@
 #include "app/generate.h"
 
-#include <cfloat>
-#include <cmath>
 #include <string>
+#include <vector>
 
-#include "app/generate_pass.h"
 #include "app/model.h"
 #include "app/status.h"
 #include "app/text_memo.h"
 #include "app/view.h"
+#include "table/passes.h"
 #include "toolkit/console.h"
 #include "toolkit/run_error.h"
-#include "toolkit/strings.h"
 #include "toolkit/values.h"
 
 namespace {
 
-constexpr const char* kModule = "GENERATE";
-// The step by which + and - change MODIFY: the single nearest to 0.0005.
-constexpr float kModifyStep = 0.0005f;
 const int kTooRare = RegisterErrorMessage(
     kTooRareError,
     "Rarest result too rare for an exact table (die above d10000000)");
@@ -26,66 +21,47 @@ const int kTooRare = RegisterErrorMessage(
 const int kNoShares = RegisterErrorMessage(
     kNoSharesError, "Every result needs more than 0 shares");
 
-using Extended = long double;
-
 // MODIFY stays the same for pass after pass.
 TextMemo g_modify_form(NumberForm);
 
-// Formulas run in extended precision and are rounded to a single where they
-// are stored; a result beyond the singles' range is an overflow.
-float Store(Extended value) {
-  if (std::fabs(value) > static_cast<Extended>(FLT_MAX))
-    RaiseError(kOverflow, kModule);
-  return static_cast<float>(value);
+int Records() { return WholeNumber(TableHeader.records); }
+
+std::vector<float> ModelShares() {
+  std::vector<float> shares;
+  const int records = Records();
+  for (int i = 1; i <= records; ++i) shares.push_back(EntryTable[i].shares);
+  return shares;
 }
 
-Extended X(float value) { return static_cast<Extended>(value); }
+Totals ModelTotals() {
+  const TableHeaderRecord& header = TableHeader;
+  return {header.totalShares, header.maxShares, header.minShares, header.one,
+          header.die};
+}
 
 // A table with a bad share is refused before anything of it changes,
 // naming the first such entry.
-void CheckShares() {
-  const int records = WholeNumber(TableHeader.records);
-  for (int i = 1; i <= records; ++i) {
-    const TableEntry& entry = EntryTable[i];
-    if (!IsBadShare(entry.shares)) continue;
-    std::string text = "Entry " + std::to_string(i);
-    if (const std::string result = entry.result.Trimmed(); !result.empty())
-      text += " (" + result + ")";
-    throw RunTimeError(kNoShares, kModule,
-                       text + " " + BadShareText(entry.shares));
-  }
+void CheckShares(const std::vector<float>& shares) {
+  const int bad = FirstBadShare(shares);
+  if (bad < 0) return;
+  const TableEntry& entry = EntryTable[static_cast<std::size_t>(bad) + 1];
+  std::string text = "Entry " + std::to_string(bad + 1);
+  if (const std::string result = entry.result.Trimmed(); !result.empty())
+    text += " (" + result + ")";
+  throw RunTimeError(kNoShares, kGenerationModule,
+                     text + " " + BadShareText(entry.shares));
 }
 
-void SetTotals() {
+// Each larger die is written as it is tried.
+void SetTotalsAndDie(const std::vector<float>& shares) {
+  Totals totals = TotalsOf(shares);
+  ChooseDie(totals, [](float die) { Print(die); });
   TableHeaderRecord& header = TableHeader;
-  header.totalShares = 0;
-  header.maxShares = 0;
-  header.minShares = 100;
-  const int records = WholeNumber(header.records);
-  for (int i = 1; i <= records; ++i) {
-    const float shares = EntryTable[i].shares;
-    if (shares > header.maxShares) header.maxShares = shares;
-    if (shares < header.minShares) header.minShares = shares;
-    header.totalShares = Store(X(shares) + X(header.totalShares));
-  }
-}
-
-// The smallest power of ten from 10 up that gives the smallest share at
-// least one die value; each larger die is written as it is tried. A share
-// that is too small beside the total stops before a die past kLargestDie.
-// Pre: every share is above 0.
-void ChooseDie() {
-  TableHeaderRecord& header = TableHeader;
-  header.die = 10;
-  for (;;) {
-    if (header.totalShares == 0) RaiseError(kDivisionByZero, kModule);
-    header.one = Store(X(header.die) / X(header.totalShares));
-    // The unrounded product decides, not its single.
-    if (X(header.one) * X(header.minShares) >= 1) return;
-    header.die = Store(X(header.die) * 10);
-    if (header.die > kLargestDie) RaiseError(kTooRare, kModule);
-    Print(header.die);
-  }
+  header.totalShares = totals.totalShares;
+  header.maxShares = totals.maxShares;
+  header.minShares = totals.minShares;
+  header.one = totals.one;
+  header.die = totals.die;
 }
 
 void ShowHelp() {
@@ -102,52 +78,38 @@ void ShowHelp() {
 
 }  // namespace
 
-std::string BadShareText(float shares) {
-  return "has " + TrimLeft(NumberText(shares)) +
-         " shares; every result needs more than 0";
-}
-
 float StartGeneration() {
-  CheckShares();
-  SetTotals();
-  ChooseDie();
+  const std::vector<float> shares = ModelShares();
+  CheckShares(shares);
+  SetTotalsAndDie(shares);
   ShowHelp();
-  TableHeader.bias = 1.0f;
-  return 0.5f;
+  TableHeader.bias = kStartBias;
+  return kStartModify;
 }
 
 PassResult RunPass(float& modify) {
-  TableHeaderRecord& header = TableHeader;
   StatusHeader();
-
-  const int records = WholeNumber(header.records);
-  for (int i = 1; i <= records; ++i) {
-    TableEntry& entry = EntryTable[i];
-    entry.low = Store(X(EntryTable[i - 1].high) + 1);
-    entry.high = Store((X(entry.low) + X(entry.shares) * X(header.one)) +
-                       X(header.bias));
+  const PassOutcome pass =
+      RangePass(ModelShares(), ModelTotals(), TableHeader.bias, modify);
+  for (std::size_t i = 0; i < pass.ranges.size(); ++i) {
+    EntryTable[i + 1].low = pass.ranges[i].low;
+    EntryTable[i + 1].high = pass.ranges[i].high;
   }
-
-  const float top = EntryTable[records].high;
-  const float d = Store(X(Floor(top)) - X(header.die));
-  if (d == 0) return PassResult::Succeeded;
-  header.bias = d > 0 ? Store(X(header.bias) - X(modify))
-                      : Store(X(modify) + X(header.bias));
+  if (pass.settled) return PassResult::Succeeded;
+  TableHeader.bias = pass.bias;
 
   MoveCursor(5, 1);
   Print("TOP", Ending::None);
-  Print(top, Ending::Zone);
+  Print(pass.top, Ending::Zone);
   Print("BIAS", Ending::None);
-  Print(header.bias, Ending::Zone);
+  Print(TableHeader.bias, Ending::Zone);
   Print("MODIFY", Ending::None);
   Print(g_modify_form(modify));
 
   // Case counts here: q goes on, s stops like S.
   const std::string key = PollKey();
-  if (key == "+") {
-    modify = Store(X(modify) + X(kModifyStep));
-  } else if (key == "-") {
-    modify = Store(X(modify) - X(kModifyStep));
+  if (key == "+" || key == "-") {
+    modify = ModifyAfterKey(modify, key[0]);
   } else if (key == "Q") {
     ClearViewport();
     EndProgram();

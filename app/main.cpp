@@ -1,4 +1,6 @@
 // Dicewright: weighted result lists into random-result tables for one die.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -63,6 +65,15 @@ bool IsOption(int argc, char** argv, const char* option) {
   return argc == 2 && std::strcmp(argv[1], option) == 0;
 }
 
+// The text on standard output, and the exit status: 1, with a message, when
+// it cannot be written (a full disk).
+int WriteOut(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fputs("dicewright: standard output: the write failed\n", stderr);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,17 +81,11 @@ int main(int argc, char** argv) {
   // that name is reached as ./roll.
   if (argc >= 2 && IsSubcommand(argv[1]))
     return RunSubcommand(std::vector<std::string>(argv + 1, argv + argc),
-                         std::cout, std::cerr);
-  if (IsOption(argc, argv, "--help") || IsOption(argc, argv, "-h")) {
-    std::fputs(kUsageStart, stdout);
-    std::fputs(kSubcommandUsage, stdout);
-    std::fputs(kUsageRest, stdout);
-    return 0;
-  }
-  if (IsOption(argc, argv, "--version")) {
-    std::puts(("Dicewright" + NumberText(kVersion)).c_str());
-    return 0;
-  }
+                         std::cout, std::cerr, isatty(STDOUT_FILENO) == 1);
+  if (IsOption(argc, argv, "--help") || IsOption(argc, argv, "-h"))
+    return WriteOut(std::string(kUsageStart) + kSubcommandUsage + kUsageRest);
+  if (IsOption(argc, argv, "--version"))
+    return WriteOut("Dicewright" + NumberText(kVersion) + "\n");
   SetCommandLine(argc, argv);
 
   std::string why;

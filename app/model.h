@@ -5,11 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "table/parser.h"
 #include "toolkit/text.h"
-
-constexpr int kTitleWidth = 80;
-constexpr int kResultWidth = 65;
-constexpr int kMaxEntries = 200;
 
 // A text of fixed width in columns: assigning cuts at a whole character or
 // fills with blanks (a wide character takes two of the columns).

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "app/model.h"
-#include "app/table_lines.h"
 #include "files/select.h"
+#include "table/parser.h"
 #include "toolkit/disk.h"
 #include "toolkit/run_error.h"
 #include "toolkit/text.h"

@@ -3,6 +3,8 @@
 // descriptions.
 #pragma once
 
+#include <string>
+
 // The plain-text table in the table's encoding: centred title, heading, one
 // line per entry, aligned by the columns a terminal shows.
 void WriteTextFile(int channel);
@@ -11,6 +13,7 @@ void WriteTextFile(int channel);
 // entities, every character beyond ASCII as a numeric reference.
 void WriteHtmlFile(int channel);
 
-// The entity a page needs for "&", "<" or ">", which would otherwise start
-// entities and tags; nullptr for every other character.
-const char* HtmlEntity(char32_t code);
+// Exactly the bytes that "Write to .TXT" and "Write to .HTM" write for the
+// table model, through the same routines.
+std::string TextFileBytes();
+std::string HtmlFileBytes();

@@ -54,7 +54,7 @@ void DrawPage(int first, int last) {
     const TableEntry& row = EntryTable[static_cast<std::size_t>(entry)];
     Print(RangeText(row.low, row.high), Ending::None);
     PrintTab(kScreen, kResultColumn);
-    Print(row.result.str());
+    PrintVerbatim(row.result.str());
   }
 }
 

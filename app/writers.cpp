@@ -9,6 +9,7 @@
 #include "app/table_files.h"
 #include "files/descriptions.h"
 #include "files/select.h"
+#include "table/export_formats.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 #include "toolkit/strings.h"
@@ -59,19 +60,6 @@ std::string HtmlText(std::string_view text) {
 }
 
 }  // namespace
-
-const char* HtmlEntity(char32_t code) {
-  switch (code) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    default:
-      return nullptr;
-  }
-}
 
 void WriteTextFile(int channel) {
   // The table's own encoding; the columns are those a terminal shows.
@@ -136,3 +124,33 @@ void WriteHtmlFile(int channel) {
 void WriteTextTable() { WriteTableFile("TXT", WriteTextFile); }
 
 void WriteHtmlTable() { WriteTableFile("HTM", WriteHtmlFile); }
+
+namespace {
+
+// The writers' channel, here plugged into a string instead of a file.
+constexpr int kStringChannel = 1;
+
+class StringChannel final : public OutputChannel {
+ public:
+  void WriteBytes(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+std::string WrittenBy(void (*write)(int channel)) {
+  StringChannel channel;
+  AttachOutputChannel(kStringChannel, &channel);
+  try {
+    write(kStringChannel);
+  } catch (...) {
+    AttachOutputChannel(kStringChannel, nullptr);
+    throw;
+  }
+  AttachOutputChannel(kStringChannel, nullptr);
+  return std::move(channel.text);
+}
+
+}  // namespace
+
+std::string TextFileBytes() { return WrittenBy(WriteTextFile); }
+
+std::string HtmlFileBytes() { return WrittenBy(WriteHtmlFile); }

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "app/generate_pass.h"
+#include "app/generate.h"
 #include "app/model.h"
 #include "toolkit/console.h"
 

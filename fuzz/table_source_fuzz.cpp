@@ -3,21 +3,19 @@
 // reports as a fatal problem; whatever the command line reads without one,
 // the interactive reader loads into the same model, its encoding included.
 // The bytes are any (control codes, line ends, code 0, Ctrl-Z, a byte-order
-// mark, either encoding and neither), and lines stay within the interactive
-// program's string limit.
+// mark, either encoding and neither), lines beyond the string limit
+// included.
 #include <string>
 
+#include "app/core_model.h"
 #include "app/model.h"
 #include "app/reader.h"
-#include "app/table_lines.h"
-#include "app/table_source.h"
 #include "fuzz/fuzz_support.h"
+#include "table/parser.h"
 #include "toolkit/run_error.h"
 #include "toolkit/values.h"
 
 namespace {
-
-constexpr std::size_t kLongestLine = 32767;
 
 struct Model {
   Encoding encoding;
@@ -43,9 +41,6 @@ Model CurrentModel() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  for (const std::string& line : SplitTextLines(bytes))
-    if (line.size() > kLongestLine) return 0;
-
   fuzz::FreshDisk();
   fuzz::WriteHostFile("t.tin", bytes);
   int error = 0;

@@ -47,6 +47,14 @@ std::string WithParameters(const std::string& capability, int first,
 
 using Line = std::array<Cell, kScreenColumns>;
 
+// Codes that a terminal acts on instead of showing (C1), or that reorder the
+// cells drawn after them (the bidirectional embeddings, overrides and
+// isolates): a cell never sends them.
+bool NeverSent(char32_t ch) {
+  return (ch >= 0x80 && ch <= 0x9F) || (ch >= 0x202A && ch <= 0x202E) ||
+         (ch >= 0x2066 && ch <= 0x2069);
+}
+
 // True when the cell at `column` must be drawn again: it differs from what
 // the terminal shows, or so does the cell beside it, where either of the two
 // is the right half of a wide character.
@@ -235,7 +243,8 @@ bool FrameWriter::DrawnWide(const Line& line, int column) const {
 // columns it takes: 2 for a wide character, 0 for its right half, which the
 // left half has drawn. A character without width of its own (a combining
 // mark, a joiner) is drawn over a blank; one that the terminal cannot show,
-// or shows wide where the model has it narrow, as U+FFFD; a right half as a
+// would act on, or shows wide where the model has it narrow, as U+FFFD; a
+// right half as a
 // blank where the terminal shows its character narrow.
 int FrameWriter::AppendCell(std::string& out, const Line& line,
                             int column) const {
@@ -248,6 +257,10 @@ int FrameWriter::AppendCell(std::string& out, const Line& line,
   if (ch == kRightHalf) {
     if (column > 0 && DrawnWide(line, column - 1)) return 0;
     out += ' ';
+    return 1;
+  }
+  if (NeverSent(ch)) {
+    AppendCharacter(out, kReplacement);
     return 1;
   }
   const char32_t shown = ShownCharacter(ch);

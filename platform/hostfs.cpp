@@ -645,8 +645,28 @@ int RemoveFile(const std::string& host_path) {
 
 Opened OpenForReading(const std::string& host_path) {
   Opened opened;
-  opened.handle = HostOpen(host_path, O_RDONLY | O_CLOEXEC);
-  if (opened.handle < 0) opened.error = ErrorForErrno(errno, false);
+  // Without O_NONBLOCK a pipe would wait for a writer before it could be
+  // looked at; only a regular file is a file to read.
+  const int fd = HostOpen(host_path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    opened.error = ErrorForErrno(errno, false);
+    return opened;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    opened.error = ErrorForErrno(errno, false);
+    ::close(fd);
+    return opened;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    opened.error = kAccessError;
+    ::close(fd);
+    return opened;
+  }
+  // Reads of a regular file never wait; the flag goes all the same, so the
+  // handle reads as any other.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  opened.handle = fd;
   return opened;
 }
 

@@ -170,6 +170,8 @@ struct Opened {
   int error = kOk;
   bool refused = false;  // see OpenEntryForReading
 };
+// Opens a regular file, at once: a pipe, a device, a socket or a directory
+// is error 75 without waiting for a writer or acting on the device.
 Opened OpenForReading(const std::string& host_path);
 // Opens an existing file found by its DOS name only when the directory entry
 // is a regular file itself: a symbolic link is never followed. A link, a

@@ -8,7 +8,8 @@ set -euo pipefail
 check=${1:?usage: check_layers_test.sh PATH-OF-check_layers}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-rule="(layers: platform <- toolkit <- files <- app)"
+rule="(layers: platform <- toolkit <- table, files <- app)"
+core_rule="(the table core includes only toolkit's text and number headers)"
 failures=0
 case_number=0
 
@@ -32,7 +33,11 @@ clean_tree() {
       '// #include "app/model.h" is not an include' '#include <gtest/gtest.h>'
   put "$tree" files/select.h '#pragma once' '#  include "toolkit/console.h"'
   put "$tree" files/select.cpp '#include "files/select.h"' '#include <platform/device.h>'
-  put "$tree" app/model.h '#pragma once'
+  put "$tree" table/parser.h '#pragma once' '#include "toolkit/text.h"' \
+      '#include "toolkit/values.h"' '#include <toolkit/run_error.h>'
+  put "$tree" table/passes.cpp '#include "table/parser.h"' '#include "../toolkit/strings.h"' \
+      '#include "platform/error_numbers.h"'
+  put "$tree" app/model.h '#pragma once' '#include "table/parser.h"'
   put "$tree" app/menu.cpp '#include "app/model.h"' '#include "files/select.h"' \
       '#include "toolkit/console.h"' '#include "platform/device.h"'
   put "$tree" tests/support/fixture.h '#pragma once' '#include "app/model.h"'
@@ -79,6 +84,20 @@ toolkit/disk.cpp:1: toolkit may not include files/select.h $rule"
 toolkit/sub/keys.h:1: toolkit may not include app/model.h $rule"
   "app/view.cpp|#include \"app/model.h\"|#include \"tests/support/fixture.h\"
 app/view.cpp:2: app may not include tests/support/fixture.h $rule"
+  "table/passes.cpp|#include \"table/parser.h\"|#include \"toolkit/console.h\"
+table/passes.cpp:2: table may not include toolkit/console.h $core_rule"
+  "table/parser.cpp|#include \"../platform/device.h\"
+table/parser.cpp:1: table may not include platform/device.h $core_rule"
+  "table/export.cpp|#include <toolkit/disk.h>
+table/export.cpp:1: table may not include toolkit/disk.h $core_rule"
+  "table/search.cpp|#include \"files/select.h\"
+table/search.cpp:1: table may not include files/select.h $rule"
+  "table/search.cpp|#include \"app/model.h\"
+table/search.cpp:1: table may not include app/model.h $rule"
+  "files/select.cpp|#include \"table/parser.h\"
+files/select.cpp:1: files may not include table/parser.h $rule"
+  "toolkit/text.cpp|#include \"table/parser.h\"
+toolkit/text.cpp:1: toolkit may not include table/parser.h $rule"
 )
 for entry in "${cases[@]}"; do
   fixture=${entry%%$'\n'*}

@@ -13,20 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "app/core_model.h"
 #include "app/dice_roll.h"
-#include "app/die_ranges.h"
-#include "app/generate_pass.h"
-#include "app/headless_generation.h"
+#include "app/generate.h"
 #include "app/model.h"
 #include "app/program_state.h"
 #include "app/reader.h"
 #include "app/table_files.h"
-#include "app/table_lines.h"
-#include "app/table_source.h"
 #include "platform/hostfs.h"
+#include "table/die_ranges.h"
+#include "table/parser.h"
+#include "table/search.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
 #include "toolkit/disk.h"
+#include "toolkit/text_lines.h"
 #include "toolkit/values.h"
 
 namespace {
@@ -555,23 +556,19 @@ TEST_F(CliTest, TheOscillatingSearchSettlesWithMoreThenLessModify) {
           says + "the ranges settled after 19 passes with MODIFY .501\n");
 }
 
-TEST_F(CliTest, TheSearchGivesUpAtItsBound) {
-  const std::string path = Table("three.tin", "Three\nA {1}\nB {1}\nC {1}\n");
-  ASSERT_EQ(ReadSourceTable(scratch_.Read("three.tin")).entries.size(), 3u);
-  FillModel(ReadSourceTable(scratch_.Read("three.tin")));
+TEST(SearchRangesTest, GivesUpAtItsBound) {
+  const std::vector<float> shares = {1, 1, 1};
+  Totals totals = TotalsOf(shares);
+  ChooseDie(totals);
   int changes = 0;
-  const SearchResult result = GenerateWithoutScreen(
-      [&](const ModifyChange&) { ++changes; }, {0, 100000});
+  const SearchResult result = SearchRanges(
+      shares, totals, [&](const ModifyChange&) { ++changes; }, {0, 100000});
   EXPECT_FALSE(result.settled);
   EXPECT_EQ(result.passes, 5);
   EXPECT_EQ(changes, 0);
-  EXPECT_EQ(TableGenerated, 0);
-  // The device of the test is back.
-  EXPECT_EQ(&CurrentDevice(), &device);
 
-  FillModel(ReadSourceTable(scratch_.Read("three.tin")));
-  EXPECT_FALSE(
-      GenerateWithoutScreen([](const ModifyChange&) {}, {5, 12}).settled);
+  EXPECT_FALSE(SearchRanges(shares, totals, [](const ModifyChange&) {}, {5, 12})
+                   .settled);
 }
 
 TEST_F(CliTest, TheDieLimitNamesTheRarestEntry) {
@@ -584,6 +581,102 @@ TEST_F(CliTest, TheDieLimitNamesTheRarestEntry) {
       "dicewright: " + path +
           ":3: entry 2 (Unique) is too rare: 1 of 50000000 shares needs a die "
           "above d10000000, the largest on which every range is exact\n");
+}
+
+// A pipe with no writer, or anything else that is no regular file, is
+// refused at once, as the interactive reader refuses it.
+TEST_F(CliTest, APipeOrADirectoryIsRefusedAtOnce) {
+  const std::string fifo = scratch_.path() + "/fifo.tin";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string directory = scratch_.path() + "/dir.tin";
+  std::filesystem::create_directory(directory);
+  for (const std::string& path : {fifo, directory}) {
+    const Outcome refused = Dicewright({"export", path});
+    EXPECT_EQ(refused.status, kExitTableFailed);
+    EXPECT_EQ(refused.err,
+              "dicewright: " + path + ": Path/File access error\n");
+    EXPECT_EQ(refused.out, "");
+  }
+}
+
+// The line limit of the disk services holds for both readers, on the same
+// line; a long line after the table's end is never read by either.
+TEST_F(CliTest, ALineBeyondTheStringLimitStopsBothReaders) {
+  const std::string longest(kLongestLine, 'x');
+  struct LineCase {
+    std::string text;
+    int line;  // 0: both load it
+  };
+  const LineCase cases[] = {
+      {"Title\n" + longest + "{1}\nB {1}\n", 2},
+      {longest + "x\nA {1}\n", 1},
+      {"Title\nA {1}\n" + longest + "x\n", 3},
+      {"Title\nA {1}\n" + longest + "\n", 0},
+      {"Title\nA {1}\n\n" + longest + "x\n", 0},
+  };
+  for (const LineCase& c : cases) {
+    const std::string path = Table("long.tin", c.text);
+    const Outcome exported = Dicewright({"export", path});
+    ResetProgramState();
+    int error = 0;
+    int line = 0;
+    try {
+      ReadTableInput(hostfs::DosPathOf(scratch_.path()).path + "\\LONG.TIN");
+    } catch (const RunTimeError& raised) {
+      error = raised.number();
+      line = raised.file() ? raised.file()->line : -1;
+    }
+    CloseAllChannels();
+    if (c.line == 0) {
+      EXPECT_EQ(exported.status, kExitSuccess) << exported.err;
+      EXPECT_EQ(error, 0);
+      continue;
+    }
+    EXPECT_EQ(exported.status, kExitTableFailed);
+    EXPECT_EQ(exported.err.substr(0, exported.err.find(" holds")),
+              "dicewright: " + path + ":" + std::to_string(c.line) + ": line " +
+                  std::to_string(c.line));
+    EXPECT_EQ(error, kOutOfStringSpace);
+    EXPECT_EQ(line, c.line);
+  }
+}
+
+// 75 equal shares: a sum rounds past 16, and the range that follows the
+// one ending on 15 still starts at 16, in the file and in the rolls.
+TEST_F(CliTest, EveryDieValueHasTheResultOfTheExport) {
+  std::string text = "Even\n";
+  for (int i = 1; i <= 75; ++i) text += "R" + std::to_string(i) + " {1}\n";
+  const std::string path = Table("even.tin", text);
+  const Outcome txt = Dicewright({"export", path});
+  ASSERT_EQ(txt.status, kExitSuccess);
+  EXPECT_NE(txt.out.find("\r\n 15           R12 "), std::string::npos);
+  EXPECT_NE(txt.out.find("\r\n 16 - 17      R13 "), std::string::npos);
+
+  const Outcome csv = Dicewright({"export", path, "--format", "csv"});
+  std::map<int, std::string> result_of;
+  std::istringstream lines(csv.out);
+  std::string row;
+  std::getline(lines, row);
+  int next = 1;
+  while (std::getline(lines, row)) {
+    const std::size_t comma = row.find(',');
+    const std::size_t second = row.find(',', comma + 1);
+    const int low = std::stoi(row.substr(0, comma));
+    const int high = std::stoi(row.substr(comma + 1, second - comma - 1));
+    EXPECT_EQ(low, next);
+    for (int value = low; value <= high; ++value)
+      result_of[value] =
+          row.substr(second + 1, row.find(',', second + 1) - second - 1);
+    next = high + 1;
+  }
+  EXPECT_EQ(next, 101);
+  const Outcome rolls = Dicewright({"roll", path, "-n", "2000", "--seed", "7"});
+  std::istringstream rolled(rolls.out);
+  while (std::getline(rolled, row)) {
+    const std::size_t gap = row.find("  ");
+    EXPECT_EQ(result_of[std::stoi(row.substr(0, gap))], row.substr(gap + 2))
+        << row;
+  }
 }
 
 TEST_F(CliTest, SharesWhoseTotalOverflows) {

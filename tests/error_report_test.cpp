@@ -115,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "2J\x9B.tin",
                       0},
                      "file C:\\T\\A~1.TIN (/t/\xC3\x89p\xC3\xA9"
-                     "e?2J\x9B.tin)"}),
+                     "e?2J\x9B.tin)"},
+        FileLineCase{"BidirectionalControlsInAHostName",
+                     {"C:\\T\\A~1.TIN", "/t/a\u202Enit.exe\u2066.tin", 0},
+                     "file C:\\T\\A~1.TIN (/t/a?nit.exe?.tin)"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ErrorReportText, WithoutAFileThereIsNoFileLine) {

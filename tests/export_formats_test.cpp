@@ -1,4 +1,4 @@
-#include "app/export_formats.h"
+#include "table/export_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"~~gone~~ $5", "\\~\\~gone\\~\\~ \\$5"},
         // Left alone: they mean nothing inside a cell.
         TextCase{"#1 - 2. > +", "#1 - 2. > +"}, TextCase{"Épée 剣", "Épée 剣"},
-        TextCase{"bell\x07", "bell\u2407"},
-        TextCase{"tab\there", "tab\there"}));
+        TextCase{"bell\x07", "bell\u2407"}, TextCase{"tab\there", "tab\there"},
+        TextCase{"csi\u009B2J rtl\u202E", "csi\\<U+009B>2J rtl\\<U+202E>"}));
 
 TEST(MarkdownTableTest, HeadingThenPipeTable) {
   EXPECT_EQ(MarkdownTable(kTreasure),
@@ -113,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"C:\\dir", "\"C:\\\\dir\""},
                       TextCase{"a\tb", "\"a\\tb\""},
                       TextCase{"\x01\x1f", "\"\\u0001\\u001f\""},
+                      TextCase{
+                          "\x7f\u009B\u202A\u202E\u2066\u2069",
+                          "\"\\u007f\\u009b\\u202a\\u202e\\u2066\\u2069\""},
                       TextCase{"</script> &", "\"</script> &\""},
                       TextCase{"Épée 剣", "\"Épée 剣\""}));
 
@@ -145,11 +148,42 @@ TEST_P(HtmlEscapedTest, Escapes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Html, HtmlEscapedTest,
-    ::testing::Values(TextCase{"<i>Eel</i> pie", "&lt;i&gt;Eel&lt;/i&gt; pie"},
-                      TextCase{"&amp; \"q\" 'a'",
-                               "&amp;amp; &quot;q&quot; 'a'"},
-                      TextCase{"Épée 剣", "Épée 剣"}, TextCase{"a\tb", "a\tb"},
-                      TextCase{"\x1b[0m\x7f", "\u241b[0m\u2421"}));
+    ::testing::Values(
+        TextCase{"<i>Eel</i> pie", "&lt;i&gt;Eel&lt;/i&gt; pie"},
+        TextCase{"&amp; \"q\" 'a'", "&amp;amp; &quot;q&quot; 'a'"},
+        TextCase{"Épée 剣", "Épée 剣"}, TextCase{"a\tb", "a\tb"},
+        TextCase{"\x1b[0m\x7f", "\u241b[0m\u2421"},
+        TextCase{"\u009B2J\u2067", "&lt;U+009B&gt;2J&lt;U+2067&gt;"}));
+
+class VisibleTextTest : public ::testing::TestWithParam<TextCase> {};
+
+// What a terminal would act on is shown, one form for each code, and every
+// other character stays as it is.
+TEST_P(VisibleTextTest, ShowsWhatATerminalWouldActOn) {
+  EXPECT_EQ(VisibleText(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, VisibleTextTest,
+    ::testing::Values(
+        TextCase{"Copper coins", "Copper coins"},
+        TextCase{"Épée 剣 «»", "Épée 剣 «»"}, TextCase{"\x1b[2J", "\u241b[2J"},
+        TextCase{"\x1b]52;c;aGk=\x07", "\u241b]52;c;aGk=\u2407"},
+        TextCase{"a\tb\r\n\x7f", "a\u2409b\u240d\u240a\u2421"},
+        TextCase{"\u0080\u009B\u009F", "<U+0080><U+009B><U+009F>"},
+        TextCase{"\u202Aa\u202Eb\u2066c\u2069",
+                 "<U+202A>a<U+202E>b<U+2066>c<U+2069>"},
+        // Next to the controls, but shown by every terminal.
+        TextCase{"\u00A0\u2029\u206A", "\u00A0\u2029\u206A"},
+        // A path that is not UTF-8: the stray byte as its code page 437
+        // letter, never as the C1 code it would be on a Latin-1 terminal.
+        TextCase{"a\x9b.tin", "a\u00A2.tin"}));
+
+TEST(VisibleLinesTest, LineEndsStayEveryOtherControlIsShown) {
+  EXPECT_EQ(VisibleLines("t\x1b[2J\r\n\x0c\n\rx\r\n"),
+            "t\u241b[2J\r\n\u240c\n\u240dx\r\n");
+  EXPECT_EQ(VisibleLines("no end\x07"), "no end\u2407");
+}
 
 TEST(HtmlPageTest, ModernPageWithHeadAndBody) {
   const std::string page =

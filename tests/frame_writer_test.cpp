@@ -257,25 +257,30 @@ TEST_P(FrameWriterGlyphTest, ShowsWhatTheTerminalCanShowInTheModelsColumns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Glyphs, FrameWriterGlyphTest,
-    ::testing::Values(GlyphCase{"a combining mark over a blank",
-                                {{'e', 0x07}, {0x0301, 0x07}, {'x', 0x07}},
-                                R"(e \xCC\x81x)"},
-                      GlyphCase{"a joiner over a blank",
-                                {{0x200D, 0x07}, {'x', 0x07}},
-                                R"( \xE2\x80\x8Dx)"},
-                      GlyphCase{"one the terminal cannot show",
-                                {{0xE000, 0x07}, {0x0085, 0x07}, {'x', 0x07}},
-                                R"(\xEF\xBF\xBD\xEF\xBF\xBDx)"},
-                      GlyphCase{"wide on the terminal, narrow in the model",
-                                {{0x3042, 0x07}, {'x', 0x07}},
-                                R"(\xEF\xBF\xBDx)"},
-                      GlyphCase{
-                          "narrow on the terminal, wide in the model",
-                          {{0x2E3A, 0x07}, {kRightHalf, 0x07}, {'x', 0x07}},
-                          R"(\xE2\xB8\xBA x)"},
-                      GlyphCase{"a right half without its left",
-                                {{'a', 0x07}, {kRightHalf, 0x07}, {'x', 0x07}},
-                                "a x"}));
+    ::testing::Values(
+        GlyphCase{"a combining mark over a blank",
+                  {{'e', 0x07}, {0x0301, 0x07}, {'x', 0x07}},
+                  R"(e \xCC\x81x)"},
+        GlyphCase{"a joiner over a blank",
+                  {{0x200D, 0x07}, {'x', 0x07}},
+                  R"( \xE2\x80\x8Dx)"},
+        GlyphCase{"one the terminal cannot show",
+                  {{0xE000, 0x07}, {0x0085, 0x07}, {'x', 0x07}},
+                  R"(\xEF\xBF\xBD\xEF\xBF\xBDx)"},
+        GlyphCase{"wide on the terminal, narrow in the model",
+                  {{0x3042, 0x07}, {'x', 0x07}},
+                  R"(\xEF\xBF\xBDx)"},
+        GlyphCase{"narrow on the terminal, wide in the model",
+                  {{0x2E3A, 0x07}, {kRightHalf, 0x07}, {'x', 0x07}},
+                  R"(\xE2\xB8\xBA x)"},
+        GlyphCase{"a right half without its left",
+                  {{'a', 0x07}, {kRightHalf, 0x07}, {'x', 0x07}},
+                  "a x"},
+        // Whatever width the terminal gives them, these would
+        // act (CSI) or reorder the rest of the row.
+        GlyphCase{"a C1 code and bidirectional controls",
+                  {{0x009B, 0x07}, {0x202E, 0x07}, {0x2066, 0x07}, {'x', 0x07}},
+                  R"(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx)"}));
 
 TEST(FrameWriter, WideCharacterInTheLastCellsOfATerminalThatWrapsAtOnce) {
   TerminalCapabilities terminal = Xterm();

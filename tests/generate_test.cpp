@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/generate_pass.h"
+#include "app/generate.h"
 #include "app/model.h"
 #include "tests/support/screen_fixture.h"
 #include "toolkit/console.h"

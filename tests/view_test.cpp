@@ -319,4 +319,33 @@ INSTANTIATE_TEST_SUITE_P(Options, ViewWriteTest,
                                            WriteCase{"4", "out.htm",
                                                      "out.txt"}));
 
+// A shared table is text from anyone: cursor codes in a result would move
+// the next characters over the real ranges, and a clear or a tab in the
+// title would wipe or shift the page.
+TEST_F(ViewTest, ControlCodesOfTitleAndResultsAreCellsNotActions) {
+  const std::string forger =
+      "A gem\x1e\x1e" + std::string(20, '\x1d') + " 1 - 99       Copper coins";
+  SetTable(
+      "Loot\x0c\x07\x09!", 100,
+      {{1, 70, "Copper coins"}, {71, 95, "Silver coins"}, {96, 100, forger}});
+  Keys({keys::kPgDn});
+  ViewTable();
+
+  EXPECT_EQ(RowTrimmed(3), std::string(80, '-'));
+  EXPECT_EQ(Row(9), Padded(" 1 - 70       Copper coins"));
+  EXPECT_EQ(Row(10), Padded(" 71 - 95      Silver coins"));
+  EXPECT_EQ(Row(11, 1, 19), " 96 - 100     A gem");
+  EXPECT_EQ(device.beeps, 0);
+  // Each code is a cell of its own, which the terminal shows as its picture.
+  const int title_column = 40 - 8 / 2;
+  const int title[] = {'L', 'o', 'o', 't', 12, 7, 9, '!'};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(CharAt(5, title_column + i), title[i]) << "title column " << i;
+  EXPECT_EQ(CharAt(11, 20), 30);
+  EXPECT_EQ(CharAt(11, 21), 30);
+  EXPECT_EQ(CharAt(11, 22), 29);
+  EXPECT_EQ(CharAt(11, 41), 29);
+  EXPECT_EQ(Row(11, 42, 67), " 1 - 99       Copper coins");
+}
+
 }  // namespace

@@ -177,6 +177,15 @@ void CheckScreenPosition(int row, int column) {
     RaiseError(kIllegalFunctionCall, kModule);
 }
 
+// The fit rule: an item that does not fit the rest of the row starts on the
+// next one.
+void FitOnScreen(std::string_view item) {
+  const int room = kScreenColumns + 1 - g_console.column;
+  const int length = TextWidth(item);
+  if ((length > room || length >= 256) && g_console.column != 1)
+    ScreenLineEnd();
+}
+
 }  // namespace
 
 void AttachOutputChannel(int number, OutputChannel* channel) {
@@ -266,14 +275,16 @@ int CharAt(int row, int column) {
 void Beep() { CurrentDevice().Beep(); }
 
 void Print(int channel, std::string_view item, Ending ending) {
-  if (channel == kScreen) {
-    const int room = kScreenColumns + 1 - g_console.column;
-    const int length = TextWidth(item);
-    if ((length > room || length >= 256) && g_console.column != 1)
-      ScreenLineEnd();
-  }
+  if (channel == kScreen) FitOnScreen(item);
   WriteChars(channel, item);
   End(channel, ending);
+}
+
+void PrintVerbatim(std::string_view item, Ending ending) {
+  FitOnScreen(item);
+  ForEachCharacter(item,
+                   [](char32_t code, std::string_view) { PutCell(code); });
+  End(kScreen, ending);
 }
 
 void Print(int channel, float number, Ending ending) {

@@ -61,6 +61,10 @@ void Print(int channel, std::string_view item, Ending ending = Ending::Line);
 void Print(int channel, float number, Ending ending = Ending::Line);
 void Print(std::string_view item, Ending ending = Ending::Line);
 void Print(float number, Ending ending = Ending::Line);
+// A print of text that comes from a file (a table's title and results): the
+// same fit rule, but every character is a cell of its own, so a control code
+// shows as its picture and never moves the cursor, clears, tabs or sounds.
+void PrintVerbatim(std::string_view item, Ending ending = Ending::Line);
 void PrintLine(int channel = kScreen);  // a print with no item: line end only
 void PrintTab(int channel, int column);
 void PrintFormatted(int channel, std::string_view template_text, float value,

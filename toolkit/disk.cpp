@@ -7,6 +7,7 @@
 
 #include "platform/hostfs.h"
 #include "toolkit/console.h"
+#include "toolkit/text_lines.h"
 #include "toolkit/values.h"
 
 namespace {
@@ -14,7 +15,6 @@ namespace {
 constexpr const char* kModule = "DISK";
 constexpr int kLastChannel = 255;
 constexpr std::size_t kChunk = 16384;
-constexpr std::size_t kLongestLine = 32767;  // the string limit
 constexpr char kCtrlZ = 26;
 
 [[noreturn]] void Fail(int number) { RaiseError(number, kModule); }

@@ -211,7 +211,7 @@ void ShowTitle(std::string_view text, int row, int colour) {
   const int length = TextWidth(text);
   MoveCursor(row, std::max(1, kScreenColumns / 2 - length / 2));
   SetColour(colour);
-  Print(text);
+  PrintVerbatim(text);
   SetColour(kWhite);
 }
 

@@ -21,7 +21,8 @@ extern float ListBg;
 void ResetSharedWords();
 
 // The text centred on the row in the colour; the cursor ends at the start
-// of the next row, the foreground back at kWhite.
+// of the next row, the foreground back at kWhite. A title is one line of
+// text, often a table's: its control codes show as their pictures.
 void ShowTitle(std::string_view text, int row, int colour);
 
 // Waits for one of the allowed keys (upper-cased) and returns it; Q ends the

@@ -27,12 +27,15 @@ unsigned ModuleSegment(const std::string& module) {
 // A host name or a result text may hold control codes, which the console
 // would act on and the terminal would take as commands once the report is
 // written again: those of ASCII, and in UTF-8 the C1 codes (U+009B is a
-// terminal's CSI). Each becomes one "?".
+// terminal's CSI) and the bidirectional controls, which would reorder the
+// lines after them. Each becomes one "?".
 std::string Printable(std::string_view text) {
   std::string shown;
   for (std::size_t at = 0; at < text.size();) {
     const Character ch = CharacterAt(text, at);
-    if (ch.code < ' ' || (ch.code >= 0x7F && ch.code < 0xA0))
+    if (ch.code < ' ' || (ch.code >= 0x7F && ch.code < 0xA0) ||
+        (ch.code >= 0x202A && ch.code <= 0x202E) ||
+        (ch.code >= 0x2066 && ch.code <= 0x2069))
       shown += '?';
     else
       shown.append(text, at, ch.size);

@@ -258,6 +258,11 @@ expect_status 2
 cli export missing.tin
 expect_status 1
 [ "$(cat "$DW_CONTROL/err")" = "dicewright: missing.tin: File not found" ] || fail "$(cat "$DW_CONTROL/err")"
+# A pipe without a writer is refused, not waited on.
+mkfifo fifo.tin
+cli export fifo.tin
+expect_status 1
+[ "$(cat "$DW_CONTROL/err")" = "dicewright: fifo.tin: Path/File access error" ] || fail "$(cat "$DW_CONTROL/err")"
 [ ! -s "$DW_CONTROL/out" ] || fail "a failed export wrote to standard output"
 cli export empty.tin -o nothing.md
 expect_status 1

@@ -4,15 +4,17 @@
 
 #include <vector>
 
+#include "table/passes.h"
+
 struct DieRange {
   int low = 0;
   int high = 0;
   int Width() const { return high - low + 1; }
 };
 
-// The model's ranges as the files write them: the integer parts of each
-// entry's ends. Pre: a generation has filled them.
-std::vector<DieRange> ModelRanges();
+// A pass's ranges as the files write them: the integer parts of each
+// range's ends.
+std::vector<DieRange> WholeRanges(const std::vector<PassRange>& ranges);
 
 // Each share's width on a die of `sides` values by the largest-remainder
 // method: its whole part of the share of the die, then one more value for
@@ -23,7 +25,5 @@ std::vector<DieRange> ModelRanges();
 std::vector<int> LargestRemainderWidths(const std::vector<float>& shares,
                                         int sides);
 
-// Puts a die of `sides` values and ranges of the given widths, laid end to
-// end from 1, into the model as a completed generation. Pre: the widths sum
-// to sides, one for each of the model's records.
-void SetModelRanges(int sides, const std::vector<int>& widths);
+// Ranges of the given widths laid end to end from 1.
+std::vector<DieRange> LaidEndToEnd(const std::vector<int>& widths);

@@ -1,27 +1,10 @@
-#include "app/table_lines.h"
+#include "toolkit/text_lines.h"
 
 namespace {
 
 constexpr char kCtrlZ = 26;
 
 }  // namespace
-
-TableLine SplitTableLine(std::string_view line) {
-  TableLine parsed;
-  // "{" and "}" are single bytes in both encodings, so byte positions cut
-  // the same texts as character positions.
-  const std::size_t open = line.find('{');
-  if (open == std::string_view::npos) return parsed;
-  const std::size_t close = line.find('}');
-  if (close == std::string_view::npos || close < open) {
-    parsed.kind = LineKind::kBracesOutOfOrder;
-    return parsed;
-  }
-  parsed.kind = LineKind::kEntry;
-  parsed.result = line.substr(0, open);
-  parsed.share_text = line.substr(open + 1, close - open - 1);
-  return parsed;
-}
 
 std::string_view TextData(std::string_view bytes) {
   return bytes.substr(0, bytes.find(kCtrlZ));

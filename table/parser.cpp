@@ -1,13 +1,12 @@
-#include "app/table_source.h"
+#include "table/parser.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/generate_pass.h"
-#include "app/model.h"
-#include "app/table_lines.h"
+#include "table/passes.h"
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
+#include "toolkit/text_lines.h"
 #include "toolkit/values.h"
 
 namespace {
@@ -83,6 +82,30 @@ std::string ReaderLinesText(const std::vector<std::string>& lines) {
     text += '\n' + lines[i];
   }
   return text;
+}
+
+// The reader reads the title and then up to the line that ends the table or
+// holds the entry one beyond the limit; nothing after it. A line of those
+// longer than the string limit stops it there. Pre: lines holds at least the
+// title, as read, its byte-order mark included.
+void CheckLineLengths(const std::vector<std::string>& lines,
+                      SourceTable& table) {
+  for (std::size_t i = 0;
+       i < lines.size() && i <= static_cast<std::size_t>(kMaxEntries) + 1;
+       ++i) {
+    if (lines[i].size() > kLongestLine) {
+      const int line = static_cast<int>(i) + 1;
+      table.problems.push_back({line,
+                                "line " + std::to_string(line) + " holds " +
+                                    std::to_string(lines[i].size()) +
+                                    " bytes; a line holds at most " +
+                                    std::to_string(kLongestLine) +
+                                    " (Out of string space)",
+                                true});
+      return;
+    }
+    if (i > 0 && SplitTableLine(lines[i]).kind == LineKind::kEndOfTable) return;
+  }
 }
 
 // Pre: lines holds at least the title.
@@ -169,6 +192,23 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
 
 }  // namespace
 
+TableLine SplitTableLine(std::string_view line) {
+  TableLine parsed;
+  // "{" and "}" are single bytes in both encodings, so byte positions cut
+  // the same texts as character positions.
+  const std::size_t open = line.find('{');
+  if (open == std::string_view::npos) return parsed;
+  const std::size_t close = line.find('}');
+  if (close == std::string_view::npos || close < open) {
+    parsed.kind = LineKind::kBracesOutOfOrder;
+    return parsed;
+  }
+  parsed.kind = LineKind::kEntry;
+  parsed.result = line.substr(0, open);
+  parsed.share_text = line.substr(open + 1, close - open - 1);
+  return parsed;
+}
+
 bool SourceTable::Loads() const {
   return std::none_of(
       problems.begin(), problems.end(),
@@ -186,6 +226,7 @@ SourceTable ReadSourceTable(std::string_view bytes) {
                               true});
     return table;
   }
+  CheckLineLengths(lines, table);
   // As the reader takes it: a mark at the start of the title line, after
   // any code 0 that the line drops.
   if (const std::string_view title = WithoutByteOrderMark(lines.front());
@@ -212,19 +253,6 @@ SourceTable ReadSourceTable(std::string_view bytes) {
                      return a.line < b.line;
                    });
   return table;
-}
-
-void FillModel(const SourceTable& table) {
-  TableHeader = BlankHeader;
-  TableHeader.title = table.title;
-  TableHeader.encoding = table.encoding;
-  TableHeader.records = static_cast<float>(table.entries.size());
-  for (std::size_t i = 0; i < table.entries.size(); ++i) {
-    TableEntry& entry = EntryTable[i + 1];
-    entry.result = table.entries[i].result;
-    entry.shares = table.entries[i].shares;
-  }
-  TableLoaded = 1;
 }
 
 std::string EntryName(int number, const SourceEntry& entry) {

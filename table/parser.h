@@ -1,6 +1,7 @@
-// A table-input file as the command line reads it: by the reader's rules, so
-// that the model it fills is the interactive program's, and besides them the
-// full texts, the line of every entry and every problem found on the way.
+// The parser of a table-input file's bytes: the title, the entries with
+// their full texts and lines, and every problem found on the way, each on its
+// line. The interactive reader loads what it gives and stops at the first
+// problem that stops a load; the command line reports every problem.
 #pragma once
 
 #include <string>
@@ -8,6 +9,29 @@
 #include <vector>
 
 #include "toolkit/text.h"
+
+// The widths of the title and of a result in columns, and the most entries
+// that a table holds.
+inline constexpr int kTitleWidth = 80;
+inline constexpr int kResultWidth = 65;
+inline constexpr int kMaxEntries = 200;
+
+// A line after the title, taken apart by its first "{" and its first "}".
+enum class LineKind {
+  kEndOfTable,  // no "{": the table ends here
+  kEntry,
+  kBracesOutOfOrder,  // no "}", or the first "}" before the first "{"
+};
+
+struct TableLine {
+  LineKind kind = LineKind::kEndOfTable;
+  std::string result;      // everything before the first "{", blanks included
+  std::string share_text;  // strictly between the first "{" and the first "}"
+};
+
+// The parts of the line; its shares are NumberValue of share_text, taken by
+// the caller once the line is known to be an entry it can hold.
+TableLine SplitTableLine(std::string_view line);
 
 struct TableProblem {
   int line = 0;  // 1 is the title
@@ -39,11 +63,6 @@ struct SourceTable {
 // Reads the file's bytes. The shares are checked as the generation needs
 // them: a share of 0 or less, or one without a number, is a fatal problem.
 SourceTable ReadSourceTable(std::string_view bytes);
-
-// Fills the table model as a load by the reader does: the title, the
-// records, every entry's result and shares, cut to the model's widths.
-// Pre: table.Loads().
-void FillModel(const SourceTable& table);
 
 // How a message names an entry: "entry 4 (Dragon hoard)", the result cut
 // to 40 characters.

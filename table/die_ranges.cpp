@@ -1,21 +1,18 @@
-#include "app/die_ranges.h"
+#include "table/die_ranges.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "app/model.h"
 #include "toolkit/values.h"
 
-std::vector<DieRange> ModelRanges() {
-  std::vector<DieRange> ranges;
-  const int records = WholeNumber(TableHeader.records);
-  for (int i = 1; i <= records; ++i) {
-    const TableEntry& entry = EntryTable[static_cast<std::size_t>(i)];
-    ranges.push_back({static_cast<int>(Floor(entry.low)),
-                      static_cast<int>(Floor(entry.high))});
-  }
-  return ranges;
+std::vector<DieRange> WholeRanges(const std::vector<PassRange>& ranges) {
+  std::vector<DieRange> whole;
+  whole.reserve(ranges.size());
+  for (const PassRange& range : ranges)
+    whole.push_back({static_cast<int>(Floor(range.low)),
+                     static_cast<int>(Floor(range.high))});
+  return whole;
 }
 
 std::vector<int> LargestRemainderWidths(const std::vector<float>& shares,
@@ -64,14 +61,13 @@ std::vector<int> LargestRemainderWidths(const std::vector<float>& shares,
   return widths;
 }
 
-void SetModelRanges(int sides, const std::vector<int>& widths) {
-  TableHeader.die = static_cast<float>(sides);
+std::vector<DieRange> LaidEndToEnd(const std::vector<int>& widths) {
+  std::vector<DieRange> ranges;
+  ranges.reserve(widths.size());
   int low = 1;
-  for (std::size_t i = 0; i < widths.size(); ++i) {
-    TableEntry& entry = EntryTable[i + 1];
-    entry.low = static_cast<float>(low);
-    entry.high = static_cast<float>(low + widths[i] - 1);
-    low += widths[i];
+  for (const int width : widths) {
+    ranges.push_back({low, low + width - 1});
+    low += width;
   }
-  TableGenerated = 1;
+  return ranges;
 }

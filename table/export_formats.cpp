@@ -1,44 +1,19 @@
-#include "app/export_formats.h"
+#include "table/export_formats.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "app/table_files.h"
-#include "toolkit/console.h"
 #include "toolkit/text.h"
 
 namespace {
 
-// The writers' channel, here plugged into a string instead of a file.
-constexpr int kExportChannel = 1;
-
-class StringChannel final : public OutputChannel {
- public:
-  void WriteBytes(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
-std::string WrittenBy(void (*write)(int channel)) {
-  StringChannel channel;
-  AttachOutputChannel(kExportChannel, &channel);
-  try {
-    write(kExportChannel);
-  } catch (...) {
-    AttachOutputChannel(kExportChannel, nullptr);
-    throw;
-  }
-  AttachOutputChannel(kExportChannel, nullptr);
-  return std::move(channel.text);
-}
-
-bool IsControl(char32_t code) { return code < 0x20 || code == 0x7F; }
-
-// A control character as the picture Unicode has for it (U+2400 on), so that
-// a page or a Markdown table shows it instead of breaking on it.
-std::string ControlPicture(char32_t code) {
-  return Utf8Of(code == 0x7F ? 0x2421 : 0x2400 + code);
+// The codes whose character form the page or table shows as a picture: C0
+// and DEL would break it; C1 and the bidirectional controls would act on a
+// terminal that shows it, or reorder what a reader sees.
+bool ShownAsPicture(char32_t code) {
+  return code != '\t' && IsTerminalControl(code);
 }
 
 std::string Number(long long value) { return std::to_string(value); }
@@ -77,9 +52,18 @@ std::string MarkdownHeadingText(std::string_view text) {
 
 }  // namespace
 
-std::string TextFileBytes() { return WrittenBy(WriteTextFile); }
-
-std::string HtmlFileBytes() { return WrittenBy(WriteHtmlFile); }
+const char* HtmlEntity(char32_t code) {
+  switch (code) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      return nullptr;
+  }
+}
 
 std::string RangeLabel(const DieRange& range) {
   if (range.low == range.high) return Number(range.low);
@@ -109,6 +93,52 @@ std::string ShareText(float shares) {
   return std::string(text, end.ptr);
 }
 
+bool IsTerminalControl(char32_t code) {
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F) ||
+         (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069);
+}
+
+std::string VisibleControl(char32_t code) {
+  // C0 and DEL have pictures of their own in Unicode; the rest are named by
+  // their code point, which no terminal acts on.
+  if (code < 0x20) return Utf8Of(0x2400 + code);
+  if (code == 0x7F) return Utf8Of(0x2421);
+  char name[16];
+  std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(code));
+  return name;
+}
+
+std::string VisibleText(std::string_view text) {
+  std::string visible;
+  visible.reserve(text.size());
+  ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
+    if (IsTerminalControl(code))
+      visible += VisibleControl(code);
+    else if (bytes.size() == 1 && code >= 0x80)
+      visible += Utf8Of(code);  // a stray byte, as its code page 437 letter
+    else
+      visible += bytes;
+  });
+  return visible;
+}
+
+std::string VisibleLines(std::string_view text) {
+  std::string visible;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    const bool cr_lf =
+        end < text.size() && !line.empty() && line.back() == '\r';
+    if (cr_lf) line.remove_suffix(1);
+    visible += VisibleText(line);
+    if (end < text.size()) visible += cr_lf ? "\r\n" : "\n";
+    at = end + 1;
+  }
+  return visible;
+}
+
 std::string HtmlEscaped(std::string_view text) {
   std::string html;
   ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
@@ -116,8 +146,8 @@ std::string HtmlEscaped(std::string_view text) {
       html += entity;
     else if (code == '"')
       html += "&quot;";
-    else if (code != '\t' && IsControl(code))
-      html += ControlPicture(code);
+    else if (ShownAsPicture(code))
+      html += HtmlEscaped(VisibleControl(code));
     else
       html += bytes;
   });
@@ -135,8 +165,8 @@ std::string MarkdownText(std::string_view text) {
             std::string_view::npos) {
       markdown += '\\';
       markdown += bytes;
-    } else if (code != '\t' && IsControl(code)) {
-      markdown += ControlPicture(code);
+    } else if (ShownAsPicture(code)) {
+      markdown += MarkdownText(VisibleControl(code));
     } else {
       markdown += bytes;
     }
@@ -162,8 +192,8 @@ std::string CsvField(std::string_view text) {
 
 std::string JsonString(std::string_view text) {
   std::string json = "\"";
-  for (const char c : text) {
-    switch (c) {
+  ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
+    switch (code) {
       case '"':
         json += "\\\"";
         break;
@@ -186,16 +216,16 @@ std::string JsonString(std::string_view text) {
         json += "\\t";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (IsTerminalControl(code)) {
           char escape[8];
           std::snprintf(escape, sizeof escape, "\\u%04x",
-                        static_cast<unsigned>(c));
+                        static_cast<unsigned>(code));
           json += escape;
         } else {
-          json += c;
+          json += bytes;
         }
     }
-  }
+  });
   return json + '"';
 }
 

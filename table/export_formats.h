@@ -1,13 +1,13 @@
-// The generated table in the forms the command line exports: the two files
-// of the interactive writers (txt, htm), and a web page, a Markdown table, a
-// CSV file and a virtual tabletop's roll table, which carry the full texts.
+// The generated table in the forms the command line exports besides the two
+// files of the interactive writers: a web page, a Markdown table, a CSV file
+// and a virtual tabletop's roll table, which carry the full texts.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/die_ranges.h"
+#include "table/die_ranges.h"
 
 struct ExportRow {
   DieRange range;
@@ -21,11 +21,6 @@ struct ExportTable {
   std::vector<ExportRow> rows;
 };
 
-// Exactly the bytes that "Write to .TXT" and "Write to .HTM" write for the
-// table model, through the writers' own routines.
-std::string TextFileBytes();
-std::string HtmlFileBytes();
-
 // A UTF-8 page of today's web: the title as heading and caption, a head and
 // a body of rows, a small stylesheet with print rules; every text escaped.
 std::string HtmlPage(const ExportTable& table);
@@ -35,6 +30,20 @@ std::string MarkdownTable(const ExportTable& table);
 std::string CsvTable(const ExportTable& table);
 // A roll table as Foundry VTT's "Import Data" reads it.
 std::string FoundryJson(const ExportTable& table);
+
+// What a terminal would act on instead of showing, and what reorders the
+// text around it: C0 codes, DEL, C1 codes (U+0080 to U+009F) and the
+// bidirectional embeddings, overrides and isolates (U+202A to U+202E,
+// U+2066 to U+2069).
+bool IsTerminalControl(char32_t code);
+// The visible form of such a code: C0 and DEL as their Unicode control
+// pictures ("\u241B" for ESC), every other one as "<U+009B>".
+std::string VisibleControl(char32_t code);
+// The text with each of those codes in its visible form, for a terminal: a
+// stray byte (a path that is not UTF-8) shows as its code page 437 letter.
+std::string VisibleText(std::string_view text);
+// The same for the lines of a file: LF and CR LF stay line ends.
+std::string VisibleLines(std::string_view text);
 
 // The parts, for their tests.
 // "1-70", or "96" for a single value.
@@ -46,6 +55,10 @@ std::string ChanceText(int width, int die);
 // single: "70", "1.5", "50000000".
 std::string ShareText(float shares);
 std::string HtmlEscaped(std::string_view text);
+// The entity a page needs for "&", "<" or ">", which would otherwise start
+// entities and tags; nullptr for every other character. Both HTML writers
+// escape by it.
+const char* HtmlEntity(char32_t code);
 std::string MarkdownText(std::string_view text);
 std::string CsvField(std::string_view text);
 std::string JsonString(std::string_view text);
