@@ -14,7 +14,7 @@ constexpr const char* kModule = "CONSOLE";
 constexpr int kFileWidth = 255;
 // The passes of the generation poll without waiting; the terminal is not
 // drawn more often than this.
-constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+constexpr auto kFrameInterval = std::chrono::milliseconds(kFrameMilliseconds);
 
 struct Console {
   ScreenCells cells;
@@ -329,6 +329,12 @@ void PrintFormatted(int channel, std::string_view template_text,
 std::string PollKey() {
   const auto now = std::chrono::steady_clock::now();
   if (now - g_console.last_present >= kFrameInterval) PresentScreen();
+  return CurrentDevice().PollKey();
+}
+
+std::string KeyWithin(int milliseconds) {
+  PresentScreen();
+  if (!CurrentDevice().WaitForKey(milliseconds)) return "";
   return CurrentDevice().PollKey();
 }
 

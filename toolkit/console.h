@@ -77,6 +77,11 @@ void PrintFormatted(int channel, std::string_view template_text,
 // character (code 0 alone for a two-character key); Pause waits whole
 // seconds or until a key, leaving the key waiting (0: a key only).
 std::string PollKey();
+// The passes reach the terminal once a frame, about 60 times a second.
+inline constexpr int kFrameMilliseconds = 16;
+// Presents the model and waits at most `milliseconds` for a key, without
+// using the CPU: its text, or "" when none came.
+std::string KeyWithin(int milliseconds);
 std::string NextKey();
 std::string WaitChar();
 void Pause(int seconds);
