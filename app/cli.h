@@ -4,6 +4,8 @@
 // and write their results to standard output or atomically to a file.
 #pragma once
 
+#include <iostream>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -21,10 +23,11 @@ bool IsSubcommand(std::string_view argument);
 // Runs a subcommand. arguments[0] is its name; the table's path and the
 // options follow. Results go to `out`, messages ("dicewright: ...") to
 // `err`; `out_is_terminal` tells that `out` is shown on a terminal, where
-// even the data formats show control codes instead of sending them. Returns
-// the exit status.
+// even the data formats show control codes instead of sending them; a table
+// named "-" is read from `in`. Returns the exit status.
 int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err, bool out_is_terminal = false);
+                  std::ostream& err, bool out_is_terminal = false,
+                  std::istream& in = std::cin);
 
 // The lines of the program's --help that name the subcommands.
 extern const char* const kSubcommandUsage;

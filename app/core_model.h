@@ -10,7 +10,7 @@
 
 // Fills the table model as a load by the reader does: the title, the
 // records, every entry's result and shares, cut to the model's widths; sets
-// TableLoaded. Pre: table.Loads().
+// TableLoaded. Pre: the table has no load stop.
 void FillModel(const SourceTable& table);
 
 // A completed generation: the totals, the bias and the ranges of the pass

@@ -27,6 +27,15 @@ std::uint64_t RandomSeed() {
   return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
+std::size_t RowOf(const ExportTable& table, std::uint64_t value) {
+  const auto row = std::lower_bound(
+      table.rows.begin(), table.rows.end(), value,
+      [](const ExportRow& candidate, std::uint64_t v) {
+        return static_cast<std::uint64_t>(candidate.range.high) < v;
+      });
+  return static_cast<std::size_t>(row - table.rows.begin());
+}
+
 RowLookup::RowLookup(const ExportTable& table) {
   const auto die = std::max<std::uint64_t>(table.die, 1);
   while ((die - 1) >> shift_ >= kBlocks) ++shift_;

@@ -28,6 +28,11 @@ class DieRoller {
 // A seed from the system's source of random numbers.
 std::uint64_t RandomSeed();
 
+// The row whose range holds the value, by a search: for the ranges of
+// nested tables and of dice, which need not start at 1. Pre: the ranges
+// follow each other up to at least the value.
+std::size_t RowOf(const ExportTable& table, std::uint64_t value);
+
 // The rows of a table by die value, looked up in a table of blocks: the die's
 // values fall into at most kBlocks blocks of a power of two each, and each
 // block knows the row of its first value, so a value's row is that row or

@@ -10,6 +10,7 @@
 #include "app/cli.h"
 #include "app/menu.h"
 #include "app/model.h"
+#include "platform/hostfs.h"
 #include "platform/terminal.h"
 #include "toolkit/command.h"
 #include "toolkit/console.h"
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
   if (IsOption(argc, argv, "--version"))
     return WriteOut("Dicewright" + NumberText(kVersion) + "\n");
   SetCommandLine(argc, argv);
+  // Named once at start, the working directory can still be named should
+  // it be removed while the program runs.
+  hostfs::CurrentDirectory(0);
 
   std::string why;
   auto terminal = TerminalDevice::Open(why);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/generate.h"
 #include "app/model.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kHeading = kCyan;
 constexpr int kAvailable = kWhite;
 constexpr int kUnavailable = kDarkGrey;
+constexpr int kNote = kYellow;
 
 // An empty item, the key text at column 15, the action text at column 29.
 void MenuLine(std::string_view key, std::string_view action, int colour) {
@@ -30,6 +32,47 @@ void MenuLine(std::string_view key, std::string_view action, int colour) {
   Print("", Ending::Zone);
   Print(key, Ending::Zone);
   Print(action);
+}
+
+// The rows of the note on what the loaded table's texts lose to their
+// columns, broken where a reader pauses; none when nothing was cut.
+std::vector<std::string> CutNoteRows(const LoadCuts& cuts) {
+  const bool results = cuts.cut_results > 0;
+  if (!results && !cuts.title_cut) return {};
+  std::vector<std::string> rows;
+  if (results)
+    rows.push_back(std::to_string(cuts.cut_results) + " of " +
+                   std::to_string(cuts.results) +
+                   (cuts.results == 1 ? " result" : " results") +
+                   (cuts.cut_results == 1 ? " is" : " are") + " longer than " +
+                   std::to_string(kResultWidth) +
+                   (cuts.title_cut ? " columns," : " columns;"));
+  if (cuts.title_cut)
+    rows.push_back(std::string(results ? "the" : "The") +
+                   " title is longer than " + std::to_string(kTitleWidth) +
+                   (results ? ";" : " columns;"));
+  const std::string first =
+      results && cuts.title_cut
+          ? std::to_string(kResultWidth) + " and " + std::to_string(kTitleWidth)
+          : std::to_string(results ? kResultWidth : kTitleWidth);
+  rows.push_back(std::string("the screen, .TXT and .HTM show ") +
+                 (results ? "their" : "its") + " first " + first);
+  rows.push_back(std::string("(dicewright export keeps ") +
+                 (results ? "them" : "it") + " whole)");
+  return rows;
+}
+
+// Below the items, from the key column, until the next load.
+void ShowCutNote() {
+  const std::vector<std::string> rows = CutNoteRows(LastLoadCuts());
+  if (rows.empty()) return;
+  SetColour(kNote);
+  PrintLine();
+  for (const std::string& row : rows) {
+    Print("", Ending::Zone);
+    Print(row);
+  }
+  SetColour(kAvailable);
 }
 
 void DrawMenu() {
@@ -50,6 +93,7 @@ void DrawMenu() {
   SetColour(kAvailable);
   PrintLine();
   MenuLine("Q", "Quit", kAvailable);
+  ShowCutNote();
 }
 
 std::string AcceptedKeys() {

@@ -2,6 +2,7 @@
 
 #include "app/generate.h"
 #include "app/model.h"
+#include "app/reader.h"
 #include "app/status.h"
 #include "files/select.h"
 #include "platform/hostfs.h"
@@ -23,6 +24,7 @@ void ResetProgramState() {
   ResetSharedWords();
   ResetSelector();
   ResetModel();
+  ResetReader();
   ResetStatusHeader();
   ResetGeneration();
 }

@@ -1,83 +1,55 @@
 #include "app/reader.h"
 
-#include <vector>
-
+#include "app/core_model.h"
 #include "app/model.h"
 #include "files/select.h"
 #include "table/parser.h"
 #include "toolkit/disk.h"
 #include "toolkit/run_error.h"
+#include "toolkit/strings.h"
 #include "toolkit/text.h"
-#include "toolkit/values.h"
+#include "toolkit/text_lines.h"
 
 namespace {
 
 constexpr const char* kModule = "READER";
 constexpr int kTableChannel = 1;
-// The table holds 200 entries; a longer file is refused, not cut short. The
-// error is the application's own: the report learns its message here,
-// before any reading can raise it.
-const int kTooManyEntries =
-    RegisterErrorMessage(200, "Too many entries in table (at most 200)");
 
-// The table as read, before it replaces the model.
-struct ReadTable {
-  TableHeaderRecord header = BlankHeader;
-  std::vector<TableEntry> entries;
-};
+// The lines that a table can hold: the title, one entry beyond the 200
+// that refuses the table, and the line that ends it, each within the line
+// limit. Nothing after them is needed, so a file's tail is never read.
+constexpr std::size_t kMostTableBytes = (kMaxEntries + 3) * (kLongestLine + 2);
 
-// The title and the entry lines as the file holds them. The next line is
-// read before the end is tested, so a file that ends right after its title
-// fails here; the first line without "{" ends the table and nothing after it
-// is read. One entry line beyond the 200 is enough to refuse the table.
-std::vector<std::string> ReadTableLines() {
-  std::vector<std::string> lines = {ReadLine(kTableChannel)};
-  for (;;) {
-    std::string line = ReadLine(kTableChannel);
-    if (SplitTableLine(line).kind == LineKind::kEndOfTable) break;
-    lines.push_back(std::move(line));
-    if (lines.size() > kMaxEntries + 1 || AtEnd(kTableChannel)) break;
-  }
-  return lines;
+LoadCuts g_cuts;
+
+// The model keeps a text's first columns; what is cut is told on the menu.
+bool Cut(std::string_view text, int columns) {
+  return TextWidth(TrimRight(text)) > columns;
 }
 
-// The table's lines tell its encoding: "{" and "}" are the same byte in
-// either, and a byte-order mark before the title is no part of it.
-Encoding EncodingOf(const std::vector<std::string>& lines) {
-  std::string bytes(WithoutByteOrderMark(lines.front()));
-  for (std::size_t i = 1; i < lines.size(); ++i) bytes += '\n' + lines[i];
-  return DetectEncoding(bytes);
+LoadCuts CutsOf(const SourceTable& table) {
+  LoadCuts cuts;
+  cuts.results = static_cast<int>(table.entries.size());
+  cuts.title_cut = Cut(table.title, kTitleWidth);
+  for (const SourceEntry& entry : table.entries)
+    if (Cut(entry.result, kResultWidth)) ++cuts.cut_results;
+  return cuts;
 }
 
-// The braces are checked before the count, and the share's number last.
-void AddEntry(ReadTable& table, const std::string& text) {
-  const TableLine line = SplitTableLine(text);
-  if (line.kind == LineKind::kBracesOutOfOrder)
-    RaiseError(kIllegalFunctionCall, kModule);
-  if (table.entries.size() >= kMaxEntries) RaiseError(kTooManyEntries, kModule);
-  TableEntry& entry = table.entries.emplace_back();
-  entry.result = line.result;
-  entry.shares = NumberValue(line.share_text);
-}
-
-// Pre: the file is open on the table channel.
-void ReadLines(ReadTable& table) {
-  const std::vector<std::string> lines = ReadTableLines();
-  const Encoding encoding = EncodingOf(lines);
-  table.header.encoding = encoding;
-  table.header.title =
-      DecodeText(WithoutByteOrderMark(lines.front()), encoding);
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    try {
-      AddEntry(table, DecodeText(lines[i], encoding));
-    } catch (const RunTimeError& error) {
-      // A fault found in a line (its braces, its number, one entry too many)
-      // names that line of the file; the title is line 1.
-      FileContext file = ChannelFile(kTableChannel);
-      file.line = static_cast<int>(i) + 1;
-      RaiseError(error.number(), error.module().c_str(), file);
-    }
-  }
+// The first fault of the table stops the load with its run-time error,
+// naming its line and saying what is wrong there: the line rule's faults as
+// the line input raises them, the number rules' in their module, the entry
+// line's own in the reader's.
+[[noreturn]] void RaiseStop(const LoadStop& stop) {
+  if (stop.rule == LoadStop::Rule::kLineInput)
+    RaiseLineFault(kTableChannel, stop.error, stop.line, stop.message);
+  FileContext file = ChannelFile(kTableChannel);
+  file.line = stop.line;
+  file.problem = stop.message;
+  RaiseError(
+      stop.error,
+      stop.rule == LoadStop::Rule::kNumber ? stop.module.c_str() : kModule,
+      file);
 }
 
 }  // namespace
@@ -87,23 +59,23 @@ void ReadTableInput(std::string path) {
     path =
         SelectFile("Select input file to load", CurrentDirectory(), "TIN", "N");
   if (path.empty()) return;
-  // The table is read aside and replaces the model only once it is
+  // The table is parsed aside and replaces the model only once it is
   // complete: a load that fails keeps the earlier table. The channel's own
   // failures name the file and line themselves.
-  ReadTable table;
   OpenForInput(path, kTableChannel);
-  ReadLines(table);
+  const SourceTable table =
+      ReadSourceTable(ReadText(kTableChannel, kMostTableBytes));
+  if (table.stop) RaiseStop(*table.stop);
   CloseChannel(kTableChannel);
 
-  TableHeader = table.header;
-  TableHeader.records = static_cast<float>(table.entries.size());
   // The entries' ranges stay until the next generation replaces them.
-  for (std::size_t i = 0; i < table.entries.size(); ++i) {
-    EntryTable[i + 1].result = table.entries[i].result.str();
-    EntryTable[i + 1].shares = table.entries[i].shares;
-  }
-  TableLoaded = 1;
+  FillModel(table);
+  g_cuts = CutsOf(table);
   // The ranges in the entries belong to the table generated before: until the
   // new one is generated there is nothing to view or write.
   TableGenerated = 0;
 }
+
+const LoadCuts& LastLoadCuts() { return g_cuts; }
+
+void ResetReader() { g_cuts = LoadCuts{}; }

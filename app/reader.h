@@ -6,5 +6,19 @@
 // Loads the file at the DOS path; an empty path asks for it with the file
 // selector, and giving up there leaves the model as it was. A completed load
 // sets TableLoaded and clears TableGenerated; a load that fails changes
-// nothing, and its error names the file and, once reading began, the line.
+// nothing, and its error names the file and, once reading began, the line
+// and what is wrong in it.
 void ReadTableInput(std::string path);
+
+// What the last completed load had to cut to the model's widths: how many
+// of its results were wider than their 65 columns, of how many, and whether
+// its title was wider than its 80. Blank spaces at the end do not count.
+struct LoadCuts {
+  int cut_results = 0;
+  int results = 0;
+  bool title_cut = false;
+};
+const LoadCuts& LastLoadCuts();
+
+// No load yet, as at program start.
+void ResetReader();

@@ -82,7 +82,13 @@ struct Described {
 
 Described Describe(const Location& where) {
   const FileNames names = NamesOf(where.path);
-  if (!ByHostName(names)) return {"", where.name, where.name};
+  if (!ByHostName(names)) {
+    // A file that is there is named as the host spells it (kanji.tin, not
+    // the kanji.TIN of a name made from another): a case-sensitive reader
+    // of the line finds it. Other names stand as the caller gave them.
+    const bool spelt = UpperCase(names.host_name) == names.dos_name;
+    return {"", where.name, spelt ? names.host_name : where.name};
+  }
   // Quoted when it holds a blank, as the file managers that keep long names
   // in DESCRIPT.ION write it, and when the bare name has the 8.3 form
   // ("readme.txt" beside a README.TXT, which has taken the plain DOS name)
@@ -287,41 +293,61 @@ bool IsAbsent(const RunTimeError& error) {
   return error.number() == kFileNotFound || error.number() == kPathNotFound;
 }
 
-// A link could make the rewrite change a file anywhere; the table that was
-// just written stands, only its descriptions are not recorded.
-void ShowRefusal() {
+// A notice on the two rows above the foot of the screen, in red.
+void ShowNotice(std::string_view notice) {
   for (const int row : {kNoticeRow, kNoticeRow + 1}) {
     MoveCursor(row, 1);
     Print(std::string(kScreenColumns, ' '));
   }
   MoveCursor(kNoticeRow, 1);
   SetColour(kRed);
-  Print(
-      "Descriptions not recorded: DESCRIPT.ION is a link or not a regular "
-      "file");
+  Print(notice);
   SetColour(kWhite);
+}
+
+// The table that was just written stands, only its descriptions are not
+// recorded: a link could make the rewrite change a file anywhere, and a
+// program that holds the file for too long may be stuck.
+void ShowNotRecorded(std::string_view why) {
+  ShowNotice(std::string("Descriptions not recorded: ") + std::string(why));
   MoveCursor(kNoticeRow + 1, 1);
   Print("Hit any key to continue", Ending::None);
   WaitChar();
 }
 
-// The bytes of the description file, "" for one that does not exist; none
-// when its name holds a link or another non-file, after the notice. Any
-// other failure propagates, because rewriting from part of the file would
-// drop the rest.
-std::optional<std::string> CurrentBytes(const Location& where) {
-  WholeFile file;
+// While another program rewrites the file, the user sees what this one
+// waits for.
+void ShowWaiting() {
+  ShowNotice("Waiting for DESCRIPT.ION: another program is writing it");
+  PresentScreen();
+}
+
+// Reads the description file, changes its bytes and replaces it, holding
+// its lock throughout, so that another program's rewrite meanwhile is never
+// undone. A missing file is "" to the change. The notices wait for a key,
+// so they come once the lock is given back.
+template <class Change>
+void Rewrite(const Location& where, Change change) {
+  std::optional<std::string> refusal;
   try {
-    file = ReadWholeFile(where.file);
+    RewriteLock lock(where.file, ShowWaiting);
+    WholeFile file;
+    try {
+      file = ReadWholeFile(where.file);
+    } catch (const RunTimeError& error) {
+      if (!IsAbsent(error)) throw;
+    }
+    if (file.refused) {
+      refusal = "DESCRIPT.ION is a link or not a regular file";
+    } else {
+      change(file.bytes);
+      ReplaceWholeFile(where.file, file.bytes);
+    }
   } catch (const RunTimeError& error) {
-    if (IsAbsent(error)) return std::string();
-    throw;
+    if (error.number() != kDeviceTimeout) throw;
+    refusal = "another program holds DESCRIPT.ION";
   }
-  if (file.refused) {
-    ShowRefusal();
-    return std::nullopt;
-  }
-  return std::move(file.bytes);
+  if (refusal) ShowNotRecorded(*refusal);
 }
 
 }  // namespace
@@ -346,28 +372,25 @@ void WriteDescription(std::string_view directory, std::string_view file_name,
                       std::string_view description, std::string_view edit,
                       Encoding encoding) {
   const Location where = Locate(directory, file_name);
-  std::optional<std::string> bytes = CurrentBytes(where);
-  if (!bytes) return;
-
   std::string text = Padded(description);
   if (edit == "Y") {
     int row = 0;
     int column = 0;
     // Every line the store writes holds 40 columns of description, edited
-    // or not.
+    // or not. The edit comes before the rewrite, which holds the file only
+    // for as long as it takes.
     text = Padded(EditField(text, row, column));
   }
-  Record(*bytes, where, text, encoding);
-  ReplaceWholeFile(where.file, *bytes);
+  Rewrite(where,
+          [&](std::string& bytes) { Record(bytes, where, text, encoding); });
 }
 
 void RecordTableDescriptions(std::string_view path, std::string_view title,
                              Encoding encoding) {
   const Location table = Locate("", path);
-  std::optional<std::string> bytes = CurrentBytes(table);
-  if (!bytes) return;
   const std::string text = Padded(title);
-  Record(*bytes, table, text, encoding);
-  Record(*bytes, Locate("", InputFilePath(table)), text, encoding);
-  ReplaceWholeFile(table.file, *bytes);
+  Rewrite(table, [&](std::string& bytes) {
+    Record(bytes, table, text, encoding);
+    Record(bytes, Locate("", InputFilePath(table)), text, encoding);
+  });
 }

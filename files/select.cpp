@@ -23,6 +23,10 @@ constexpr std::size_t kMaxFiles = 305;
 // Columns 21 to 80: a longer description would wrap and push the listing
 // out from under the option list.
 constexpr int kDescriptionRoom = 60;
+// "..." and an 8.3 name: what a confirmation keeps of a path beside the
+// host name of its file.
+constexpr int kLeastPathRoom = 15;
+constexpr int kDescriptionColumn = 21;
 // Columns 60 to 79 of the totals row.
 constexpr int kDirectoryRoom = 20;
 constexpr const char* kDrives =
@@ -86,6 +90,16 @@ std::string ShownDescription(std::string_view description) {
   return shown;
 }
 
+// A file that the host keeps under another name than its DOS name (more
+// than its case) is named by it too, before its description: the aliases
+// MYTABL~1.TIN and MYTABL~2.TIN tell the user nothing.
+std::string DescriptionColumn(const FileEntry& entry) {
+  if (entry.host_name.empty() || UpperCase(entry.host_name) == entry.name)
+    return entry.description;
+  if (TrimRight(entry.description).empty()) return entry.host_name;
+  return entry.host_name + "  " + entry.description;
+}
+
 // Prints entries first..last from row 4 until a key arrives; returns how
 // many were printed and appends their numbers to the option string.
 int ListEntries(Selection& selection, int last, std::string& options) {
@@ -106,11 +120,22 @@ int ListEntries(Selection& selection, int last, std::string& options) {
     PrintFormatted(kScreen, "###  ", static_cast<float>(number), Ending::None);
     SetColour(kWhite);
     PrintFormatted(kScreen, "\\             \\", entry.name, Ending::None);
-    Print(ShownDescription(entry.description));
+    Print(ShownDescription(DescriptionColumn(entry)));
     ++shown;
     options += NumberText(static_cast<float>(number)) + "/";
   }
   return shown;
+}
+
+// Where the files would be, beside the options: a directory that is not
+// there, by name, so that the user knows to choose another.
+void ShowMissing(std::string_view directory) {
+  constexpr std::string_view kLead = "Directory not found: ";
+  SetColour(kRed);
+  MoveCursor(4, kDescriptionColumn);
+  Print(std::string(kLead) +
+        ByItsEnd(directory, kDescriptionRoom - TextWidth(kLead)));
+  SetColour(kWhite);
 }
 
 void ShowTotals(const Selection& selection) {
@@ -158,6 +183,7 @@ std::string Browse(Selection& selection) {
     SetColour(kWhite);
     std::string options;
     const int shown = ListEntries(selection, last, options);
+    if (selection.missing) ShowMissing(selection.directory);
     ShowTotals(selection);
 
     options += "ENTER NEW FILENAME/OPTIONS/PAGE ON";
@@ -198,8 +224,28 @@ std::string ByItsEnd(std::string_view text, int room) {
   return "..." + std::string(text.substr(at));
 }
 
-std::string LineWithPath(std::string_view lead, std::string_view path) {
-  return std::string(lead) + ByItsEnd(path, kScreenColumns - TextWidth(lead));
+std::string LineWithPath(std::string_view lead, std::string_view path,
+                         std::string_view host_name) {
+  const int room = kScreenColumns - TextWidth(lead);
+  if (host_name.empty()) return std::string(lead) + ByItsEnd(path, room);
+  // The end of the path keeps the DOS name, which the listing showed; the
+  // host name says which file that is, and is cut only where even "..." and
+  // the DOS name leave it too little.
+  const int note = TextWidth(host_name) + 3;  // " (" and ")"
+  const std::string shown =
+      ByItsEnd(path, std::max(kLeastPathRoom, room - note));
+  return std::string(lead) + shown + " (" +
+         ByItsEnd(host_name, room - TextWidth(shown) - 3) + ")";
+}
+
+std::string HiddenHostName(std::string_view path) {
+  const FileNames names = NamesOf(path);
+  const std::size_t split = path.find_last_of("\\/:");
+  const std::string_view shown =
+      split == std::string_view::npos ? path : path.substr(split + 1);
+  if (names.host_name == shown || UpperCase(names.host_name) == names.dos_name)
+    return "";
+  return names.host_name;
 }
 
 std::string WithSeparator(std::string directory) {
@@ -239,9 +285,11 @@ void ScanDirectory(Selection& selection) {
       WarnTooManyFiles();
       break;
     }
-    selection.files.push_back({name, ""});
+    selection.files.push_back({name, "", MatchHostName()});
   }
   SortEntries(selection.files);
+  selection.missing =
+      selection.files.empty() && DirectoryMissing(selection.directory);
   selection.first = 1;
 }
 
@@ -275,11 +323,11 @@ void ConfirmPath(std::string& path) {
   // there, and that file is replaced as surely as a listed one.
   if (path == UpperCase(path) || FileExists(path)) {
     SetColour(kRed);
-    Print(LineWithPath("Overwrite file ", path));
+    Print(LineWithPath("Overwrite file ", path, HiddenHostName(path)));
     ChoiceCode = 1;
   } else {
     SetColour(kGreen);
-    Print(LineWithPath("Create file ", path));
+    Print(LineWithPath("Create file ", path, HiddenHostName(path)));
     ChoiceCode = 2;
   }
   OptionBar("No! Don't!/Yes, do it");

@@ -19,6 +19,17 @@ namespace {
 constexpr int kFieldColumn = 36;
 constexpr std::size_t kFieldBlanks = 21;
 
+// A directory typed as the host names it ("/home/ann/My tables") is taken
+// in its DOS form, drive and all, so that it is the directory a later call
+// opens on, on its drive; anything else is a DOS directory, in upper case.
+std::string TypedDirectory(const std::string& typed) {
+  if (!typed.empty() && typed.front() == '/') {
+    const std::string dos_form = DosFormOf(typed);
+    if (!dos_form.empty()) return WithSeparator(dos_form);
+  }
+  return WithSeparator(UpperCase(typed));
+}
+
 // The field holds the directory and 21 blanks from column 36. It stays on
 // row 22: a long directory moves it left, down to column 1, and one that
 // the row cannot hold scrolls in it. The field grows as the user types past
@@ -32,8 +43,8 @@ Next ChangeDiskSpec(Selection& selection) {
   int row = 22;
   int column =
       std::max(1, std::min(kFieldColumn, kScreenColumns + 1 - TextWidth(text)));
-  selection.directory = WithSeparator(
-      UpperCase(EditField(text, row, column, FieldLength::Growing)));
+  selection.directory =
+      TypedDirectory(EditField(text, row, column, FieldLength::Growing));
   return Next::Scan;
 }
 
@@ -67,7 +78,7 @@ bool LeavesTheDirectory(std::string_view answer) {
 bool ConfirmDeletion(const std::string& path, int count) {
   SetColour(kRed);
   if (path.find_first_of("*?") == std::string::npos)
-    Print(LineWithPath("Delete file ", path));
+    Print(LineWithPath("Delete file ", path, HiddenHostName(path)));
   else
     Print(LineWithPath(
         "Delete " + std::to_string(count) + (count == 1 ? " file " : " files "),

@@ -10,6 +10,7 @@
 struct FileEntry {
   std::string name;         // 8.3, upper case, as the directory search gave it
   std::string description;  // cached; "" until read, or blank
+  std::string host_name;    // as the host spells it: "My table.tin"
 };
 
 // The state of one call.
@@ -20,7 +21,8 @@ struct Selection {
   bool confirm = false;  // the deletion switches it on for the rest of the call
   bool bare_name = false;
   std::vector<FileEntry> files;
-  int first = 1;  // the first entry of the page
+  bool missing = false;  // the directory scanned is not there
+  int first = 1;         // the first entry of the page
 };
 
 // Where the call goes after the options bar.
@@ -67,6 +69,13 @@ std::string WithSeparator(std::string directory);
 std::string ByItsEnd(std::string_view text, int room);
 
 // The lead followed by the path on one row of the screen, the path shown by
-// its end where the row cannot hold it all. Pre: the lead leaves at least 3
-// columns.
-std::string LineWithPath(std::string_view lead, std::string_view path);
+// its end where the row cannot hold it all; a host name follows in
+// parentheses, and the path gives way to it first, down to its last 12
+// columns. Pre: the lead leaves at least 3 columns, and 21 with a host name.
+std::string LineWithPath(std::string_view lead, std::string_view path,
+                         std::string_view host_name = "");
+
+// The name the host keeps the file of the path under, where the path does
+// not show it: "My table.tin" for T:\MYTABL~1.TIN; "" for a file whose host
+// name is its DOS name in either case, and for a name that is not there.
+std::string HiddenHostName(std::string_view path);

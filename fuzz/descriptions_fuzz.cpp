@@ -14,10 +14,9 @@
 #include "toolkit/disk.h"
 #include "toolkit/run_error.h"
 #include "toolkit/text.h"
+#include "toolkit/text_lines.h"
 
 namespace {
-
-constexpr std::size_t kLongestLine = 32767;
 
 char Upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
@@ -174,14 +173,19 @@ std::string Rewritten(const std::string& bytes, const Rule& rule,
       feed != std::string::npos && (feed == 0 || bytes[feed - 1] != '\r')
           ? "\n"
           : "\r\n";
+  // A byte-order mark stays first: the text, and so its first line, begin
+  // after it.
+  const std::size_t text_start =
+      bytes.size() - WithoutByteOrderMark(bytes).size();
   const std::size_t z = bytes.find('\x1a');
   if (z != std::string::npos) {
     const std::size_t at = bytes.rfind('\n', z) == std::string::npos
-                               ? 0
+                               ? text_start
                                : bytes.rfind('\n', z) + 1;
     return bytes.substr(0, at) + line + end + bytes.substr(at);
   }
-  if (!bytes.empty() && bytes.back() != '\n') return bytes + end + line;
+  if (bytes.size() > text_start && bytes.back() != '\n')
+    return bytes + end + line;
   return bytes + line + end;
 }
 

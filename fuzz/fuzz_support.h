@@ -1,7 +1,6 @@
 // What the fuzz targets share: a scratch directory as drive T:, the program
 // state reset before every input, an input taken apart byte by byte, keys
-// made from bytes, the line rules written out plainly for comparison, and a
-// check that stops the run with the input saved.
+// made from bytes, and a check that stops the run with the input saved.
 #pragma once
 
 #include <unistd.h>
@@ -160,29 +159,6 @@ inline bool HasScreenControl(std::string_view text) {
   for (char c : text)
     if (IsScreenControl(c)) return true;
   return false;
-}
-
-// The text-file rules written out on their own: Ctrl-Z ends the file, a
-// line ends at CR LF, CR or LF, code 0 is dropped, a last line needs no line
-// end.
-inline std::vector<std::string> TextLines(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\x1a'));
-  std::vector<std::string> lines;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::string line;
-    while (i < bytes.size()) {
-      const char c = bytes[i++];
-      if (c == '\r') {
-        if (i < bytes.size() && bytes[i] == '\n') ++i;
-        break;
-      }
-      if (c == '\n') break;
-      if (c != '\0') line += c;
-    }
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 inline std::string Quoted(std::string_view text, std::size_t limit = 120) {

@@ -1,7 +1,9 @@
 // The terminal's key decoder on arbitrary characters and timings: every key
 // it gives is a PC key text, it never gives more keys than it was given
 // characters, asking it for the time between characters changes nothing,
-// and once it has been silent past the delay no sequence is left begun.
+// and once it has been silent past the delay (a terminal string's pause,
+// where that is longer) no sequence or string is left begun.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -60,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     for (std::string& key : Drain(ticked))
       ticked_keys.push_back(std::move(key));
   }
-  now += delay + milliseconds(1);
+  now += std::max(delay, KeyDecoder::kStringPause) + milliseconds(1);
   fed.Tick(now);
   ticked.Tick(now);
   for (std::string& key : Drain(fed)) keys.push_back(std::move(key));

@@ -11,11 +11,10 @@
 #include "toolkit/run_error.h"
 #include "toolkit/strings.h"
 #include "toolkit/text.h"
+#include "toolkit/text_lines.h"
 #include "toolkit/values.h"
 
 namespace {
-
-constexpr std::size_t kLongestLine = 32767;
 
 // What the reader must do with these lines: the error it raises (0: none)
 // and the line it names, or the entry lines it loads and the encoding of
@@ -92,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   fuzz::FreshDisk();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   fuzz::WriteHostFile("t.tin", bytes);
-  const std::vector<std::string> lines = fuzz::TextLines(bytes);
+  const std::vector<std::string> lines = SplitTextLines(bytes);
   const Expected expected = Expect(lines);
 
   int error = 0;

@@ -1,10 +1,10 @@
 // The command line's reading of a table against the interactive reader's, on
 // arbitrary text: whatever the interactive reader refuses, the command line
-// reports as a fatal problem; whatever the command line reads without one,
-// the interactive reader loads into the same model, its encoding included.
-// The bytes are any (control codes, line ends, code 0, Ctrl-Z, a byte-order
-// mark, either encoding and neither), lines beyond the string limit
-// included.
+// reports as a fatal problem, in the words of the reader's report; whatever the
+// command line reads without one, the interactive reader loads into the same
+// model, its encoding included. The bytes are any (control codes, line ends,
+// code 0, Ctrl-Z, a byte-order mark, either encoding and neither), lines beyond
+// the string limit included.
 #include <string>
 
 #include "app/core_model.h"
@@ -44,21 +44,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   fuzz::FreshDisk();
   fuzz::WriteHostFile("t.tin", bytes);
   int error = 0;
+  std::string said;
   try {
     ReadTableInput("T:\\T.TIN");
   } catch (const RunTimeError& raised) {
     error = raised.number();
+    if (raised.file()) said = raised.file()->problem;
   }
   CloseAllChannels();
   const Model interactive = CurrentModel();
 
   const SourceTable table = ReadSourceTable(bytes);
   bool fatal = false;
-  for (const TableProblem& problem : table.problems)
+  bool said_by_check = false;
+  for (const TableProblem& problem : table.problems) {
     fatal = fatal || problem.fatal;
+    said_by_check = said_by_check || (problem.fatal && problem.message == said);
+  }
   FUZZ_CHECK(error == 0 || fatal, "the reader raised " + std::to_string(error) +
                                       " and the command line saw no fault in " +
                                       fuzz::Quoted(bytes));
+  FUZZ_CHECK(error == 0 || said_by_check,
+             "the reader's report says " + fuzz::Quoted(said) +
+                 ", which check does not, for " + fuzz::Quoted(bytes));
   if (fatal) return 0;
   FUZZ_CHECK(error == 0, fuzz::Quoted(bytes));
   ResetModel();

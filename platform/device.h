@@ -22,6 +22,15 @@ struct Cell {
 // The right cell of a wide character: no code point has this value.
 inline constexpr char32_t kRightHalf = 0xFFFFFFFF;
 
+// The invisible format characters that steer a text without showing in it
+// (zero-width space and joiners, the left-to-right and right-to-left marks,
+// the word joiner and invisible operators, the byte-order mark as a
+// zero-width no-break space): they take no column and no cell.
+constexpr bool IsZeroWidthFormat(char32_t code) noexcept {
+  return (code >= 0x200B && code <= 0x200F) ||
+         (code >= 0x2060 && code <= 0x2064) || code == 0xFEFF;
+}
+
 using ScreenCells = std::array<std::array<Cell, kScreenColumns>, kScreenRows>;
 
 // The PC colours: foregrounds 0 to 15, backgrounds 0 to 7. A foreground

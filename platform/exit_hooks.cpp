@@ -50,3 +50,16 @@ void RunExitHooksOnEndingSignals() noexcept {
       sigaction(signal_number, &action, nullptr);
   }
 }
+
+EndingSignalsHeld::EndingSignalsHeld() noexcept {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal_number : kEndingSignals) sigaddset(&ending, signal_number);
+  sigprocmask(SIG_BLOCK, &ending, &previous_);
+}
+
+// A held signal whose handler ends the process runs here, before the mask
+// call returns.
+EndingSignalsHeld::~EndingSignalsHeld() {
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}

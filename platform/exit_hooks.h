@@ -28,3 +28,18 @@ void RunExitHooksNow() noexcept;
 // handlers would otherwise be missing: each ending signal, unless ignored at
 // start, runs the hooks and then ends the process by the same signal.
 void RunExitHooksOnEndingSignals() noexcept;
+
+// Holds the ending signals back while it lives, so that work a handler must
+// not cut into runs whole: a frame on its way to the terminal, into whose
+// middle the restore sequence would otherwise land. A signal that comes
+// meanwhile is handled as soon as the hold ends.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() noexcept;
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_{};
+};

@@ -241,11 +241,11 @@ bool FrameWriter::DrawnWide(const Line& line, int column) const {
 
 // Appends what the terminal shows for the cell at `column` and returns the
 // columns it takes: 2 for a wide character, 0 for its right half, which the
-// left half has drawn. A character without width of its own (a combining
-// mark, a joiner) is drawn over a blank; one that the terminal cannot show,
-// would act on, or shows wide where the model has it narrow, as U+FFFD; a
-// right half as a
-// blank where the terminal shows its character narrow.
+// left half has drawn. A format character is a blank. Another character
+// without width of its own (a combining mark, a variation selector) is drawn
+// over a blank; one that the terminal cannot show, would act on, or shows
+// wide where the model has it narrow, as U+FFFD; a right half as a blank
+// where the terminal shows its character narrow.
 int FrameWriter::AppendCell(std::string& out, const Line& line,
                             int column) const {
   const char32_t ch = line[column].ch;
@@ -261,6 +261,12 @@ int FrameWriter::AppendCell(std::string& out, const Line& line,
   }
   if (NeverSent(ch)) {
     AppendCharacter(out, kReplacement);
+    return 1;
+  }
+  // The console never gives a format character a cell; one that stands in a
+  // cell anyway is not sent, so that it cannot steer the terminal's text.
+  if (IsZeroWidthFormat(ch)) {
+    out += ' ';
     return 1;
   }
   const char32_t shown = ShownCharacter(ch);

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -13,45 +14,65 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <utility>
 
 #include "platform/exit_hooks.h"
 
 namespace hostfs {
 namespace {
 
-// ---- Fault seam: every open, read, write, rename, close and remove of a
-// file, and every opening of a directory, passes here.
+// ---- Fault seam: every system call of the file operations passes here, so
+// that a test can fail any of them. The retries on EINTR are outside the
+// seam: an injected EINTR is retried like a real one.
 
 struct Fault {
   int countdown = 0;
   int error = 0;
 };
-constexpr std::size_t kOperations =
-    static_cast<std::size_t>(Operation::OpenDirectory) + 1;
 std::array<Fault, kOperations> g_faults;
 std::array<int, kOperations> g_counts;
 
-bool Faulted(Operation operation) {
+// The armed fault's error when this call is the one to fail, else 0.
+int FaultOf(Operation operation) {
   ++g_counts[static_cast<std::size_t>(operation)];
   Fault& fault = g_faults[static_cast<std::size_t>(operation)];
-  if (fault.countdown == 0 || --fault.countdown > 0) return false;
-  errno = fault.error;
+  if (fault.countdown == 0 || --fault.countdown > 0) return 0;
+  return fault.error;
+}
+
+bool Faulted(Operation operation) {
+  const int error = FaultOf(operation);
+  if (error == 0) return false;
+  errno = error;
   return true;
 }
 
+// Runs a call again for as long as a signal interrupts it.
+template <class Call>
+auto Retried(Call call) {
+  decltype(call()) result;
+  do result = call();
+  while (result < 0 && errno == EINTR);
+  return result;
+}
+
 int HostOpen(const std::string& path, int flags, mode_t mode = 0) {
-  if (Faulted(Operation::Open)) return -1;
-  return ::open(path.c_str(), flags, mode);
+  return Retried([&] {
+    return Faulted(Operation::Open) ? -1 : ::open(path.c_str(), flags, mode);
+  });
 }
 
 // The check that a file may be written stands for opening it to write.
 int HostWritable(const std::string& path) {
-  if (Faulted(Operation::Open)) return -1;
-  return ::access(path.c_str(), W_OK);
+  return Retried([&] {
+    return Faulted(Operation::Open) ? -1 : ::access(path.c_str(), W_OK);
+  });
 }
 
 DIR* HostOpenDirectory(const std::string& path) {
@@ -59,41 +80,95 @@ DIR* HostOpenDirectory(const std::string& path) {
   return ::opendir(path.c_str());
 }
 
+// A directory opened to be synced or locked.
+int HostOpenDirectoryHandle(const std::string& path) {
+  return Retried([&] {
+    return Faulted(Operation::OpenDirectory)
+               ? -1
+               : ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  });
+}
+
 ssize_t HostRead(int fd, char* buffer, std::size_t size) {
-  if (Faulted(Operation::Read)) return -1;
-  ssize_t n;
-  do n = ::read(fd, buffer, size);
-  while (n < 0 && errno == EINTR);
-  return n;
+  return Retried([&] {
+    return Faulted(Operation::Read) ? ssize_t{-1} : ::read(fd, buffer, size);
+  });
 }
 
 ssize_t HostWrite(int fd, const char* bytes, std::size_t size) {
-  if (Faulted(Operation::Write)) return -1;
-  ssize_t n;
-  do n = ::write(fd, bytes, size);
-  while (n < 0 && errno == EINTR);
-  return n;
+  return Retried([&]() -> ssize_t {
+    switch (const int fault = FaultOf(Operation::Write)) {
+      case 0:
+        return ::write(fd, bytes, size);
+      case kShortWrite:
+        return ::write(fd, bytes, size > 1 ? size / 2 : size);
+      case kWriteNothing:
+        return 0;
+      default:
+        errno = fault;
+        return -1;
+    }
+  });
+}
+
+int HostSync(int fd) {
+  return Retried([&] { return Faulted(Operation::Sync) ? -1 : ::fsync(fd); });
+}
+
+int HostChown(int fd, uid_t owner, gid_t group) {
+  return Retried([&] {
+    return Faulted(Operation::Chown) ? -1 : ::fchown(fd, owner, group);
+  });
+}
+
+int HostChmod(int fd, mode_t mode) {
+  return Retried(
+      [&] { return Faulted(Operation::Chmod) ? -1 : ::fchmod(fd, mode); });
+}
+
+int HostStat(const std::string& path, struct stat& info) {
+  return Faulted(Operation::Stat) ? -1 : ::stat(path.c_str(), &info);
+}
+
+int HostLstat(const std::string& path, struct stat& info) {
+  return Faulted(Operation::Stat) ? -1 : ::lstat(path.c_str(), &info);
+}
+
+int HostFstat(int fd, struct stat& info) {
+  return Faulted(Operation::Stat) ? -1 : ::fstat(fd, &info);
+}
+
+int HostLock(int fd) {
+  return Retried([&] {
+    return Faulted(Operation::Lock) ? -1 : ::flock(fd, LOCK_EX | LOCK_NB);
+  });
 }
 
 int HostRename(const std::string& from, const std::string& to) {
-  if (Faulted(Operation::Rename)) return -1;
-  return std::rename(from.c_str(), to.c_str());
+  return Retried([&] {
+    return Faulted(Operation::Rename) ? -1
+                                      : std::rename(from.c_str(), to.c_str());
+  });
 }
 
+// Never retried: Linux releases the handle even when close fails, and a
+// retry could close a handle that another open has taken meanwhile. An
+// interrupted close has closed the file all the same, and a written file was
+// synced before it, so EINTR is no failure.
 int HostClose(int fd) {
   const bool faulted = Faulted(Operation::Close);
   const int saved = errno;
-  const int result = ::close(fd);
+  int result = ::close(fd);
   if (faulted) {
     errno = saved;
-    return -1;
+    result = -1;
   }
-  return result;
+  return result != 0 && errno == EINTR ? 0 : result;
 }
 
 int HostUnlink(const std::string& path) {
-  if (Faulted(Operation::Remove)) return -1;
-  return ::unlink(path.c_str());
+  return Retried(
+      [&] { return Faulted(Operation::Remove) ? -1 : ::unlink(path.c_str()); });
 }
 
 // ---- The temporary files of replacements in progress, where a signal
@@ -154,10 +229,27 @@ void EnsureDrives() {
   if (!g_drives_loaded) ReloadDrives();
 }
 
+// The working directory as last seen, and its DOS form once known. Should
+// the directory be removed while the program runs, the program still stands
+// in it, as the process does, and names it as before: the user can then
+// choose another. Reset leaves them, as it leaves the process where it is.
+std::string g_working_directory;
+std::string g_working_dos_path;
+
+// "" with errno set when the working directory cannot be known.
 std::string WorkingDirectory() {
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0),
                                                   &std::free);
-  return cwd ? std::string(cwd.get()) : std::string();
+  if (cwd) {
+    if (g_working_directory != cwd.get()) {
+      g_working_directory = cwd.get();
+      g_working_dos_path.clear();
+    }
+    return g_working_directory;
+  }
+  // The kernel has no path for a removed directory.
+  if (errno == ENOENT) return g_working_directory;
+  return "";
 }
 
 bool IsBelow(const std::string& path, const std::string& root) {
@@ -215,7 +307,7 @@ struct Table {
 
 EntryKind KindOf(const std::string& path) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return EntryKind::Other;
+  if (HostStat(path, info) != 0) return EntryKind::Other;
   if (S_ISREG(info.st_mode)) return EntryKind::File;
   if (S_ISDIR(info.st_mode)) return EntryKind::Directory;
   return EntryKind::Other;
@@ -290,7 +382,7 @@ std::size_t Lookup(const Table& table, std::string component) {
 
 FileId IdOf(const std::string& path) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return {};
+  if (HostStat(path, info) != 0) return {};
   return {static_cast<std::uint64_t>(info.st_dev),
           static_cast<std::uint64_t>(info.st_ino)};
 }
@@ -368,6 +460,48 @@ Place DirectoryOfFile(std::string_view dos_path, DosPath& parsed) {
   return place;
 }
 
+// The one walk of a path that names a file: its directory, read, and the
+// entry the last component finds there.
+struct EntryFound {
+  std::string directory;  // the host directory
+  std::string name;       // the last component as the path gives it
+  Table table;
+  std::size_t index = kNotFound;
+  bool dot_name = false;  // "." or "..", which name no file
+  int error = kOk;        // of the walk or of the directory's reading
+
+  const HostEntry& entry() const { return table.entries[index]; }
+  std::string host_path() const { return Join(directory, entry().name); }
+};
+
+EntryFound FindEntry(std::string_view dos_path) {
+  EntryFound found;
+  DosPath parsed;
+  const Place place = DirectoryOfFile(dos_path, parsed);
+  if (place.error != kOk) {
+    found.error = place.error;
+    return found;
+  }
+  found.directory = place.stack.back();
+  found.name = parsed.components.back();
+  if (found.name == "." || found.name == "..") {
+    found.dot_name = true;
+    return found;
+  }
+  found.table = ReadTable(found.directory, place.stack.size() == 1);
+  if (found.table.error != kOk) {
+    found.error = found.table.error;
+    return found;
+  }
+  found.index = Lookup(found.table, found.name);
+  return found;
+}
+
+FileId IdFrom(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev),
+          static_cast<std::uint64_t>(info.st_ino)};
+}
+
 bool IsListed(const HostEntry& entry, bool with_directories) {
   if (entry.name.front() == '.') return false;
   return entry.kind == EntryKind::File ||
@@ -386,11 +520,31 @@ bool IsCreatableName(std::string_view name) {
 // as the process may: one that is not root cannot give a file away, but may
 // keep a group it belongs to. Only other failures count; errno tells them.
 bool KeepOwner(int fd, const struct stat& old) {
-  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return true;
+  if (HostChown(fd, old.st_uid, old.st_gid) == 0) return true;
   // EINVAL: an owner that this user namespace cannot name.
   if (errno != EPERM && errno != EINVAL) return false;
-  if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return true;
+  if (HostChown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return true;
   return errno == EPERM || errno == EINVAL;
+}
+
+std::string DirectoryOf(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+// A renamed file's new name is in its directory, which a crash could lose
+// unless the directory is synced as well. A directory that the user may
+// write but not read cannot be opened to sync, nor can every file system
+// sync one (EINVAL): the rename then stands as it is.
+int SyncDirectory(const std::string& directory) {
+  const int fd = HostOpenDirectoryHandle(directory);
+  if (fd < 0)
+    return errno == EACCES || errno == EPERM ? kOk : ErrorForErrno(errno, true);
+  const int error =
+      HostSync(fd) == 0 || errno == EINVAL ? kOk : ErrorForErrno(errno, true);
+  // Opened only to be synced: its close has nothing left to lose.
+  HostClose(fd);
+  return error;
 }
 
 }  // namespace
@@ -431,70 +585,50 @@ char CurrentDrive() {
 
 FoundFile FindFile(std::string_view dos_path) {
   FoundFile found;
-  DosPath parsed;
-  const Place place = DirectoryOfFile(dos_path, parsed);
-  if (place.error != kOk) {
-    found.error = place.error;
+  const EntryFound entry = FindEntry(dos_path);
+  if (entry.error != kOk || entry.dot_name) {
+    found.error = entry.dot_name ? kAccessError : entry.error;
     return found;
   }
-  const std::string& name = parsed.components.back();
-  if (name == "." || name == "..") {
+  if (entry.index == kNotFound) {
+    found.error = kFileNotFound;
+    return found;
+  }
+  if (entry.entry().kind != EntryKind::File) {
     found.error = kAccessError;
     return found;
   }
-  const Table table = ReadTable(place.stack.back(), place.stack.size() == 1);
-  const std::size_t index = table.error ? kNotFound : Lookup(table, name);
-  if (table.error != kOk || index == kNotFound) {
-    found.error = table.error ? table.error : kFileNotFound;
-    return found;
-  }
-  if (table.entries[index].kind != EntryKind::File) {
-    found.error = kAccessError;
-    return found;
-  }
-  found.host_path = Join(place.stack.back(), table.entries[index].name);
-  found.dos_name = table.dos_names[index];
+  found.host_path = entry.host_path();
+  found.dos_name = entry.table.dos_names[entry.index];
   found.id = IdOf(found.host_path);
   return found;
 }
 
 Target FindTarget(std::string_view dos_path, Links links) {
   Target target;
-  DosPath parsed;
-  const Place place = DirectoryOfFile(dos_path, parsed);
-  if (place.error != kOk) {
-    target.error = place.error;
+  const EntryFound entry = FindEntry(dos_path);
+  if (entry.error != kOk || entry.dot_name) {
+    target.error = entry.dot_name ? kAccessError : entry.error;
     return target;
   }
-  const std::string& name = parsed.components.back();
-  if (name == "." || name == "..") {
-    target.error = kAccessError;
-    return target;
-  }
-  const Table table = ReadTable(place.stack.back(), place.stack.size() == 1);
-  if (table.error != kOk) {
-    target.error = table.error;
-    return target;
-  }
-  const std::size_t index = Lookup(table, name);
-  if (index == kNotFound) {
-    if (!IsCreatableName(name)) {
+  if (entry.index == kNotFound) {
+    if (!IsCreatableName(entry.name)) {
       target.error = kBadFileName;
       return target;
     }
-    std::string host_name = NewHostName(name);
+    std::string host_name = NewHostName(entry.name);
     if (host_name.size() > 1 && host_name.back() == '.') host_name.pop_back();
-    target.host_path = Join(place.stack.back(), host_name);
+    target.host_path = Join(entry.directory, host_name);
     return target;
   }
-  if (table.entries[index].kind != EntryKind::File) {
+  if (entry.entry().kind != EntryKind::File) {
     target.error = kAccessError;
     return target;
   }
-  const std::string path = Join(place.stack.back(), table.entries[index].name);
+  const std::string path = entry.host_path();
   if (links == Links::Refuse) {
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0) {
+    if (HostLstat(path, info) != 0) {
       target.error = ErrorForErrno(errno, false);
       return target;
     }
@@ -504,8 +638,7 @@ Target FindTarget(std::string_view dos_path, Links links) {
     }
     target.host_path = path;
     target.exists = true;
-    target.id = {static_cast<std::uint64_t>(info.st_dev),
-                 static_cast<std::uint64_t>(info.st_ino)};
+    target.id = IdFrom(info);
     return target;
   }
   std::unique_ptr<char, decltype(&std::free)> real(
@@ -589,7 +722,14 @@ DosDirectory CurrentDirectory(char drive) {
     result.error = ErrorForErrno(errno, true);
     return result;
   }
-  return DosPathOf(cwd);
+  result = DosPathOf(cwd);
+  if (result.error == kOk) {
+    g_working_dos_path = result.path;
+  } else if (result.error == kPathNotFound && !g_working_dos_path.empty()) {
+    // Removed since it was last named.
+    result = DosDirectory{g_working_dos_path, kOk};
+  }
+  return result;
 }
 
 DosDirectory DosPathOf(const std::string& host_path) {
@@ -672,29 +812,25 @@ Opened OpenForReading(const std::string& host_path) {
 
 Opened OpenEntryForReading(std::string_view dos_path) {
   Opened opened;
-  DosPath parsed;
-  const Place place = DirectoryOfFile(dos_path, parsed);
-  if (place.error != kOk) {
-    opened.error = place.error;
+  const EntryFound entry = FindEntry(dos_path);
+  if (entry.error != kOk) {
+    opened.error = entry.error;
     return opened;
   }
-  const std::string& name = parsed.components.back();
-  if (name == "." || name == "..") {
+  if (entry.dot_name) {
     opened.refused = true;
     return opened;
   }
-  const Table table = ReadTable(place.stack.back(), place.stack.size() == 1);
-  const std::size_t index = table.error ? kNotFound : Lookup(table, name);
-  if (table.error != kOk || index == kNotFound) {
-    opened.error = table.error ? table.error : kFileNotFound;
+  if (entry.index == kNotFound) {
+    opened.error = kFileNotFound;
     return opened;
   }
-  const std::string path = Join(place.stack.back(), table.entries[index].name);
+  const std::string path = entry.host_path();
   // Looked at before it is opened, because opening a device can act on it
   // (a tape rewinds); a pipe opened without O_NONBLOCK would wait for a
   // writer.
   struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) {
+  if (HostLstat(path, info) != 0) {
     opened.error = ErrorForErrno(errno, false);
     return opened;
   }
@@ -702,8 +838,7 @@ Opened OpenEntryForReading(std::string_view dos_path) {
     opened.refused = true;
     return opened;
   }
-  const int fd =
-      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const int fd = HostOpen(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     // ELOOP: a link was put there since the entry was looked at.
     if (errno == ELOOP)
@@ -712,13 +847,13 @@ Opened OpenEntryForReading(std::string_view dos_path) {
       opened.error = ErrorForErrno(errno, false);
     return opened;
   }
-  if (::fstat(fd, &info) != 0) {
+  if (HostFstat(fd, info) != 0) {
     opened.error = ErrorForErrno(errno, false);
-    ::close(fd);
+    HostClose(fd);
     return opened;
   }
   if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
+    HostClose(fd);
     opened.refused = true;
     return opened;
   }
@@ -740,21 +875,45 @@ int CloseFile(int handle) {
   return HostClose(handle) == 0 ? kOk : ErrorForErrno(errno, false);
 }
 
-int BeginReplacement(const Target& target, Replacement& replacement) {
-  replacement = Replacement{};
-  replacement.target = target.host_path;
+Replacement::~Replacement() { Abandon(); }
+
+Replacement::Replacement(Replacement&& other) noexcept
+    : target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      left_behind_(std::move(other.left_behind_)),
+      handle_(std::exchange(other.handle_, -1)),
+      replaced_(other.replaced_) {
+  other.temporary_.clear();
+}
+
+Replacement& Replacement::operator=(Replacement&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    target_ = std::move(other.target_);
+    temporary_ = std::move(other.temporary_);
+    left_behind_ = std::move(other.left_behind_);
+    handle_ = std::exchange(other.handle_, -1);
+    replaced_ = other.replaced_;
+    other.temporary_.clear();
+  }
+  return *this;
+}
+
+int Replacement::Begin(const Target& target) {
+  target_ = target.host_path;
+  replaced_ = false;
+  left_behind_.clear();
   struct stat info {};
+  unsigned mode = 0;  // the old file's permissions; 0: as a new file
   if (target.exists) {
-    if (::stat(target.host_path.c_str(), &info) != 0)
+    if (HostStat(target.host_path, info) != 0)
       return ErrorForErrno(errno, false);
     // A read-only file may not be replaced, although its directory would let
     // a rename through.
     if (HostWritable(target.host_path) != 0) return ErrorForErrno(errno, false);
-    replacement.mode = static_cast<unsigned>(info.st_mode & 07777);
+    mode = static_cast<unsigned>(info.st_mode & 07777);
   }
-  const std::size_t slash = target.host_path.rfind('/');
-  const std::string directory =
-      slash == 0 ? "/" : target.host_path.substr(0, slash);
+  const std::string directory = DirectoryOf(target.host_path);
   // In place before the first temporary file exists, for a signal to find.
   AddExitHook(RemovePendingReplacementsNow);
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -776,14 +935,14 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     errno = open_error;
     if (fd >= 0) {
-      replacement.temporary = name;
-      replacement.handle = fd;
+      temporary_ = name;
+      handle_ = fd;
       // The owner first: giving a file away clears its set-id bits, which
       // the mode then puts back.
       if ((target.exists && !KeepOwner(fd, info)) ||
-          (replacement.mode != 0 && ::fchmod(fd, replacement.mode) != 0)) {
+          (mode != 0 && HostChmod(fd, mode) != 0)) {
         const int error = ErrorForErrno(errno, false);
-        AbandonReplacement(replacement);
+        Abandon();
         return error;
       }
       return kOk;
@@ -793,40 +952,47 @@ int BeginReplacement(const Target& target, Replacement& replacement) {
   return kAccessError;
 }
 
-int WriteAll(const Replacement& replacement, std::string_view bytes) {
+int Replacement::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = HostWrite(replacement.handle, bytes.data(), bytes.size());
+    const ssize_t n = HostWrite(handle_, bytes.data(), bytes.size());
     if (n < 0) return ErrorForErrno(errno, false);
+    // A disk that takes nothing would otherwise be asked for ever.
+    if (n == 0) return kDeviceIoError;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return kOk;
 }
 
-int CommitReplacement(Replacement& replacement) {
+int Replacement::Commit() {
   // The data must be on the disk before the name points at it, or a crash
   // could leave an empty file where the old one was.
-  int error =
-      ::fsync(replacement.handle) == 0 ? kOk : ErrorForErrno(errno, false);
-  if (HostClose(replacement.handle) != 0 && error == kOk)
+  int error = HostSync(handle_) == 0 ? kOk : ErrorForErrno(errno, false);
+  if (HostClose(handle_) != 0 && error == kOk)
     error = ErrorForErrno(errno, false);
-  replacement.handle = -1;
-  if (error == kOk &&
-      HostRename(replacement.temporary, replacement.target) != 0)
+  handle_ = -1;
+  if (error == kOk && HostRename(temporary_, target_) != 0)
     error = ErrorForErrno(errno, false);
-  if (error != kOk) ::unlink(replacement.temporary.c_str());
-  UntrackTemporary(replacement.temporary);
-  replacement.temporary.clear();
-  return error;
+  if (error != kOk) {
+    RemoveTemporary();
+    return error;
+  }
+  UntrackTemporary(temporary_);
+  temporary_.clear();
+  replaced_ = true;
+  return SyncDirectory(DirectoryOf(target_));
 }
 
-void AbandonReplacement(Replacement& replacement) {
-  if (replacement.handle >= 0) HostClose(replacement.handle);
-  if (!replacement.temporary.empty()) {
-    ::unlink(replacement.temporary.c_str());
-    UntrackTemporary(replacement.temporary);
-  }
-  replacement.handle = -1;
-  replacement.temporary.clear();
+void Replacement::Abandon() {
+  if (handle_ >= 0) HostClose(handle_);
+  handle_ = -1;
+  RemoveTemporary();
+}
+
+void Replacement::RemoveTemporary() {
+  if (temporary_.empty()) return;
+  if (HostUnlink(temporary_) != 0 && errno != ENOENT) left_behind_ = temporary_;
+  UntrackTemporary(temporary_);
+  temporary_.clear();
 }
 
 Target HostTarget(const std::string& host_path) {
@@ -840,7 +1006,7 @@ Target HostTarget(const std::string& host_path) {
   target.host_path =
       host_path.find('/') == std::string::npos ? "./" + host_path : host_path;
   struct stat info;
-  if (::stat(target.host_path.c_str(), &info) != 0) {
+  if (HostStat(target.host_path, info) != 0) {
     // A missing directory on the way shows when the temporary file is made.
     if (errno != ENOENT) target.error = ErrorForErrno(errno, true);
     return target;
@@ -856,6 +1022,48 @@ Target HostTarget(const std::string& host_path) {
   target.id = {static_cast<std::uint64_t>(info.st_dev),
                static_cast<std::uint64_t>(info.st_ino)};
   return target;
+}
+
+// ---- Locks between programs
+
+DirectoryLock::~DirectoryLock() { Release(); }
+
+void DirectoryLock::Release() {
+  if (handle_ >= 0) HostClose(handle_);
+  handle_ = -1;
+}
+
+int DirectoryLock::Take(const std::string& host_directory, const Waits& waits,
+                        const std::function<void()>& waiting) {
+  const int fd = HostOpenDirectoryHandle(host_directory);
+  if (fd < 0) return ErrorForErrno(errno, true);
+  constexpr auto kRetry = std::chrono::milliseconds(25);
+  const auto start = std::chrono::steady_clock::now();
+  bool noticed = false;
+  for (;;) {
+    if (HostLock(fd) == 0) break;
+    // A file system that keeps no locks cannot be waited on.
+    if (errno == ENOLCK || errno == EOPNOTSUPP) break;
+    if (errno != EWOULDBLOCK) {
+      const int error = ErrorForErrno(errno, true);
+      HostClose(fd);
+      return error;
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+    if (waited >= waits.give_up_after_ms) {
+      HostClose(fd);
+      return kDeviceTimeout;
+    }
+    if (!noticed && waited >= waits.notice_after_ms) {
+      noticed = true;
+      waiting();
+    }
+    std::this_thread::sleep_for(kRetry);
+  }
+  handle_ = fd;
+  return kOk;
 }
 
 // ---- Fault seam

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,7 +145,9 @@ char DriveOf(std::string_view dos_path);
 
 // The current directory of a drive in DOS form ("C:\TABLES", "C:\" at the
 // root). For the current drive it is the working directory; every other drive
-// stands at its root. A letter without a drive is error 68.
+// stands at its root. A letter without a drive is error 68. A working
+// directory removed since it was last asked for keeps the form it had then
+// (program start asks once), so that it can still be named and left.
 struct DosDirectory {
   std::string path;
   int error = kOk;
@@ -191,31 +194,88 @@ int CloseFile(int handle);
 // file in the target's directory, renamed over the target when complete, so
 // that a failure on the way leaves the old file as it was. The new file
 // takes the old one's permissions, and its owner and group where the process
-// may set them; other hard links to the old file keep the old contents.
-struct Replacement {
-  std::string target;
-  std::string temporary;
-  int handle = -1;
-  unsigned mode = 0;  // the old file's permissions; 0: as a new file
-};
-// Pre: target.error is kOk.
-int BeginReplacement(const Target& target, Replacement& replacement);
-int WriteAll(const Replacement& replacement, std::string_view bytes);
-// Closes the temporary file and renames it over the target; on any failure
-// the temporary file is removed and the target keeps its old content.
-int CommitReplacement(Replacement& replacement);
-// Closes and removes the temporary file; the target is left as it was.
-void AbandonReplacement(Replacement& replacement);
+// may set them; other hard links to the old file keep the old contents. Once
+// renamed, the directory is synced too, so that the new name survives a
+// crash. A replacement neither committed nor abandoned is abandoned when it
+// goes out of scope.
+//
 // A process that a signal ends while files are being written leaves no
 // temporary file beside its target, which keeps its old contents: the first
 // replacement registers an exit hook (platform/exit_hooks.h) that removes
 // the temporary files of the replacements not yet committed or abandoned.
+class Replacement {
+ public:
+  Replacement() = default;
+  ~Replacement();
+  Replacement(Replacement&& other) noexcept;
+  Replacement& operator=(Replacement&& other) noexcept;
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  // Makes the temporary file. Pre: target.error is kOk; nothing begun yet.
+  int Begin(const Target& target);
+  // Writes all the bytes; a write that makes no progress is an error.
+  int Write(std::string_view bytes);
+  // Syncs and closes the temporary file, renames it over the target and
+  // syncs the directory. A failure before the rename removes the temporary
+  // file and leaves the target as it was; one after it (the directory's
+  // sync) leaves the new file in place: replaced() tells which.
+  int Commit();
+  // Closes and removes the temporary file; the target is left as it was.
+  void Abandon();
+
+  bool replaced() const noexcept { return replaced_; }
+  // A temporary file that could not be removed, for the report; "" when
+  // every one is gone.
+  const std::string& left_behind() const noexcept { return left_behind_; }
+  const std::string& target() const noexcept { return target_; }
+
+ private:
+  void RemoveTemporary();
+
+  std::string target_;
+  std::string temporary_;
+  std::string left_behind_;
+  int handle_ = -1;
+  bool replaced_ = false;
+};
+
+// ---- Locks between programs ----
+
+// An advisory lock on a directory, for one read-change-replace of a file in
+// it that other programs rewrite as well. The lock is on the directory and
+// not on the file, which the replacement renames away. Released when it
+// goes out of scope, or when the process ends.
+class DirectoryLock {
+ public:
+  DirectoryLock() = default;
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  // How long to wait for another holder: `waiting` is called once after
+  // notice_after, and after give_up the lock fails with kDeviceTimeout.
+  struct Waits {
+    int notice_after_ms = 3000;
+    int give_up_after_ms = 30000;
+  };
+  // Pre: not held. A file system without locks lets the rewrite go on
+  // unlocked, as every other program there has to.
+  int Take(const std::string& host_directory, const Waits& waits,
+           const std::function<void()>& waiting);
+  void Release();
+
+ private:
+  int handle_ = -1;
+};
 
 // ---- Fault injection for tests ----
 
 // Open is every open of a file: for reading, of a replacement's temporary
 // file, and the check that a file to be replaced may be written.
-// OpenDirectory is the opening of a directory to read its entries.
+// OpenDirectory is the opening of a directory: to read its entries, to sync
+// it and to lock it. Sync is the fsync of a file or a directory, Stat every
+// stat, lstat and fstat, Lock the taking of a directory's lock.
 enum class Operation {
   Read,
   Write,
@@ -223,10 +283,21 @@ enum class Operation {
   Close,
   Remove,
   Open,
-  OpenDirectory
+  OpenDirectory,
+  Sync,
+  Chown,
+  Chmod,
+  Stat,
+  Lock,
 };
+inline constexpr int kOperations = static_cast<int>(Operation::Lock) + 1;
+// Faults of a write beside an errno: it writes half the bytes, or none.
+inline constexpr int kShortWrite = -1;
+inline constexpr int kWriteNothing = -2;
 // The nth call of the operation from now on (1: the next) fails with the
-// given errno. A failed close still releases its handle, as on Linux.
+// given errno (or, for a write, kShortWrite or kWriteNothing). A failed
+// close still releases its handle, as on Linux. Faults of different
+// operations may be armed at once, for a second fault during clean-up.
 void InjectFault(Operation operation, int nth, int error);
 // Also sets every count below back to 0.
 void ClearFaults();

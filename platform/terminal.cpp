@@ -369,7 +369,10 @@ void TerminalDevice::State::Forget() {
   writer->Forget(rows, columns);
 }
 
+// A frame goes out whole: an ending signal waits for its last byte, so that
+// the handler's restore sequence never lands inside one of its sequences.
 void TerminalDevice::State::Show(const std::string& bytes) {
+  const EndingSignalsHeld held;
   if (!lead.empty()) {
     // In the same write as the first frame.
     const std::string both = std::exchange(lead, "") + bytes;

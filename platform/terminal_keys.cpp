@@ -15,6 +15,23 @@ constexpr char kEscape = '\x1b';
 // Longer sequences are still taken whole, but name no key.
 constexpr std::size_t kLongestSequence = 32;
 
+// X10's mouse report: ESC [ M, then the button, column and row, each a
+// character of its own (printable, or beyond ASCII past column 95).
+constexpr std::string_view kMouseReport = "\x1b[M";
+constexpr int kMouseReportCharacters = 3;
+
+// Terminal strings begin with ESC and P (DCS), X (SOS), ] (OSC), ^ (PM) or
+// _ (APC), or with their C1 codes, and end at BEL or ST: ESC \ or its C1
+// code.
+constexpr std::string_view kStringStarts = "PX]^_";
+constexpr char32_t kBell = 7;
+constexpr char32_t kStringTerminator = 0x9C;
+
+bool IsC1StringStart(char32_t typed) {
+  return typed == 0x90 || typed == 0x98 || typed == 0x9D || typed == 0x9E ||
+         typed == 0x9F;
+}
+
 // A key that escape sequences name, and what it is with Ctrl held. Shift
 // leaves the cursor and editing keys as they are, as on the PC; a function
 // key with Shift, and any key with Alt, has no text in the PC key table.
@@ -279,6 +296,23 @@ void KeyDecoder::AddSequence(const std::string& sequence,
 
 void KeyDecoder::Feed(char32_t typed, Clock::time_point now) {
   Tick(now);
+  if (in_string_) {
+    last_ = now;
+    if (FeedString(typed)) return;
+  }
+  if (report_left_ > 0 && typed != U'\x1b') {
+    last_ = now;
+    --report_left_;
+    return;
+  }
+  report_left_ = 0;
+  if (IsC1StringStart(typed)) {
+    sequence_.clear();
+    overlong_ = false;
+    in_string_ = true;
+    last_ = now;
+    return;
+  }
   if (typed == U'\x1b') {
     if (!sequence_.empty()) Finish();
     sequence_.assign(1, kEscape);
@@ -303,15 +337,49 @@ void KeyDecoder::Feed(char32_t typed, Clock::time_point now) {
     overlong_ = true;
     sequence_.back() = static_cast<char>(typed);
   }
-  if (!WaitsForMore()) Finish();
+  if (sequence_ == kMouseReport) {
+    sequence_.clear();
+    report_left_ = kMouseReportCharacters;
+  } else if (StartsString()) {
+    sequence_.clear();
+    in_string_ = true;
+  } else if (!WaitsForMore()) {
+    Finish();
+  }
+}
+
+// Takes a character of a terminal string: true when it is the string's,
+// false when an ESC in the string began a sequence rather than ST, so that
+// the character is the one after that ESC.
+bool KeyDecoder::FeedString(char32_t typed) {
+  if (string_escape_) {
+    string_escape_ = false;
+    in_string_ = false;
+    if (typed == U'\\') return true;
+    // A second ESC begins the sequence itself.
+    if (typed != U'\x1b') sequence_.assign(1, kEscape);
+    return false;
+  }
+  if (typed == kBell || typed == kStringTerminator) {
+    in_string_ = false;
+  } else if (typed == U'\x1b') {
+    string_escape_ = true;
+  }
+  return true;
 }
 
 void KeyDecoder::Tick(Clock::time_point now) {
+  if (in_string_ && now > last_ + StringPause()) {
+    in_string_ = false;
+    string_escape_ = false;
+  }
+  if (report_left_ > 0 && now > last_ + escape_delay_) report_left_ = 0;
   if (!sequence_.empty() && now > last_ + escape_delay_) Finish();
 }
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
-  if (sequence_.empty()) return std::nullopt;
+  if (in_string_) return last_ + StringPause();
+  if (sequence_.empty() && report_left_ == 0) return std::nullopt;
   return last_ + escape_delay_;
 }
 
@@ -326,6 +394,23 @@ void KeyDecoder::Clear() {
   keys_.clear();
   sequence_.clear();
   overlong_ = false;
+  report_left_ = 0;
+  in_string_ = false;
+  string_escape_ = false;
+}
+
+std::chrono::milliseconds KeyDecoder::StringPause() const {
+  return std::max(escape_delay_, kStringPause);
+}
+
+// ESC and a string's letter, unless the terminal's own entry gives a key
+// that begins so (a VT52's F1 is ESC P).
+bool KeyDecoder::StartsString() const {
+  if (sequence_.size() != 2 ||
+      kStringStarts.find(sequence_[1]) == std::string_view::npos)
+    return false;
+  auto own = own_sequences_.lower_bound(sequence_);
+  return own == own_sequences_.end() || !own->first.starts_with(sequence_);
 }
 
 bool KeyDecoder::WaitsForMore() const {

@@ -25,9 +25,19 @@ std::string PcCharText(char32_t typed);
 // characters. A sequence ends when more than `escape_delay` passes without
 // a character: a lone Esc is then the Esc key. With a delay of 0, the
 // characters that come at the same moment still make one sequence.
+//
+// What a terminal sends of its own accord is taken whole and gives no key:
+// mouse reports (X10's ESC [ M and three characters, the SGR and urxvt
+// forms) and terminal strings (OSC, DCS, APC, PM and SOS, with ESC or their
+// C1 introducers), which end at BEL or ST. A string whose end is lost ends
+// once the terminal has been silent for kStringPause, or the escape delay
+// where that is longer, so that what the user types next is keys again.
 class KeyDecoder {
  public:
   using Clock = std::chrono::steady_clock;
+  // Long enough that a long answer (a clipboard's contents) sent in pieces
+  // stays one string, short enough that no key typed after it is lost.
+  static constexpr std::chrono::milliseconds kStringPause{100};
 
   explicit KeyDecoder(std::chrono::milliseconds escape_delay);
 
@@ -49,7 +59,9 @@ class KeyDecoder {
 
  private:
   bool WaitsForMore() const;
-  bool Complete() const;
+  std::chrono::milliseconds StringPause() const;
+  bool StartsString() const;
+  bool FeedString(char32_t typed);
   void Finish();
   void Emit(const std::string& text);
 
@@ -57,6 +69,9 @@ class KeyDecoder {
   std::map<std::string, std::string> own_sequences_;
   std::string sequence_;  // ESC and what followed it so far
   bool overlong_ = false;
+  int report_left_ = 0;         // characters of an X10 mouse report to come
+  bool in_string_ = false;      // within a terminal string
+  bool string_escape_ = false;  // an ESC in one: ST if a "\" follows
   Clock::time_point last_{};
   std::deque<std::string> keys_;
 };

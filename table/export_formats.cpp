@@ -59,6 +59,15 @@ void AppendEscaped(std::string& out, std::string_view text,
 
 std::string DieName(int die) { return "d" + Number(die); }
 
+std::string DieHead(const ExportTable& table) {
+  return table.dice_name.empty() ? DieName(table.die) : table.dice_name;
+}
+
+std::string Chance(const ExportTable& table, const ExportRow& row) {
+  return row.chance.empty() ? ChanceText(row.range.Width(), table.die)
+                            : row.chance;
+}
+
 // Markdown drops the blanks and tabs at the ends of a cell or a heading;
 // written as character references they stay.
 std::string MarkdownWithEnds(std::string_view text,
@@ -87,6 +96,23 @@ std::string MarkdownHeadingText(std::string_view text) {
     markdown += c;
   }
   return markdown;
+}
+
+// A tabletop reads a result's text as HTML: its "&", "<" and ">" as the
+// characters they are, and nothing else changed.
+std::string TabletopHtml(std::string_view text) {
+  std::string html;
+  ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
+    if (const char* entity = HtmlEntity(code))
+      html += entity;
+    else
+      html += bytes;
+  });
+  return html;
+}
+
+bool IsBlankText(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 }  // namespace
@@ -315,7 +341,7 @@ std::string HtmlPage(const ExportTable& table) {
       "</caption>\n"
       "<thead>\n"
       "<tr><th scope=\"col\" class=\"die\">" +
-      DieName(table.die) +
+      HtmlEscaped(DieHead(table)) +
       "</th><th scope=\"col\">Result</th></tr>\n"
       "</thead>\n"
       "<tbody>\n";
@@ -335,7 +361,8 @@ std::string MarkdownTable(const ExportTable& table) {
   if (!table.title.empty())
     markdown +=
         "# " + MarkdownWithEnds(table.title, MarkdownHeadingText) + "\n\n";
-  markdown += "| " + DieName(table.die) + " | Result |\n| ---: | --- |\n";
+  markdown +=
+      "| " + MarkdownText(DieHead(table)) + " | Result |\n| ---: | --- |\n";
   for (const ExportRow& row : table.rows)
     markdown += "| " + RangeLabel(row.range) + " | " +
                 MarkdownWithEnds(row.text, MarkdownText) + " |\n";
@@ -347,22 +374,31 @@ std::string CsvTable(const ExportTable& table) {
   for (const ExportRow& row : table.rows)
     csv += Number(row.range.low) + "," + Number(row.range.high) + "," +
            CsvField(row.text) + "," + ShareText(row.shares) + "," +
-           ChanceText(row.range.Width(), table.die) + "\r\n";
+           Chance(table, row) + "\r\n";
   return csv;
 }
 
 std::string FoundryJson(const ExportTable& table) {
-  std::string json = "{\n  \"name\": " + JsonString(table.title) +
-                     ",\n  \"formula\": \"1" + DieName(table.die) +
-                     "\",\n  \"replacement\": true,\n  \"displayRoll\": "
-                     "true,\n  \"results\": [";
+  const std::string& name =
+      IsBlankText(table.title) ? table.untitled_name : table.title;
+  std::string json =
+      "{\n  \"name\": " + JsonString(name) + ",\n  \"formula\": " +
+      JsonString(table.dice_formula.empty() ? "1" + DieName(table.die)
+                                            : table.dice_formula) +
+      ",\n  \"replacement\": true,\n  \"displayRoll\": "
+      "true,\n  \"results\": [";
   const char* separator = "\n";
   for (const ExportRow& row : table.rows) {
+    // Older versions show "text"; newer ones show "name" and "description"
+    // and drop "text". Each drops the fields it does not know.
+    const std::string html = JsonString(TabletopHtml(row.text));
     json += separator;
-    json += "    {\"type\": \"text\", \"text\": " + JsonString(row.text) +
-            ", \"range\": [" + Number(row.range.low) + ", " +
-            Number(row.range.high) +
-            "], \"weight\": " + Number(row.range.Width()) +
+    json += "    {\"type\": \"text\", \"text\": " + html +
+            ", \"name\": " + JsonString(row.text) +
+            ", \"description\": " + html + ", \"range\": [" +
+            Number(row.range.low) + ", " + Number(row.range.high) +
+            "], \"weight\": " +
+            Number(row.weight > 0 ? row.weight : row.range.Width()) +
             ", \"drawn\": false}";
     separator = ",\n";
   }

@@ -13,12 +13,24 @@ struct ExportRow {
   DieRange range;
   std::string text;  // the whole result
   float shares = 0;
+  // Set for the dice of --dice, whose values are not 1 to the die each
+  // equally likely: the row's exact chance in percent and its number of
+  // values.
+  std::string chance{};
+  int weight = 0;
 };
 
 struct ExportTable {
   std::string title;  // the whole title
   int die = 0;
   std::vector<ExportRow> rows;
+  // Set for the dice of --dice: the die column's head ("2d6", "d66") and
+  // the formula that a virtual tabletop rolls for them.
+  std::string dice_name{};
+  std::string dice_formula{};
+  // What a virtual tabletop calls the table when its title is blank: the
+  // name of the file it came from.
+  std::string untitled_name{};
 };
 
 // A UTF-8 page of today's web: the title as heading and caption, a head and
@@ -28,7 +40,8 @@ std::string HtmlPage(const ExportTable& table);
 std::string MarkdownTable(const ExportTable& table);
 // RFC 4180: "low,high,result,shares,chance", CR LF line ends.
 std::string CsvTable(const ExportTable& table);
-// A roll table as Foundry VTT's "Import Data" reads it.
+// A roll table as Foundry VTT's "Import Data" reads it, named by the title
+// or, when that is blank, by untitled_name.
 std::string FoundryJson(const ExportTable& table);
 
 // What a terminal would act on instead of showing, and what reorders the

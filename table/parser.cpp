@@ -13,24 +13,19 @@ namespace {
 
 constexpr std::size_t kNameWidth = 40;
 
+// The reader stops at the first fault it meets; the problems are found in
+// its order.
+void StopAt(SourceTable& table, LoadStop::Rule rule, int error, int line,
+            const std::string& message, const std::string& module = "") {
+  if (!table.stop) table.stop = LoadStop{rule, error, module, line, message};
+}
+
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 std::string Plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-// The line (from 1) that holds the byte at `offset`, by the line rules of
-// SplitTextLines.
-int LineOfOffset(std::string_view data, std::size_t offset) {
-  int line = 1;
-  for (std::size_t at = 0; at < offset; ++at) {
-    if (data[at] == '\n' ||
-        (data[at] == '\r' && (at + 1 >= data.size() || data[at + 1] != '\n')))
-      ++line;
-  }
-  return line;
 }
 
 // Where the lines that tell the encoding first fail to be valid UTF-8.
@@ -40,7 +35,7 @@ void NoteInvalidUtf8(std::string_view data, SourceTable& table) {
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X",
                   static_cast<unsigned char>(data[at]));
-    table.problems.push_back({LineOfOffset(data, at),
+    table.problems.push_back({LineAt(data, at),
                               std::string("invalid UTF-8 (byte ") + byte +
                                   "); the file is read as code page 437",
                               false});
@@ -95,13 +90,13 @@ void CheckLineLengths(const std::vector<std::string>& lines,
        ++i) {
     if (lines[i].size() > kLongestLine) {
       const int line = static_cast<int>(i) + 1;
-      table.problems.push_back({line,
-                                "line " + std::to_string(line) + " holds " +
-                                    std::to_string(lines[i].size()) +
-                                    " bytes; a line holds at most " +
-                                    std::to_string(kLongestLine) +
-                                    " (Out of string space)",
-                                true});
+      const std::string message =
+          "line " + std::to_string(line) + " holds " +
+          std::to_string(lines[i].size()) + " bytes; a line holds at most " +
+          std::to_string(kLongestLine) + " (Out of string space)";
+      table.problems.push_back({line, message, true});
+      StopAt(table, LoadStop::Rule::kLineInput, kOutOfStringSpace, line,
+             message);
       return;
     }
     if (i > 0 && SplitTableLine(lines[i]).kind == LineKind::kEndOfTable) return;
@@ -137,10 +132,11 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
       return;
     }
     if (line.kind == LineKind::kBracesOutOfOrder) {
-      table.problems.push_back(
-          {line_number,
-           "the share's \"{\" has no \"}\" after it; the table cannot be read",
-           true});
+      const std::string message =
+          "the share's \"{\" has no \"}\" after it; the table cannot be read";
+      table.problems.push_back({line_number, message, true});
+      StopAt(table, LoadStop::Rule::kEntry, kIllegalFunctionCall, line_number,
+             message);
       continue;
     }
     if (table.entries.size() == static_cast<std::size_t>(kMaxEntries)) {
@@ -149,25 +145,26 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
         if (SplitTableLine(lines[later]).kind == LineKind::kEndOfTable) break;
         ++more;
       }
-      table.problems.push_back(
-          {line_number,
-           "a table holds at most " + std::to_string(kMaxEntries) +
-               " results; this is result " + std::to_string(kMaxEntries + 1) +
-               (more == 0
-                    ? ""
-                    : ", and " + Plural(more, "more follows", "more follow")),
-           true});
+      const std::string message =
+          "a table holds at most " + std::to_string(kMaxEntries) +
+          " results; this is result " + std::to_string(kMaxEntries + 1) +
+          (more == 0 ? ""
+                     : ", and " + Plural(more, "more follows", "more follow"));
+      table.problems.push_back({line_number, message, true});
+      StopAt(table, LoadStop::Rule::kEntry, kTooManyEntries, line_number,
+             message);
       return;
     }
     float shares = 0;
     try {
       shares = NumberValue(line.share_text);
     } catch (const RunTimeError& error) {
-      table.problems.push_back({line_number,
-                                "the share \"{" + line.share_text +
-                                    "}\" cannot be read as a number (" +
-                                    ErrorMessage(error.number()) + ")",
-                                true});
+      const std::string message = "the share \"{" + line.share_text +
+                                  "}\" cannot be read as a number (" +
+                                  ErrorMessage(error.number()) + ")";
+      table.problems.push_back({line_number, message, true});
+      StopAt(table, LoadStop::Rule::kNumber, error.number(), line_number,
+             message, error.module());
       continue;
     }
     SourceEntry& entry = table.entries.emplace_back();
@@ -184,13 +181,21 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
            false});
     CheckShares(number, entry, table);
   }
-  if (table.entries.empty())
-    table.problems.push_back(
-        {static_cast<int>(lines.size()),
-         "the table has no results: the file ends after its title", true});
+  if (table.entries.empty()) {
+    const std::string message =
+        "the table has no results: the file ends after its title";
+    table.problems.push_back({static_cast<int>(lines.size()), message, true});
+    // The reader looks for the first entry line past the end.
+    if (lines.size() == 1)
+      StopAt(table, LoadStop::Rule::kLineInput, kInputPastEnd, 2, message);
+  }
 }
 
 }  // namespace
+
+// The report learns the message here, before any load can raise it.
+const int kTooManyEntries =
+    RegisterErrorMessage(200, "Too many entries in table (at most 200)");
 
 TableLine SplitTableLine(std::string_view line) {
   TableLine parsed;
@@ -219,11 +224,11 @@ SourceTable ReadSourceTable(std::string_view bytes) {
   SourceTable table;
   std::vector<std::string> lines = SplitTextLines(bytes);
   if (lines.empty()) {
-    table.problems.push_back({1,
-                              "the file is empty; its first line is the title, "
-                              "and each line after it a result "
-                              "with its share in braces",
-                              true});
+    const std::string message =
+        "the file is empty; its first line is the title, and each line after "
+        "it a result with its share in braces";
+    table.problems.push_back({1, message, true});
+    StopAt(table, LoadStop::Rule::kLineInput, kInputPastEnd, 1, message);
     return table;
   }
   CheckLineLengths(lines, table);

@@ -4,6 +4,7 @@
 // problem that stops a load; the command line reports every problem.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,26 @@ struct TableProblem {
   bool fatal = false;
 };
 
+// Where an interactive load stops, at the first fault in the order the
+// reader meets them: it reads the title and the table's lines first (to the
+// first line without "{", or one entry line beyond the limit), then takes
+// each entry line apart in turn.
+struct LoadStop {
+  enum class Rule {
+    kLineInput,  // the line rule: a line too long, one past the file's end
+    kEntry,      // the entry line's own: its braces, one entry too many
+    kNumber,     // the number rules refused the share's text
+  };
+  Rule rule = Rule::kEntry;
+  int error = 0;        // the run-time error
+  std::string module;   // the number rules' module, for kNumber
+  int line = 0;         // the line the error names
+  std::string message;  // what the problem of that line says
+};
+
+// The run-time error of a table with more entry lines than it holds.
+extern const int kTooManyEntries;
+
 struct SourceEntry {
   std::string result;  // the whole text before the "{", trailing blanks removed
   std::string share_text;
@@ -56,6 +77,8 @@ struct SourceTable {
   std::string title;  // the whole title line, trailing blanks removed
   std::vector<SourceEntry> entries;
   std::vector<TableProblem> problems;  // in the order of their lines
+  // Every stop is one of the fatal problems as well.
+  std::optional<LoadStop> stop;
 
   bool Loads() const;
 };

@@ -98,156 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{std::string("x\0y\n\0", 5), {"xy", ""}},
                       SplitCase{"last", {"last"}}));
 
-// ---- Reading a table with its problems
-
-struct ProblemCase {
-  const char* what;
-  std::string bytes;
-  std::vector<TableProblem> problems;
-  std::size_t entries;
-};
-
-std::ostream& operator<<(std::ostream& out, const ProblemCase& c) {
-  return out << c.what;
-}
-
-std::string Copies(int count, const std::string& text) {
-  std::string copies;
-  for (int i = 0; i < count; ++i) copies += text;
-  return copies;
-}
-
-std::string Lines(int count, const std::string& line) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += line + "\n";
-  return text;
-}
-
-class ReadSourceTableTest : public ::testing::TestWithParam<ProblemCase> {};
-
-TEST_P(ReadSourceTableTest, ReportsEachProblemOnItsLine) {
-  const SourceTable table = ReadSourceTable(GetParam().bytes);
-  ASSERT_EQ(table.problems.size(), GetParam().problems.size());
-  for (std::size_t i = 0; i < table.problems.size(); ++i) {
-    EXPECT_EQ(table.problems[i].line, GetParam().problems[i].line);
-    EXPECT_EQ(table.problems[i].message, GetParam().problems[i].message);
-    EXPECT_EQ(table.problems[i].fatal, GetParam().problems[i].fatal);
-  }
-  EXPECT_EQ(table.entries.size(), GetParam().entries);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Problems, ReadSourceTableTest,
-    ::testing::Values(
-        ProblemCase{"clean", "Treasure\nCopper coins {70}\nA gem {5}\n", {}, 2},
-        ProblemCase{"blank line in the middle",
-                    "Loot\nA {2}\n\nB {3}\nC {4}\nnote\n",
-                    {{3,
-                      "line 3 is blank; the table ends here and 3 more lines "
-                      "are ignored",
-                      false}},
-                    1},
-        ProblemCase{"a last line without braces",
-                    "Loot\nA {2}\nsee page 4",
-                    {{3,
-                      "line 3 has no share in braces; the table ends here and "
-                      "the line is "
-                      "ignored",
-                      false}},
-                    1},
-        ProblemCase{"blank lines at the end lose nothing",
-                    "Loot\nA {2}\n\n  \n",
-                    {},
-                    1},
-        ProblemCase{
-            "nothing generates",
-            "Loot\n\nA {2}\n",
-            {{2,
-              "line 2 is blank; the table ends here and 1 more line is ignored",
-              false},
-             {2, "the table has no results", true}},
-            0},
-        ProblemCase{"an empty file",
-                    "",
-                    {{1,
-                      "the file is empty; its first line is the title, and "
-                      "each line after it "
-                      "a result with its share in braces",
-                      true}},
-                    0},
-        ProblemCase{
-            "a title alone",
-            "Loot\r\n",
-            {{1, "the table has no results: the file ends after its title",
-              true}},
-            0},
-        ProblemCase{
-            "shares the generation refuses",
-            "Loot\nDragon hoard {0}\nGem {many}\n{-2}\nRing {.5}\n",
-            {{2,
-              "entry 1 (Dragon hoard) has 0 shares; every result needs more "
-              "than 0",
-              true},
-             {3,
-              "entry 2 (Gem) has no number in its braces (\"{many}\"); every "
-              "result "
-              "needs more than 0 shares",
-              true},
-             {4, "entry 3 has -2 shares; every result needs more than 0",
-              true}},
-            4},
-        ProblemCase{
-            "a share beyond the singles",
-            "Loot\nA {1e99}\nB {1}\n",
-            {{2, "the share \"{1e99}\" cannot be read as a number (Overflow)",
-              true}},
-            1},
-        ProblemCase{"braces out of order",
-                    "Loot\nA {1}\nB 2}{\n",
-                    {{3,
-                      "the share's \"{\" has no \"}\" after it; the table "
-                      "cannot be read",
-                      true}},
-                    1},
-        ProblemCase{"one result too many",
-                    "Loot\n" + Lines(203, "A {1}"),
-                    {{202,
-                      "a table holds at most 200 results; this is result 201, "
-                      "and 2 more follow",
-                      true}},
-                    200},
-        ProblemCase{"long texts are kept whole",
-                    std::string(90, 'T') + "\n" + std::string(66, 'R') +
-                        " {1}\n" + std::string(65, 'S') + "  {1}\n",
-                    {{1,
-                      "the title is 90 columns wide; the screen, txt and htm "
-                      "show its first 80, "
-                      "the other formats all of it",
-                      false},
-                     {2,
-                      "the result of entry 1 (" + std::string(40, 'R') +
-                          "...) is 66 columns wide; the screen, txt and htm "
-                          "show its first 65, "
-                          "the other formats all of it",
-                      false}},
-                    2},
-        ProblemCase{"a wide character takes two columns",
-                    "Blades\n" + Copies(33, "\xE5\x89\xA3") + " {1}\n" +
-                        Copies(40, "\xC3\x89") + " {1}\n",
-                    {{2,
-                      "the result of entry 1 (" + Copies(33, "\xE5\x89\xA3") +
-                          ") is 66 columns wide; the screen, txt and htm show "
-                          "its first 65, the "
-                          "other formats all of it",
-                      false}},
-                    2},
-        ProblemCase{
-            "invalid UTF-8",
-            "Loot\nA {1}\nK\xf6nige {1}\n",
-            {{3, "invalid UTF-8 (byte 0xF6); the file is read as code page 437",
-              false}},
-            2}));
-
 TEST(ReadSourceTableTest, EncodingsAndByteOrderMark) {
   const SourceTable utf8 =
       ReadSourceTable("\xEF\xBB\xBF\xC3\x89p\xC3\xA9\x65\r\nE\xCC\x81 {1}\r\n");
@@ -458,7 +308,7 @@ TEST_F(CliTest, TxtAndHtmAreTheInteractiveWritersBytesForEveryExample) {
       EXPECT_EQ(exported.out, expected) << path << " as " << format;
     }
   }
-  EXPECT_EQ(examples, 8);
+  EXPECT_EQ(examples, 11);
 }
 
 TEST_F(CliTest, TxtAndHtmOfAUtf8TableAreTheInteractiveWritersBytes) {
@@ -577,7 +427,8 @@ TEST_F(CliTest, ADieSmallerThanTheTableIsRefused) {
 
 TEST_F(CliTest, TheOscillatingSearchSettlesWithMoreThenLessModify) {
   const std::string path = Table("three.tin", "Three\nA {1}\nB {1}\nC {1}\n");
-  const Outcome md = Dicewright({"export", path, "--format", "md"});
+  const Outcome md =
+      Dicewright({"export", path, "--format", "md", "--verbose"});
   EXPECT_EQ(md.status, kExitSuccess);
   EXPECT_EQ(md.out,
             "# Three\n\n| d10 | Result |\n| ---: | --- |\n| 1-3 | A |\n| 4-6 | "
@@ -608,6 +459,31 @@ TEST_F(CliTest, TheOscillatingSearchSettlesWithMoreThenLessModify) {
           says +
           "after pass 18 (TOP 11.5045, BIAS -.9999999) - makes MODIFY .501\n" +
           says + "the ranges settled after 19 passes with MODIFY .501\n");
+}
+
+TEST_F(CliTest, ASwingingSearchIsToldInOneLineByEverySubcommand) {
+  const std::string path = Table("three.tin", "Three\nA {1}\nB {1}\nC {1}\n");
+  const std::string note =
+      "dicewright: " + path +
+      ": the search for the ranges swung; it settled after 19 passes with "
+      "MODIFY .501, changed 8 times as the keys + and - change it (--verbose "
+      "gives every step)\n";
+  const std::vector<std::vector<std::string>> commands = {
+      {"export", path},
+      {"export", path, "-f", "json", "-o", scratch_ / "three.json"},
+      {"roll", path, "--seed", "1"},
+      {"check", path}};
+  for (const std::vector<std::string>& command : commands) {
+    const Outcome run = Dicewright(command);
+    EXPECT_EQ(run.status, kExitSuccess) << command[0];
+    EXPECT_EQ(run.err, note) << command[0];
+  }
+  // Each step with -v as with --verbose; a search that never swings says
+  // nothing.
+  EXPECT_EQ(Dicewright({"check", "-v", path}).err,
+            Dicewright({"check", "--verbose", path}).err);
+  EXPECT_EQ(Dicewright({"check", "--verbose", kExamples + "/treasure.tin"}).err,
+            "");
 }
 
 TEST(SearchRangesTest, GivesUpAtItsBound) {
@@ -657,18 +533,18 @@ TEST_F(CliTest, APipeOrADirectoryIsRefusedAtOnce) {
 // line; a long line after the table's end is never read by either.
 TEST_F(CliTest, ALineBeyondTheStringLimitStopsBothReaders) {
   const std::string longest(kLongestLine, 'x');
-  struct LineCase {
+  struct LongLineCase {
     std::string text;
     int line;  // 0: both load it
   };
-  const LineCase cases[] = {
+  const LongLineCase cases[] = {
       {"Title\n" + longest + "{1}\nB {1}\n", 2},
       {longest + "x\nA {1}\n", 1},
       {"Title\nA {1}\n" + longest + "x\n", 3},
       {"Title\nA {1}\n" + longest + "\n", 0},
       {"Title\nA {1}\n\n" + longest + "x\n", 0},
   };
-  for (const LineCase& c : cases) {
+  for (const LongLineCase& c : cases) {
     const std::string path = Table("long.tin", c.text);
     const Outcome exported = Dicewright({"export", path});
     ResetProgramState();
@@ -760,6 +636,68 @@ TEST_F(CliTest, CheckReportsProblemsEncodingDieAndChances) {
   EXPECT_EQ(check.err, "");
 }
 
+// What check says before "encoding:": its problem lines.
+std::string ProblemLines(const std::string& out) {
+  return out.substr(0, out.find("encoding: "));
+}
+
+TEST_F(CliTest, CheckTellsTheResultsWiderThanTheirColumnsInOneLine) {
+  std::string many = "Long ones\n";
+  for (int i = 0; i < 74; ++i)
+    many += std::string(70, 'x') + std::to_string(i) + " {1}\n";
+  const std::string many_path = Table("many.tin", many + "short {1}\n");
+  std::string swords;  // 33 wide characters: 66 columns in 33 characters
+  for (int i = 0; i < 33; ++i) swords += "\xE5\x89\xA3";
+  const std::string mixed_path =
+      Table("mixed.tin", std::string(90, 'T') + "\nA {1}\n" + swords +
+                             " {1}\nB {1}\n" + std::string(66, 'y') +
+                             " {1}\n\nignored\n");
+  const std::string one_path =
+      Table("one.tin", "One\nA {1}\n" + std::string(66, 'z') + " {1}\n");
+  const std::string summary =
+      " results are wider than 65 columns, the first on this line; the "
+      "screen, txt and htm show their first 65, the other formats all of "
+      "them (--verbose lists each)\n";
+  struct CheckCase {
+    std::string path;
+    std::string problems;
+  };
+  const CheckCase cases[] = {
+      {many_path, many_path + ":2: 74 of 75" + summary},
+      {mixed_path,
+       mixed_path +
+           ":1: the title is 90 columns wide; the screen, txt and htm show "
+           "its first 80, the other formats all of it\n" +
+           mixed_path + ":3: 2 of 4" + summary + mixed_path +
+           ":6: line 6 is blank; the table ends here and 1 more line is "
+           "ignored\n"},
+      // A single one is named by its own note.
+      {one_path, one_path +
+                     ":3: the result of entry 2 (zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"
+                     "zzzzzzzzzz...) is 66 columns wide; the screen, txt and "
+                     "htm show its first 65, the other formats all of it\n"},
+  };
+  for (const CheckCase& c : cases) {
+    const Outcome check = Dicewright({"check", c.path});
+    EXPECT_EQ(check.status, kExitSuccess) << c.path;
+    EXPECT_EQ(ProblemLines(check.out), c.problems);
+  }
+
+  // --verbose lists each on its line, in the order of the lines.
+  const std::string listed =
+      ProblemLines(Dicewright({"check", "--verbose", many_path}).out);
+  std::istringstream lines(listed);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    EXPECT_EQ(line.rfind(many_path + ":" + std::to_string(count + 2) +
+                             ": the result of entry " +
+                             std::to_string(count + 1) + " (",
+                         0),
+              0u)
+        << line;
+  EXPECT_EQ(count, 74);
+}
+
 TEST_F(CliTest, CheckExitsOneWhenNothingGenerates) {
   const std::string path = Table("none.tin", "Loot\n\nA {2}\nB {0}\n");
   const Outcome check = Dicewright({"check", path});
@@ -825,12 +763,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown option \"--bogus\" for export"},
         UsageCase{{"roll", "t.tin", "-o", "x.md"},
                   "unknown option \"-o\" for roll"},
-        UsageCase{{"check", "t.tin", "--die", "6"},
-                  "unknown option \"--die\" for check"},
+        UsageCase{{"check", "t.tin", "--unique"},
+                  "unknown option \"--unique\" for check"},
+        UsageCase{{"roll", "t.tin", "--die", "6", "--dice", "2d6"},
+                  "--die and --dice each name the die; give one of them"},
+        UsageCase{{"export", "t.tin", "--dice", "11d6"},
+                  "--dice sums 1 to 10 dice of 2 to 100 sides, not \"11d6\""},
+        UsageCase{{"roll", "t.tin", "--dice", "2x6"},
+                  "--dice needs NdM (2d6, 3d6) or digit dice (d66), not "
+                  "\"2x6\""},
+        UsageCase{{"roll", "t.tin", "--unique=yes"}, "--unique takes no value"},
+        UsageCase{{"roll", "-", "t.tin", "-"},
+                  "standard input (\"-\") is read once a command"},
         UsageCase{{"export", "t.tin", "--format"}, "--format needs a value"},
-        UsageCase{
-            {"export", "t.tin", "--format", "pdf"},
-            "--format must be txt, htm, html, md, csv or json, not \"pdf\""},
+        UsageCase{{"export", "t.tin", "--format", "pdf"},
+                  "--format must be txt, htm, html, md, csv, json or tin, not "
+                  "\"pdf\""},
         UsageCase{{"export", "t.tin", "--die", "1"},
                   "--die needs a whole number from 2 to 10000000, not \"1\""},
         UsageCase{
@@ -848,13 +796,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"export", "t.tin", "-o", "table.doc"},
                   "the name \"table.doc\" does not tell the format; give "
                   "--format (txt, htm, "
-                  "html, md, csv or json)"}));
+                  "html, md, csv, json or tin)"}));
 
 TEST_F(CliTest, HelpOfASubcommand) {
   const Outcome help = Dicewright({"roll", "--help"});
   EXPECT_EQ(help.status, kExitSuccess);
-  EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
-            "Usage: dicewright roll TABLE.TIN [-n COUNT] [--seed S] [--die N]");
+  EXPECT_EQ(
+      help.out.substr(0, help.out.find('\n')),
+      "Usage: dicewright roll TABLE.TIN... [-n COUNT] [--seed S] [--die N "
+      "| --dice DICE]");
   EXPECT_EQ(help.err, "");
 }
 
@@ -875,6 +825,39 @@ TEST_F(CliTest, OutputFileTakesItsFormatFromItsName) {
   EXPECT_EQ(Dicewright({"export", table, "-o", "-"}).out,
             scratch_.Read("w.txt"));
   EXPECT_EQ(Dicewright({"export", table}).out, scratch_.Read("w.txt"));
+}
+
+TEST_F(CliTest, TheJsonShowsInEveryTabletopVersion) {
+  const std::string fish =
+      Table("fish.tin", "Fish & <Chips>\nCod & chips {1}\n");
+  const Outcome exported = Dicewright({"export", fish, "-f", "json"});
+  EXPECT_EQ(exported.status, kExitSuccess);
+  EXPECT_NE(exported.out.find("\"name\": \"Fish & <Chips>\""),
+            std::string::npos);
+  EXPECT_NE(exported.out.find("{\"type\": \"text\", \"text\": \"Cod &amp; "
+                              "chips\", \"name\": \"Cod & chips\", "
+                              "\"description\": \"Cod &amp; chips\","),
+            std::string::npos)
+      << exported.out;
+
+  // An untitled table is named by its file, without the extension.
+  for (const auto& [file, name] :
+       {std::pair{"Tavern Names.tin", "Tavern Names"},
+        std::pair{"old.loot.TIN", "old.loot"}, std::pair{"plain", "plain"}}) {
+    const std::string path = Table(file, "  \nA {1}\n");
+    EXPECT_EQ(
+        Dicewright({"export", path, "-f", "json"})
+            .out.rfind(std::string("{\n  \"name\": \"") + name + "\",", 0),
+        0u)
+        << file;
+  }
+  // Standard input has no file name to give.
+  std::istringstream in("  \nA {1}\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunSubcommand({"export", "-", "-f", "json"}, out, err, false, in),
+            kExitSuccess);
+  EXPECT_EQ(out.str().rfind("{\n  \"name\": \"Untitled table\",", 0), 0u);
 }
 
 TEST_F(CliTest, AnOutputFileIsReplacedWholeOrNotAtAll) {

@@ -257,6 +257,32 @@ TEST_F(ConsoleTest, WritingOverHalfAWideCharacterBlanksItsOtherHalf) {
   EXPECT_EQ(Row(3, 1, 7), " " + kSword + " y  ");
 }
 
+// A left-to-right mark and a zero-width space take no cell and no column,
+// also at the end of a full row, where they start no new one; the file
+// channel writes them and does not count them.
+TEST_F(ConsoleTest, FormatCharactersTakeNoCellAndStayInTheFile) {
+  const std::string marks = "\xE2\x80\x8E\xE2\x80\x8B";
+  MoveCursor(2, 1);
+  Print("a" + marks + "b", Ending::None);
+  EXPECT_EQ(CursorColumn(), 3);
+  EXPECT_EQ(Row(2, 1, 3), "ab ");
+  MoveCursor(4, 1);
+  Print(std::string(80, 'x') + marks, Ending::None);
+  EXPECT_EQ(CursorRow(), 5);  // the pending wrap of a full row, no more
+  EXPECT_EQ(RowTrimmed(5), "");
+  EXPECT_EQ(RowTrimmed(6), "");
+
+  MemoryChannel file;
+  AttachOutputChannel(1, &file);
+  SetChannelEncoding(1, Encoding::kUtf8);
+  Print(1, marks + "Gem", Ending::None);
+  EXPECT_EQ(file.column, 4);
+  PrintTab(1, 8);
+  Print(1, "x");
+  EXPECT_EQ(file.text, marks + "Gem    x\r\n");
+  AttachOutputChannel(1, nullptr);
+}
+
 TEST_F(ConsoleTest, FileChannelCountsColumnsAndWritesItsEncoding) {
   MemoryChannel file;
   AttachOutputChannel(1, &file);

@@ -278,6 +278,32 @@ TEST_F(DescriptionStore, ByteOrderMarkStaysAtTheStart) {
                 Pad40("a") + "\r\nB.TIN b\r\n");
 }
 
+// A file that holds the mark and no line, or a Ctrl-Z right after it:
+// the new line goes after the mark, never before it.
+TEST_F(DescriptionStore, NewLineGoesAfterAByteOrderMark) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string line = "A.TIN " + Pad40("a") + "\r\n";
+  struct Case {
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {mark, mark + line},
+      {mark + "\x1a", mark + line + "\x1a"},
+      {mark + "\x1a"
+              "B.TIN b\n",
+       mark + "A.TIN " + Pad40("a") +
+           "\n\x1a"
+           "B.TIN b\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("descript.ion", c.before);
+    WriteDescription("T:\\", "A.TIN", "a", "N");
+    EXPECT_EQ(ReadFile("descript.ion"), c.after) << c.before.size();
+    EXPECT_EQ(ReadDescription("T:\\", "A.TIN"), Pad40("a"));
+  }
+}
+
 TEST_F(DescriptionStore, ExistingFileOfAnyCaseIsUsed) {
   WriteFile("DESCRIPT.ION", "A.TXT one\r\n");
   WriteDescription("T:\\", "B.TXT", "two", "N");
@@ -671,11 +697,16 @@ struct TableCase {
 TEST_F(DescriptionStore, TableFileAndItsInputFile) {
   const std::string title = Pad40("Treasure");
   const std::vector<TableCase> cases = {
-      {"a listed short name",
+      {"a listed short name, as the host spells it",
        {"out.txt"},
        "T:\\OUT.TXT",
        "OUT.TIN old\r\n",
-       "OUT.TIN " + title + "\r\nOUT.TXT " + title + "\r\n"},
+       "OUT.TIN " + title + "\r\nout.txt " + title + "\r\n"},
+      {"a short input file as the host spells it",
+       {"kanji.tin", "kanji.txt"},
+       "T:\\KANJI.TXT",
+       "KANJI.TIN old\r\n",
+       "kanji.tin " + title + "\r\nkanji.txt " + title + "\r\n"},
       {"a typed short name",
        {"out.txt"},
        "T:\\out.txt",

@@ -147,6 +147,43 @@ TEST_F(Disk, ReadingAtTheEndIsError62) {
   CloseChannel(3);
 }
 
+// Read at once, the rest of the data holds what ReadLine would still give,
+// up to the Ctrl-Z; a read that fails in the second chunk names the line
+// it was in.
+TEST_F(Disk, TheRestReadAtOnce) {
+  WriteHost("rest.txt",
+            "one\r\ntwo\r\nthree\x1a"
+            "hidden");
+  OpenForInput("rest.txt", 1);
+  EXPECT_EQ(ReadLine(1), "one");
+  EXPECT_EQ(ReadText(1, std::string::npos), "two\r\nthree");
+  EXPECT_TRUE(AtEnd(1));
+  CloseChannel(1);
+
+  // A bound reads no further than it, whatever the chunk holds.
+  OpenForInput("rest.txt", 1);
+  EXPECT_EQ(ReadText(1, 7), "one\r\ntw");
+  EXPECT_EQ(ReadLine(1), "o");
+  CloseChannel(1);
+
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "line of ten\n";  // 12 bytes each
+  WriteHost("big.txt", text);
+  OpenForInput("big.txt", 1);
+  hostfs::InjectFault(hostfs::Operation::Read, 2, EIO);
+  try {
+    ReadText(1, std::string::npos);
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), 57);
+    ASSERT_TRUE(error.file());
+    // 16384 bytes hold 1365 whole lines and the start of the next.
+    EXPECT_EQ(error.file()->line, 1366);
+  }
+  hostfs::ClearFaults();
+  CloseChannel(1);
+}
+
 TEST_F(Disk, ALineLongerThanTheStringLimit) {
   WriteHost("long.txt",
             std::string(32767, 'a') + "\r\n" + std::string(32768, 'b'));

@@ -116,6 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                       0},
                      "file C:\\T\\A~1.TIN (/t/\xC3\x89p\xC3\xA9"
                      "e?2J\x9B.tin)"},
+        // What is wrong in the line, on a line of its own; a share's text
+        // in it is the table's, shown as safely as a host name.
+        FileLineCase{"TheLinesFault",
+                     {"C:\\T\\W.TIN", "/t/w.tin", 3, "",
+                      "the share \"{\x1b[2J}\" cannot be read as a number"},
+                     "line 3 of C:\\T\\W.TIN (/t/w.tin)\r\n"
+                     "the share \"{?[2J}\" cannot be read as a number"},
         FileLineCase{"BidirectionalControlsInAHostName",
                      {"C:\\T\\A~1.TIN", "/t/a\u202Enit.exe\u2066.tin", 0},
                      "file C:\\T\\A~1.TIN (/t/a?nit.exe?.tin)"}),

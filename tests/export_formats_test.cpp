@@ -128,16 +128,57 @@ TEST(FoundryJsonTest, RollTableDocument) {
       "  \"replacement\": true,\n"
       "  \"displayRoll\": true,\n"
       "  \"results\": [\n"
-      "    {\"type\": \"text\", \"text\": \"Copper coins\", \"range\": [1, "
-      "70], "
-      "\"weight\": 70, \"drawn\": false},\n"
-      "    {\"type\": \"text\", \"text\": \"Silver coins\", \"range\": [71, "
-      "95], "
-      "\"weight\": 25, \"drawn\": false},\n"
-      "    {\"type\": \"text\", \"text\": \"A gem\", \"range\": [96, 100], "
-      "\"weight\": 5, \"drawn\": false}\n"
+      "    {\"type\": \"text\", \"text\": \"Copper coins\", \"name\": "
+      "\"Copper coins\", \"description\": \"Copper coins\", \"range\": [1, "
+      "70], \"weight\": 70, \"drawn\": false},\n"
+      "    {\"type\": \"text\", \"text\": \"Silver coins\", \"name\": "
+      "\"Silver coins\", \"description\": \"Silver coins\", \"range\": [71, "
+      "95], \"weight\": 25, \"drawn\": false},\n"
+      "    {\"type\": \"text\", \"text\": \"A gem\", \"name\": \"A gem\", "
+      "\"description\": \"A gem\", \"range\": [96, 100], \"weight\": 5, "
+      "\"drawn\": false}\n"
       "  ]\n"
       "}\n");
+}
+
+// "text" and "description" are read as HTML, "name" as plain text; the JSON
+// escapes of each stay those of a string.
+TEST(FoundryJsonTest, TheHtmlFieldsEscapeWhatWouldBeMarkup) {
+  struct FieldCase {
+    std::string result;
+    std::string html;
+    std::string name;
+  };
+  const FieldCase cases[] = {
+      {"Cod & chips", "Cod &amp; chips", "Cod & chips"},
+      {"<b>Eel</b> pie", "&lt;b&gt;Eel&lt;/b&gt; pie", "<b>Eel</b> pie"},
+      {"&amp; is kept", "&amp;amp; is kept", "&amp; is kept"},
+      {"\"Tea\" \\ \x1b", "\\\"Tea\\\" \\\\ \\u001b",
+       "\\\"Tea\\\" \\\\ \\u001b"},
+  };
+  for (const FieldCase& c : cases) {
+    const std::string json =
+        FoundryJson({"Fish & <Chips>", 10, {{{1, 10}, c.result, 1}}});
+    EXPECT_NE(json.find("\"text\": \"" + c.html + "\", \"name\": \"" + c.name +
+                        "\", \"description\": \"" + c.html + "\","),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"name\": \"Fish & <Chips>\",\n"), std::string::npos);
+  }
+}
+
+TEST(FoundryJsonTest, ABlankTitleGivesWayToTheUntitledName) {
+  for (const char* title : {"", "   ", "\t"}) {
+    ExportTable table = kTreasure;
+    table.title = title;
+    table.untitled_name = "Tavern Names";
+    EXPECT_EQ(FoundryJson(table).rfind("{\n  \"name\": \"Tavern Names\",\n", 0),
+              0u)
+        << "\"" << title << "\"";
+  }
+  ExportTable titled = kTreasure;
+  titled.untitled_name = "treasure";
+  EXPECT_EQ(FoundryJson(titled), FoundryJson(kTreasure));
 }
 
 class HtmlEscapedTest : public ::testing::TestWithParam<TextCase> {};

@@ -1,19 +1,25 @@
-// Disk faults walked over every operation of a table write with its two
-// description updates, and of a description rewrite: whichever read, write,
-// rename or close fails, each file holds either its old contents or its new
-// ones in full, no temporary file is left, and the failure is the run-time
-// error of its errno (or, where the program takes it into its own hands, the
-// write goes through as if nothing had failed).
+// Disk faults walked over every system call of a replacement, of a table
+// write with its two description updates, of a description rewrite and of
+// the command line's -o: whichever call fails, and however (an errno, a
+// short write, a write that takes nothing, EINTR, a second fault in the
+// clean-up), each file holds either its old contents or its new ones in
+// full, a temporary file is either gone or reported, and the failure is the
+// run-time error of its errno (or, where the program takes it into its own
+// hands, the write goes through as if nothing had failed).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/cli.h"
 #include "app/model.h"
 #include "app/writers.h"
 #include "files/descriptions.h"
@@ -31,24 +37,74 @@ namespace {
 
 using hostfs::Operation;
 
-struct Injection {
+// One fault of an injection: the call's operation and how it fails.
+struct Fault {
   Operation operation;
-  int error;
+  int error;  // an errno, hostfs::kShortWrite or hostfs::kWriteNothing
+};
+
+struct Injection {
+  Fault fault;
   int number;  // the run-time error it is reported as
+  // Taken in hand: the write goes through as if nothing had failed.
+  bool survived = false;
+  // A second fault, in the clean-up after the first: the removal of the
+  // temporary file fails too, which is then reported.
+  bool removal_fails = false;
 };
 
 const char* NameOf(Operation operation) {
-  const char* names[] = {"read", "write", "rename", "close", "remove"};
+  const char* names[] = {"read",   "write", "rename",         "close",
+                         "remove", "open",  "open directory", "sync",
+                         "chown",  "chmod", "stat",           "lock"};
   return names[static_cast<int>(operation)];
+}
+
+std::string KindOf(int error) {
+  if (error == hostfs::kShortWrite) return "a short write";
+  if (error == hostfs::kWriteNothing) return "a write of nothing";
+  return "errno " + std::to_string(error);
 }
 
 // Each operation with the failures a disk gives it.
 const std::vector<Injection> kInjections = {
-    {Operation::Read, EIO, 57},     {Operation::Write, ENOSPC, 61},
-    {Operation::Write, EIO, 57},    {Operation::Rename, EACCES, 75},
-    {Operation::Rename, EROFS, 70}, {Operation::Close, EIO, 57},
-    {Operation::Close, ENOSPC, 61}, {Operation::Remove, EIO, 57},
+    {{Operation::Read, EIO}, 57},
+    {{Operation::Read, EINTR}, 0, true},
+    {{Operation::Write, ENOSPC}, 61},
+    {{Operation::Write, EIO}, 57},
+    {{Operation::Write, EINTR}, 0, true},
+    {{Operation::Write, hostfs::kShortWrite}, 0, true},
+    {{Operation::Write, hostfs::kWriteNothing}, 57},
+    {{Operation::Write, ENOSPC}, 61, false, true},
+    {{Operation::Rename, EACCES}, 75},
+    {{Operation::Rename, EROFS}, 70},
+    {{Operation::Rename, EINTR}, 0, true},
+    {{Operation::Rename, EACCES}, 75, false, true},
+    {{Operation::Close, EIO}, 57},
+    {{Operation::Close, ENOSPC}, 61},
+    {{Operation::Close, EINTR}, 0, true},
+    {{Operation::Remove, EIO}, 57},
+    {{Operation::Open, EACCES}, 75},
+    {{Operation::Open, EMFILE}, 67},
+    {{Operation::Open, EINTR}, 0, true},
+    {{Operation::OpenDirectory, EIO}, 57},
+    {{Operation::OpenDirectory, EMFILE}, 67},
+    {{Operation::Sync, EIO}, 57},
+    {{Operation::Sync, ENOSPC}, 61, false, true},
+    {{Operation::Sync, EINTR}, 0, true},
+    {{Operation::Chown, EIO}, 57},
+    {{Operation::Chmod, EIO}, 57},
+    {{Operation::Stat, EIO}, 57},
+    {{Operation::Lock, EIO}, 57},
+    {{Operation::Lock, EINTR}, 0, true},
 };
+
+void PrintTo(const Injection& injection, std::ostream* out) {
+  *out << NameOf(injection.fault.operation) << " fails with "
+       << KindOf(injection.fault.error)
+       << (injection.removal_fails ? ", and so does the clean-up's removal"
+                                   : "");
+}
 
 std::string Pad40(const std::string& text) {
   std::string padded = text.substr(0, 40);
@@ -85,11 +141,110 @@ bool Contains(const std::vector<std::string>& states, const std::string& text) {
   return false;
 }
 
-// What one run did: the error it ended with (0: none) and the calls of each
-// operation it made.
+// What one run did: the error it ended with (0: none), the temporary file
+// it reported as left behind, and the calls of each operation it made.
 struct Outcome {
   int error = 0;
+  std::string left_behind;
   std::vector<int> counts;
+};
+
+std::vector<int> Counts() {
+  std::vector<int> counts;
+  for (int op = 0; op < hostfs::kOperations; ++op)
+    counts.push_back(hostfs::OperationCount(static_cast<Operation>(op)));
+  return counts;
+}
+
+void Arm(const Injection& injection, int nth) {
+  hostfs::InjectFault(injection.fault.operation, nth, injection.fault.error);
+  if (injection.removal_fails) hostfs::InjectFault(Operation::Remove, 1, EIO);
+}
+
+// Walks every injection over every call that a clean run makes. `run` runs
+// the step with the faults armed; `check` looks at the files after a run
+// that ended with `error` (0: none), once a temporary file reported as left
+// behind has been seen and removed.
+class Walker {
+ public:
+  explicit Walker(std::string directory) : directory_(std::move(directory)) {}
+
+  template <class Lay, class Run, class Check>
+  void Walk(Lay lay, Run run, Check check) {
+    lay();
+    hostfs::ClearFaults();
+    const Outcome clean = run();
+    ASSERT_EQ(clean.error, 0);
+    check(0);
+    for (int op = 0; op < hostfs::kOperations; ++op)
+      calls_[static_cast<std::size_t>(op)] += clean.counts[op];
+    for (const Injection& injection : kInjections) {
+      const int op = static_cast<int>(injection.fault.operation);
+      const int calls = clean.counts[op];
+      for (int nth = 1; nth <= calls; ++nth) {
+        SCOPED_TRACE(::testing::Message()
+                     << ::testing::PrintToString(injection) << ": call " << nth
+                     << " of " << calls);
+        const int failures_before = FailureCount();
+        lay();
+        hostfs::ClearFaults();
+        Arm(injection, nth);
+        const Outcome faulted = run();
+        // The walk reached the call it meant to.
+        ASSERT_GE(faulted.counts[op], nth);
+        if (injection.survived) {
+          EXPECT_EQ(faulted.error, 0);
+        }
+        if (faulted.error != 0 && numbers_) {
+          EXPECT_EQ(faulted.error, injection.number);
+        }
+        const int removals =
+            faulted.counts[static_cast<int>(Operation::Remove)];
+        if (injection.removal_fails && removals > 0) {
+          EXPECT_FALSE(faulted.left_behind.empty());
+        }
+        if (!faulted.left_behind.empty()) {
+          EXPECT_EQ(faulted.left_behind.rfind(directory_ + "/.dicewright-", 0),
+                    0u)
+              << faulted.left_behind;
+          EXPECT_TRUE(std::filesystem::remove(faulted.left_behind))
+              << faulted.left_behind;
+        }
+        check(faulted.error);
+        ++injected_;
+        if (FailureCount() == failures_before) ++survived_;
+      }
+    }
+  }
+
+  // The walk's figures, printed with the results.
+  void PrintFigures(const char* what) const {
+    std::printf("[ figures  ] %s: calls walked:", what);
+    for (int op = 0; op < hostfs::kOperations; ++op)
+      std::printf(" %d %s,", calls_[static_cast<std::size_t>(op)],
+                  NameOf(static_cast<Operation>(op)));
+    std::printf(" %d faults injected, %d survived\n", injected_, survived_);
+  }
+
+  int calls(Operation operation) const {
+    return calls_[static_cast<std::size_t>(operation)];
+  }
+  // For a run that fails with -1 for whatever failed.
+  void IgnoreNumbers() { numbers_ = false; }
+
+ private:
+  static int FailureCount() {
+    return ::testing::UnitTest::GetInstance()
+        ->current_test_info()
+        ->result()
+        ->total_part_count();
+  }
+
+  std::string directory_;
+  bool numbers_ = true;
+  std::array<int, hostfs::kOperations> calls_{};
+  int injected_ = 0;
+  int survived_ = 0;
 };
 
 class FaultWalk : public ScreenTest {
@@ -121,7 +276,7 @@ class FaultWalk : public ScreenTest {
     return names;
   }
 
-  // Runs the step on a fresh script device with the fault armed, ending as
+  // Runs the step on a fresh script device with the faults armed, ending as
   // main does: a run-time error is reported and the open channels abandoned.
   template <class Step>
   Outcome Run(const std::vector<std::string>& keys, Step step) {
@@ -133,71 +288,25 @@ class FaultWalk : public ScreenTest {
       step();
     } catch (const RunTimeError& error) {
       outcome.error = error.number();
+      if (error.file()) outcome.left_behind = error.file()->left_behind;
     }
     CloseAllChannels();
     SetDevice(&device);
-    for (int op = 0; op < 5; ++op)
-      outcome.counts.push_back(
-          hostfs::OperationCount(static_cast<Operation>(op)));
+    outcome.counts = Counts();
     hostfs::ClearFaults();
     return outcome;
   }
 
-  // Walks every injection over every call that a clean run makes. `check`
-  // looks at the files after a run that ended with `error` (0: none).
   template <class Lay, class Step, class Check>
   void WalkFaults(const std::vector<std::string>& keys, Lay lay, Step step,
                   Check check) {
-    lay();
-    hostfs::ClearFaults();
-    const Outcome clean = Run(keys, step);
-    ASSERT_EQ(clean.error, 0);
-    check(0);
-    for (int op = 0; op < 5; ++op) calls_[op] += clean.counts[op];
-    for (const Injection& injection : kInjections) {
-      const int calls = clean.counts[static_cast<int>(injection.operation)];
-      for (int nth = 1; nth <= calls; ++nth) {
-        SCOPED_TRACE(::testing::Message()
-                     << NameOf(injection.operation) << " " << nth << " of "
-                     << calls << " fails with errno " << injection.error);
-        const int failures_before = FailureCount();
-        lay();
-        hostfs::ClearFaults();
-        hostfs::InjectFault(injection.operation, nth, injection.error);
-        const Outcome faulted = Run(keys, step);
-        // The walk reached the call it meant to.
-        ASSERT_GE(faulted.counts[static_cast<int>(injection.operation)], nth);
-        if (faulted.error != 0) {
-          EXPECT_EQ(faulted.error, injection.number);
-        }
-        check(faulted.error);
-        ++injected_;
-        if (FailureCount() == failures_before) ++survived_;
-      }
-    }
-  }
-
-  static int FailureCount() {
-    return ::testing::UnitTest::GetInstance()
-        ->current_test_info()
-        ->result()
-        ->total_part_count();
-  }
-
-  // The walk's figures, printed with the results.
-  void PrintFigures(const char* what) const {
-    std::printf(
-        "[ figures  ] %s: calls walked: %d reads, %d writes, %d renames, %d "
-        "closes; "
-        "%d faults injected, %d survived\n",
-        what, calls_[0], calls_[1], calls_[2], calls_[3], injected_, survived_);
+    walker_.Walk(
+        lay, [&] { return Run(keys, step); }, check);
   }
 
   ScratchDirectory scratch_;
   std::string directory_;
-  int calls_[5] = {};
-  int injected_ = 0;
-  int survived_ = 0;
+  Walker walker_{scratch_.path()};
 };
 
 struct WriterCase {
@@ -231,10 +340,23 @@ TEST_P(TableWriteFaults, EveryFileIsOldOrCompleteAndNoTemporaryIsLeft) {
   const std::string old_descriptions = OldDescriptions(name);
   const std::string title = "Hoard of the dragon";
   const std::string stem = name.substr(0, name.size() - 3);
-  const std::string after_table = Replaced(
-      old_descriptions, name + " old table", name + " " + Pad40(title));
-  const std::string after_both = Replaced(after_table, stem + "TIN old input",
-                                          stem + "TIN " + Pad40(title));
+  const std::string host_name = c.host_name;
+  const std::string host_stem = host_name.substr(0, host_name.size() - 3);
+  // The new lines name the files as the host spells them; a directory that
+  // cannot be read for a name's spelling leaves the name as the writer gave
+  // it, which finds the same file.
+  std::vector<std::string> complete;
+  for (const std::string& table_name : {host_name, name})
+    for (const std::string& input_name : {host_stem + "tin", stem + "TIN"})
+      complete.push_back(
+          Replaced(Replaced(old_descriptions, name + " old table",
+                            table_name + " " + Pad40(title)),
+                   stem + "TIN old input", input_name + " " + Pad40(title)));
+  std::vector<std::string> acceptable = complete;
+  acceptable.push_back(old_descriptions);
+  for (const std::string& table_name : {host_name, name})
+    acceptable.push_back(Replaced(old_descriptions, name + " old table",
+                                  table_name + " " + Pad40(title)));
 
   auto lay = [&] {
     Lay({{c.host_name, old_table},
@@ -254,15 +376,14 @@ TEST_P(TableWriteFaults, EveryFileIsOldOrCompleteAndNoTemporaryIsLeft) {
     EXPECT_NE(new_table, old_table);
     EXPECT_TRUE(table == old_table || table == new_table)
         << "table of " << table.size() << " bytes";
-    EXPECT_TRUE(
-        Contains({old_descriptions, after_table, after_both}, descriptions));
+    EXPECT_TRUE(Contains(acceptable, descriptions));
     // The descriptions are recorded only for a table that was written whole,
     // and the table-input file's after the table file's.
     if (descriptions != old_descriptions) {
       EXPECT_EQ(table, new_table);
     }
     if (error == 0) {
-      EXPECT_EQ(descriptions, after_both);
+      EXPECT_TRUE(Contains(complete, descriptions)) << descriptions;
     }
     EXPECT_EQ(scratch_.Read("out.tin"), old_input);
     std::vector<std::string> expected = {c.host_name, "descript.ion",
@@ -272,8 +393,13 @@ TEST_P(TableWriteFaults, EveryFileIsOldOrCompleteAndNoTemporaryIsLeft) {
   };
   WalkFaults(
       keys, lay, [&] { c.writer(); }, check);
-  PrintFigures(c.name);
-  EXPECT_GT(injected_, 10);
+  walker_.PrintFigures(c.name);
+  // Every kind of call that the write makes was walked.
+  for (const Operation operation :
+       {Operation::Read, Operation::Write, Operation::Rename, Operation::Close,
+        Operation::Open, Operation::OpenDirectory, Operation::Sync,
+        Operation::Chown, Operation::Chmod, Operation::Stat, Operation::Lock})
+    EXPECT_GT(walker_.calls(operation), 0) << NameOf(operation);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -315,8 +441,118 @@ TEST_F(FaultWalk, DescriptionRewriteLeavesTheOldFileOrTheNewOne) {
     };
     WalkFaults({}, lay, step, check);
   }
-  PrintFigures("description rewrite");
-  EXPECT_GT(injected_, 10);
+  walker_.PrintFigures("description rewrite");
+  EXPECT_GT(walker_.calls(Operation::Lock), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The replacement itself, over an old file that it replaces in three
+// writes: its every call fails in turn, in every way.
+TEST_F(FaultWalk, ReplacementIsOldOrNewAndReportsWhatItLeaves) {
+  const std::string old_text = "old contents\r\n";
+  const std::vector<std::string> parts = {std::string(5000, 'a'), "middle\r\n",
+                                          std::string(7000, 'z')};
+  std::string new_text;
+  for (const std::string& part : parts) new_text += part;
+  const std::string target_path = scratch_ / "table.txt";
+  ASSERT_EQ(::chmod(scratch_.Write("table.txt", old_text).c_str(), 0640), 0);
+  auto lay = [&] {
+    Lay({{"table.txt", old_text}});
+    ASSERT_EQ(::chmod(target_path.c_str(), 0640), 0);
+  };
+  bool replaced = false;
+  auto run = [&] {
+    Outcome outcome;
+    hostfs::Replacement replacement;
+    const hostfs::Target target = hostfs::HostTarget(target_path);
+    outcome.error = target.error;
+    if (outcome.error == 0) outcome.error = replacement.Begin(target);
+    for (const std::string& part : parts)
+      if (outcome.error == 0) outcome.error = replacement.Write(part);
+    if (outcome.error == 0) outcome.error = replacement.Commit();
+    replaced = replacement.replaced();
+    // Its end of scope cleans up whatever a failure left.
+    replacement.Abandon();
+    outcome.left_behind = replacement.left_behind();
+    outcome.counts = Counts();
+    hostfs::ClearFaults();
+    return outcome;
+  };
+  auto check = [&](int error) {
+    const std::string now = scratch_.Read("table.txt");
+    EXPECT_TRUE(now == old_text || now == new_text) << now.size() << " bytes";
+    // Only a failure after the rename leaves the new file, and says so.
+    EXPECT_EQ(now == new_text, error == 0 || replaced);
+    struct stat info;
+    ASSERT_EQ(::stat(target_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"table.txt"});
+  };
+  walker_.Walk(lay, run, check);
+  walker_.PrintFigures("replacement");
+  for (const Operation operation :
+       {Operation::Write, Operation::Rename, Operation::Close, Operation::Open,
+        Operation::OpenDirectory, Operation::Sync, Operation::Chown,
+        Operation::Chmod, Operation::Stat})
+    EXPECT_GT(walker_.calls(operation), 0) << NameOf(operation);
+}
+
+// The command line's -o: the exit status and message say what happened.
+TEST_F(FaultWalk, CommandLineOutputIsOldOrNew) {
+  const std::string table = "Treasure\r\nCopper coins {70}\r\nA gem {30}\r\n";
+  const std::string old_text = "old export\r\n";
+  std::string message;
+  auto lay = [&] { Lay({{"hoard.tin", table}, {"out.md", old_text}}); };
+  auto run = [&] {
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome outcome;
+    const int status = RunSubcommand(
+        {"export", scratch_ / "hoard.tin", "-o", scratch_ / "out.md"}, out,
+        err);
+    outcome.counts = Counts();
+    hostfs::ClearFaults();
+    message = err.str();
+    EXPECT_EQ(status == 0, message.empty()) << message;
+    // The command line has no run-time error of its own: any failure of the
+    // write stands for the injected one.
+    outcome.error = status == 0 ? 0 : -1;
+    const std::string marker = "the temporary file ";
+    if (const std::size_t at = message.find(marker); at != std::string::npos)
+      outcome.left_behind = message.substr(
+          at + marker.size(),
+          message.find(" could not be removed") - at - marker.size());
+    return outcome;
+  };
+  std::string new_text;
+  auto check = [&](int error) {
+    const std::string now = scratch_.Read("out.md");
+    if (error == 0 && new_text.empty()) new_text = now;
+    EXPECT_NE(new_text, old_text);
+    EXPECT_TRUE(now == old_text || now == new_text) << now.size() << " bytes";
+    // A failure of the output, not of the table's reading, says whether the
+    // old file stands: only the directory's sync fails after the rename.
+    const bool written =
+        message.find("; the file is written, but a crash") != std::string::npos;
+    if (written) {
+      EXPECT_EQ(now, new_text);
+    } else if (error != 0 && message.find("out.md: ") != std::string::npos) {
+      EXPECT_EQ(now, old_text) << message;
+      EXPECT_TRUE(message.find("; the file keeps its old contents") !=
+                      std::string::npos ||
+                  message.find("; nothing was written") != std::string::npos)
+          << message;
+    }
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"hoard.tin", "out.md"}));
+  };
+  // The command line reports a message, not a number: what the files hold
+  // and what the message says are checked.
+  walker_.IgnoreNumbers();
+  walker_.Walk(lay, run, check);
+  walker_.PrintFigures("command line -o");
 }
 
 }  // namespace

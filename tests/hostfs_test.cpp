@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -404,6 +406,25 @@ TEST_F(HostTree, DriveRootsFromTheEnvironment) {
   EXPECT_EQ(hostfs::FindMatches("M:\\*.*", false).error, 71);
 }
 
+// A working directory removed after it was named keeps its drive and its
+// DOS name, alias and all; files in it are not found, and a directory
+// that is there again becomes the working directory as ever.
+TEST_F(HostTree, RemovedWorkingDirectoryKeepsItsName) {
+  Dir("Long Name/sub");
+  fs::current_path(Host("Long Name/sub"));
+  EXPECT_EQ(hostfs::CurrentDirectory(0).path, "T:\\LONGNA~1\\SUB");
+  fs::remove_all(Host("Long Name"));
+  EXPECT_EQ(hostfs::CurrentDrive(), 'T');
+  const hostfs::DosDirectory gone = hostfs::CurrentDirectory(0);
+  EXPECT_EQ(gone.error, 0);
+  EXPECT_EQ(gone.path, "T:\\LONGNA~1\\SUB");
+  EXPECT_EQ(hostfs::FindFile("X.TIN").error, 76);
+  EXPECT_EQ(hostfs::FindMatches("*.*", false).error, 76);
+  EXPECT_EQ(hostfs::FindFile("T:\\X.TIN").error, 53);
+  fs::current_path(root);
+  EXPECT_EQ(hostfs::CurrentDirectory(0).path, "T:\\");
+}
+
 TEST_F(HostTree, HostPathsSeenAsDosPaths) {
   Dir("Long Name/sub");
   const std::string expected = "T:\\LONGNA~1\\SUB";
@@ -533,11 +554,11 @@ TEST_F(HostTree, TargetsThatRefuseLinks) {
   EXPECT_EQ(target.host_path, Host("plain.txt"));
   EXPECT_TRUE(target.exists);
   hostfs::Replacement replacement;
-  ASSERT_EQ(hostfs::BeginReplacement(target, replacement), 0);
+  ASSERT_EQ(replacement.Begin(target), 0);
   fs::remove(Host("plain.txt"));
   fs::create_symlink(Host("real/inner.tin"), Host("plain.txt"));
-  ASSERT_EQ(hostfs::WriteAll(replacement, "new"), 0);
-  ASSERT_EQ(hostfs::CommitReplacement(replacement), 0);
+  ASSERT_EQ(replacement.Write("new"), 0);
+  ASSERT_EQ(replacement.Commit(), 0);
   EXPECT_EQ(Slurp(Host("real/inner.tin")), "inner");
   EXPECT_EQ(fs::symlink_status(Host("plain.txt")).type(),
             fs::file_type::regular);
@@ -552,12 +573,12 @@ TEST_F(HostTree, ReplacementKeepsOldFileUntilCommitAndItsPermissions) {
   const hostfs::Target target = hostfs::FindTarget("T:\\TABLE.TXT");
   ASSERT_EQ(target.error, 0);
   hostfs::Replacement replacement;
-  ASSERT_EQ(hostfs::BeginReplacement(target, replacement), 0);
-  ASSERT_EQ(hostfs::WriteAll(replacement, "new\r\n"), 0);
+  ASSERT_EQ(replacement.Begin(target), 0);
+  ASSERT_EQ(replacement.Write("new\r\n"), 0);
   EXPECT_EQ(Slurp(Host("table.txt")), "old");
   EXPECT_EQ(Names("T:\\*.*"),
             std::vector<std::string>{"TABLE.TXT"});  // the temporary is hidden
-  ASSERT_EQ(hostfs::CommitReplacement(replacement), 0);
+  ASSERT_EQ(replacement.Commit(), 0);
   EXPECT_EQ(Slurp(Host("table.txt")), "new\r\n");
   EXPECT_EQ(
       fs::status(Host("table.txt")).permissions() & fs::perms::all,
@@ -578,9 +599,9 @@ TEST_F(HostTree, ReplacementKeepsOwnerAndGroup) {
   const hostfs::Target target = hostfs::FindTarget("T:\\TABLE.TXT");
   ASSERT_EQ(target.error, 0);
   hostfs::Replacement replacement;
-  ASSERT_EQ(hostfs::BeginReplacement(target, replacement), 0);
-  ASSERT_EQ(hostfs::WriteAll(replacement, "new\r\n"), 0);
-  ASSERT_EQ(hostfs::CommitReplacement(replacement), 0);
+  ASSERT_EQ(replacement.Begin(target), 0);
+  ASSERT_EQ(replacement.Write("new\r\n"), 0);
+  ASSERT_EQ(replacement.Commit(), 0);
   EXPECT_EQ(Slurp(path), "new\r\n");
   struct stat info;
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -602,15 +623,13 @@ TEST_F(HostTree, InjectedFaultsLeaveTheOldFileAndNoTemporary) {
   for (const auto& c : cases) {
     File("table.txt", "old");
     hostfs::Replacement replacement;
-    ASSERT_EQ(hostfs::BeginReplacement(hostfs::FindTarget("T:\\TABLE.TXT"),
-                                       replacement),
-              0);
+    ASSERT_EQ(replacement.Begin(hostfs::FindTarget("T:\\TABLE.TXT")), 0);
     hostfs::InjectFault(c.operation, 1, c.error);
-    int result = hostfs::WriteAll(replacement, "new");
+    int result = replacement.Write("new");
     if (result == 0)
-      result = hostfs::CommitReplacement(replacement);
+      result = replacement.Commit();
     else
-      hostfs::AbandonReplacement(replacement);
+      replacement.Abandon();
     EXPECT_EQ(result, c.number);
     EXPECT_EQ(Slurp(Host("table.txt")), "old");
     EXPECT_EQ(
@@ -627,18 +646,12 @@ TEST_F(HostTree, InjectedFaultsLeaveTheOldFileAndNoTemporary) {
 TEST_F(HostTree, PendingTemporariesAreRemovedForAnEndingProcess) {
   File("old.txt", "old");
   hostfs::Replacement committed, pending_old, pending_new;
-  ASSERT_EQ(
-      hostfs::BeginReplacement(hostfs::FindTarget("T:\\DONE.TXT"), committed),
-      0);
-  ASSERT_EQ(hostfs::WriteAll(committed, "done"), 0);
-  ASSERT_EQ(hostfs::CommitReplacement(committed), 0);
-  ASSERT_EQ(
-      hostfs::BeginReplacement(hostfs::FindTarget("T:\\OLD.TXT"), pending_old),
-      0);
-  ASSERT_EQ(
-      hostfs::BeginReplacement(hostfs::FindTarget("T:\\NEW.TXT"), pending_new),
-      0);
-  ASSERT_EQ(hostfs::WriteAll(pending_old, "half"), 0);
+  ASSERT_EQ(committed.Begin(hostfs::FindTarget("T:\\DONE.TXT")), 0);
+  ASSERT_EQ(committed.Write("done"), 0);
+  ASSERT_EQ(committed.Commit(), 0);
+  ASSERT_EQ(pending_old.Begin(hostfs::FindTarget("T:\\OLD.TXT")), 0);
+  ASSERT_EQ(pending_new.Begin(hostfs::FindTarget("T:\\NEW.TXT")), 0);
+  ASSERT_EQ(pending_old.Write("half"), 0);
   EXPECT_EQ(
       std::distance(fs::directory_iterator(root), fs::directory_iterator()), 4);
 
@@ -650,8 +663,8 @@ TEST_F(HostTree, PendingTemporariesAreRemovedForAnEndingProcess) {
   EXPECT_EQ(left, (std::vector<std::string>{"done.txt", "old.txt"}));
   EXPECT_EQ(Slurp(Host("old.txt")), "old");
   EXPECT_EQ(Slurp(Host("done.txt")), "done");
-  hostfs::AbandonReplacement(pending_old);
-  hostfs::AbandonReplacement(pending_new);
+  pending_old.Abandon();
+  pending_new.Abandon();
 }
 
 TEST_F(HostTree, FaultOnTheNthCallOnly) {
@@ -681,14 +694,12 @@ TEST_F(HostTree, PermissionFailures) {
       {"a file in a directory that may not be written", hostfs::Operation::Open,
        [](const std::string&) {
          hostfs::Replacement replacement;
-         return hostfs::BeginReplacement(hostfs::FindTarget("T:\\RO\\NEW.TXT"),
-                                         replacement);
+         return replacement.Begin(hostfs::FindTarget("T:\\RO\\NEW.TXT"));
        }},
       {"a file that may not be written", hostfs::Operation::Open,
        [](const std::string&) {
          hostfs::Replacement replacement;
-         return hostfs::BeginReplacement(
-             hostfs::FindTarget("T:\\RO\\TABLE.TXT"), replacement);
+         return replacement.Begin(hostfs::FindTarget("T:\\RO\\TABLE.TXT"));
        }},
       {"a file that may not be read", hostfs::Operation::Open,
        [](const std::string& tree) {
@@ -727,6 +738,90 @@ TEST_F(HostTree, FreeSpaceFromTheFileSystem) {
   EXPECT_EQ(space.error, 0);
   EXPECT_GT(space.bytes, 0u);
   EXPECT_EQ(hostfs::FreeSpaceOf(Host("gone")).error, 76);
+}
+
+}  // namespace
+
+namespace {
+
+// Another process holds a directory's lock until told to let go, through
+// two pipes: it says when it holds it, and lets go when its pipe is closed.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& directory) {
+    int held[2];
+    int release[2];
+    if (::pipe(held) != 0 || ::pipe(release) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(held[0]);
+      ::close(release[1]);
+      hostfs::DirectoryLock lock;
+      const int taken = lock.Take(directory, {}, [] {});
+      const char answer = taken == 0 ? 'y' : 'n';
+      if (::write(held[1], &answer, 1) != 1) ::_exit(2);
+      char ignored;
+      while (::read(release[0], &ignored, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(held[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char answer = 'n';
+    holding_ = ::read(held[0], &answer, 1) == 1 && answer == 'y';
+    ::close(held[0]);
+  }
+  ~LockHolder() {
+    LetGo();
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  bool holding() const { return holding_; }
+  void LetGo() {
+    if (release_ >= 0) ::close(release_);
+    release_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool holding_ = false;
+};
+
+TEST_F(HostTree, DirectoryLockWaitsForAnotherProcessAndSaysSo) {
+  LockHolder holder(root);
+  ASSERT_TRUE(holder.holding());
+  // The holder lets go only once the waiting has been reported, so the
+  // lock is taken after the report and not before.
+  int reports = 0;
+  hostfs::DirectoryLock lock;
+  EXPECT_EQ(lock.Take(root, {50, 60000},
+                      [&] {
+                        ++reports;
+                        holder.LetGo();
+                      }),
+            0);
+  EXPECT_EQ(reports, 1);
+  // Held now: a third taker waits in turn.
+  bool waited = false;
+  hostfs::DirectoryLock other;
+  EXPECT_EQ(other.Take(root, {0, 100}, [&] { waited = true; }), kDeviceTimeout);
+  EXPECT_TRUE(waited);
+  lock.Release();
+  EXPECT_EQ(other.Take(root, {0, 100}, [] {}), 0);
+}
+
+TEST_F(HostTree, DirectoryLockGivesUpOnAHolderThatKeepsIt) {
+  LockHolder holder(root);
+  ASSERT_TRUE(holder.holding());
+  int reports = 0;
+  hostfs::DirectoryLock lock;
+  EXPECT_EQ(lock.Take(root, {20, 200}, [&] { ++reports; }), kDeviceTimeout);
+  EXPECT_EQ(reports, 1);
+  holder.LetGo();
 }
 
 }  // namespace

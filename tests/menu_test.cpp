@@ -16,6 +16,7 @@
 #include "app/model.h"
 #include "files/select.h"
 #include "platform/hostfs.h"
+#include "table/parser.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/table_fixture.h"
@@ -436,6 +437,34 @@ TEST_F(MenuTest, LoadFailedPartWayThenTheNextLoadWorks) {
   EXPECT_EQ(TableLoaded, 1);
 }
 
+// Below the line that names the file, the report says what is wrong there
+// in the words of check.
+TEST_F(MenuTest, AFaultyLineIsNamedAndSaidInTheReport) {
+  const std::string bytes = "Waffen\r\nSchwert {3}\r\nAxt {2\r\nBogen {1}\r\n";
+  fs::create_directory(work / "tables");
+  std::ofstream(work / "tables" / "wafen.tin") << bytes;
+  fs::current_path(work / "tables");
+  RunMenu({"1", keys::kEnter, "", "1", keys::kEnter, "x", "Q"});
+  const std::size_t report = WaitShowing(kBackToMenu);
+  ASSERT_LT(report, recorder.waits.size());
+  const ScreenCells& shown = recorder.waits[report];
+  const int message =
+      RowStarting(shown, "Illegal function call in module READER at address ");
+  ASSERT_NE(message, 0);
+  EXPECT_EQ(RowOf(shown, message + 1),
+            "line 3 of " + CurrentDirectory() + "\\WAFEN.TIN (" +
+                (work / "tables" / "wafen.tin").string() + ")");
+  const SourceTable checked = ReadSourceTable(bytes);
+  ASSERT_EQ(checked.problems.size(), 1u);
+  EXPECT_EQ(checked.problems[0].line, 3);
+  EXPECT_EQ(RowOf(shown, message + 2), checked.problems[0].message);
+  EXPECT_EQ(RowOf(shown, message + 2),
+            "the share's \"{\" has no \"}\" after it; the table cannot be "
+            "read");
+  EXPECT_EQ(RowOf(shown, message + 3), "");
+  EXPECT_EQ(RowOf(shown, message + 4), kBackToMenu);
+}
+
 struct RefusalCase {
   const char* name;
   std::vector<float> shares;
@@ -608,15 +637,120 @@ TEST_F(MenuTest, QInsideAnActionStillEnds) {
 
 class ProgramStartTest : public MenuTest {
  protected:
-  void Start(std::vector<std::string> words) {
+  void Start(std::vector<std::string> words,
+             const std::vector<std::string>& keys = {"Q"}) {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     SetCommandLine(static_cast<int>(argv.size()), argv.data());
     ProgramVersion = 0;
-    Keys({"Q"});
+    Keys(keys);
     EXPECT_THROW(ProgramStart(), ProgramEnd);
+    EXPECT_EQ(device.KeysLeft(), 0u);
   }
 };
+
+// A table-input file: the title, then `longs` results of 70 columns and
+// `shorts` of a few.
+std::string TableText(const std::string& title, int longs, int shorts) {
+  std::string text = title + "\r\n";
+  for (int i = 0; i < longs; ++i)
+    text += "A" + std::string(68, 'x') + "z {1}\r\n";
+  for (int i = 0; i < shorts; ++i) text += "Gem {1}\r\n";
+  return text;
+}
+
+// Rows 17 to 24 of the menu, trailing blanks removed.
+std::vector<std::string> BelowTheItems(const ScreenCells& menu) {
+  std::vector<std::string> rows;
+  for (int row = 17; row <= 24; ++row) rows.push_back(RowOf(menu, row));
+  return rows;
+}
+
+struct CutNoteCase {
+  const char* what;
+  std::string table;
+  std::vector<std::string> note;  // rows 18 on, from column 15
+};
+
+std::ostream& operator<<(std::ostream& out, const CutNoteCase& c) {
+  return out << c.what;
+}
+
+class CutNoteTest : public ProgramStartTest,
+                    public ::testing::WithParamInterface<CutNoteCase> {};
+
+// Below the items, with a blank row between, in yellow; nothing when no text
+// is wider than its columns: a blank before the "{" is not cut, nor a title
+// of exactly 80 columns.
+TEST_P(CutNoteTest, SaysWhatTheLoadCut) {
+  const fs::path table = work / "table.tin";
+  std::ofstream(table, std::ios::binary) << GetParam().table;
+  Start({"dicewright", table.string()});
+  ASSERT_EQ(recorder.waits.size(), 1u);
+  const ScreenCells& menu = recorder.waits.front();
+  std::vector<std::string> expected(8, "");
+  for (std::size_t i = 0; i < GetParam().note.size(); ++i)
+    expected[i + 1] = std::string(14, ' ') + GetParam().note[i];
+  EXPECT_EQ(BelowTheItems(menu), expected);
+  if (!GetParam().note.empty()) {
+    EXPECT_EQ(ColourAt(menu, 18, 15), 14);
+  }
+  EXPECT_EQ(RowOf(menu, 16), "              Q             Quit");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutNoteTest,
+    ::testing::Values(
+        CutNoteCase{"74 of 75 results",
+                    TableText("Taverns", 74, 1),
+                    {"74 of 75 results are longer than 65 columns;",
+                     "the screen, .TXT and .HTM show their first 65",
+                     "(dicewright export keeps them whole)"}},
+        CutNoteCase{"one result of one",
+                    TableText("Taverns", 1, 0),
+                    {"1 of 1 result is longer than 65 columns;",
+                     "the screen, .TXT and .HTM show their first 65",
+                     "(dicewright export keeps them whole)"}},
+        CutNoteCase{"the title",
+                    TableText(std::string(81, 't'), 0, 2),
+                    {"The title is longer than 80 columns;",
+                     "the screen, .TXT and .HTM show its first 80",
+                     "(dicewright export keeps it whole)"}},
+        CutNoteCase{"results and the title",
+                    TableText(std::string(90, 't'), 2, 3),
+                    {"2 of 5 results are longer than 65 columns,",
+                     "the title is longer than 80;",
+                     "the screen, .TXT and .HTM show their first 65 and 80",
+                     "(dicewright export keeps them whole)"}},
+        CutNoteCase{"nothing cut",
+                    std::string(80, 't') + "\r\n" + std::string(65, 'g') +
+                        "   {1}\r\nGem {2}\r\n",
+                    {}}));
+
+// The note stays over other actions and goes with the next load; a load
+// that fails keeps the table, and its note, as they were.
+TEST_F(ProgramStartTest, CutNoteStaysUntilTheNextLoad) {
+  fs::create_directory(work / "tables");
+  std::ofstream(work / "tables" / "bad.tin") << "Bad\r\nGem {3\r\n";
+  std::ofstream(work / "tables" / "gems.tin") << TableText("Gems", 0, 2);
+  std::ofstream(work / "tables" / "long.tin") << TableText("Long", 3, 0);
+  fs::current_path(work / "tables");
+  Start({"dicewright", "long.tin"},
+        {"+", "x",                                                 // blank
+         "1", keys::kEnter, "", "", "", "1", keys::kEnter, "x",    // bad.tin
+         "1", keys::kEnter, "", "", "", "2", keys::kEnter, "Q"});  // gems.tin
+  const std::string note =
+      std::string(14, ' ') + "3 of 3 results are longer than 65 columns;";
+  ASSERT_GE(recorder.waits.size(), 3u);
+  EXPECT_EQ(RowOf(recorder.waits[0], 18), note);
+  EXPECT_EQ(RowOf(recorder.waits[2], 18), note);  // after the blank screen
+  const std::size_t report = WaitShowing(kBackToMenu);
+  ASSERT_LT(report + 1, recorder.waits.size());
+  EXPECT_EQ(RowOf(recorder.waits[report + 1], 18), note);
+  EXPECT_EQ(BelowTheItems(recorder.waits.back()),
+            std::vector<std::string>(8, ""));
+  EXPECT_EQ(TableHeader.title.Trimmed(), "Gems");
+}
 
 TEST_F(ProgramStartTest, WithoutAPathShowsAnEmptyTable) {
   Start({"dicewright"});

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/model.h"
+#include "app/reader.h"
 #include "files/select.h"
 #include "platform/hostfs.h"
 #include "tests/support/scoped_environment.h"
@@ -48,8 +50,11 @@ class ProgramState : public ScreenTest {
 TEST_F(ProgramState, OneResetStartsEveryModuleAgain) {
   ASSERT_FALSE(scratch.path().empty());
   scratch.Write("a.tin", "line\r\n");
+  scratch.Write("long.tin", "Long\r\n" + std::string(70, 'x') + " {1}\r\n");
   env.Set("DICEWRIGHT_DRIVES", "T=" + scratch.path());
   hostfs::ReloadDrives();
+  ReadTableInput("T:\\LONG.TIN");
+  ASSERT_EQ(LastLoadCuts().cut_results, 1);
   OpenForInput("T:\\A.TIN", 1);
   OpenForOutput("T:\\B.TIN", 2);
   Print(2, "half a table");
@@ -87,7 +92,8 @@ TEST_F(ProgramState, OneResetStartsEveryModuleAgain) {
   std::vector<std::string> entries;
   for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
     entries.push_back(entry.path().filename().string());
-  EXPECT_EQ(entries, std::vector<std::string>{"a.tin"});
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"a.tin", "long.tin"}));
   // Host file system: no fault armed, nothing counted, the drives read again.
   EXPECT_EQ(hostfs::OperationCount(hostfs::Operation::Read), 0);
   EXPECT_EQ(hostfs::DriveRoot('T'), "");
@@ -123,6 +129,9 @@ TEST_F(ProgramState, OneResetStartsEveryModuleAgain) {
   EXPECT_EQ(TableLoaded, 0);
   EXPECT_EQ(TableGenerated, 0);
   EXPECT_EQ(ProgramVersion, 0);
+  // The reader's note on what the last load cut.
+  EXPECT_EQ(LastLoadCuts().cut_results, 0);
+  EXPECT_EQ(LastLoadCuts().results, 0);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_P(SearchAgainstGeneration, GoThroughTheSameStates) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, SearchAgainstGeneration,
                          ::testing::ValuesIn(kSearchCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 class SearchRangesCase : public ::testing::TestWithParam<SearchCase> {};
 

@@ -187,6 +187,35 @@ TEST_F(Selector, EmptyDirectoryOffersOnlyTheThreeChoices) {
   EXPECT_EQ(ShotTrimmed(1, 6), " PAGE ON");
 }
 
+// A directory that is not there lists nothing and says so beside the
+// choices, in red, by its name (its end where the row has no room).
+TEST_F(Selector, MissingDirectoryIsNamedWhereTheFilesWouldBe) {
+  Touch("sub/one.tin");
+  struct Case {
+    std::string start;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"T:\\GONE", "Directory not found: T:\\GONE\\"},
+      {"T:\\SUB\\GONE\\DEEPER", "Directory not found: T:\\SUB\\GONE\\DEEPER\\"},
+      {"T:\\SUB\\ONE.TIN", "Directory not found: T:\\SUB\\ONE.TIN\\"},
+      {"T:\\" + std::string(50, 'A'),
+       "Directory not found: ..." + std::string(35, 'A') + "\\"},
+  };
+  std::size_t shot = 0;
+  for (const Case& c : cases) {
+    LastDirectory.clear();
+    Keys({keys::kEnter, keys::kDown, keys::kEnter, keys::kEnter});
+    EXPECT_EQ(Select("N", c.start), "");
+    SCOPED_TRACE(c.start);
+    EXPECT_EQ(ShotRow(shot + 1, 22, 1, 16), "Total files:  0 ");
+    EXPECT_EQ(ShotTrimmed(shot + 1, 4), " ENTER NEW FILENAME " + c.notice);
+    EXPECT_EQ(ShotRow(shot + 1, 4, 21, 40), c.notice.substr(0, 20));
+    EXPECT_EQ(ShotAttr(shot + 1, 4, 21), 0x04);
+    shot += 4;
+  }
+}
+
 // Screens: 0 drive bar; 1 page 1; 2 page 2; 3 page 3; 4 page 1; 5 page 3
 // (PgUp from the first page); 6 page 2; 7 page 2 after the digit.
 TEST_F(Selector, ThirtyFilesInPagesOfFourteen) {
@@ -482,6 +511,37 @@ TEST_F(Selector, ChangeDiskSpecUpperCasesAndAddsTheSeparator) {
         keys::kEnter});
   EXPECT_EQ(Select(), "T:TABLES\\A.TIN");
   EXPECT_EQ(LastDirectory, "T:TABLES\\");
+}
+
+// A host path is taken in its DOS form: the next call opens there, on its
+// drive, and lists it again.
+TEST_F(Selector, ChangeDiskSpecTakesAHostPathInItsDosForm) {
+  Touch("My tables/a.tin");
+  Touch("b.tin");
+  Keys({keys::kEnter, "", "", keys::kUp, keys::kEnter, keys::kRight,
+        keys::kEnter, keys::kCtrlY});
+  for (char ch : (root_ / "My tables").string()) Keys({std::string(1, ch)});
+  Keys({keys::kEnter, "", "1", keys::kEnter});
+  EXPECT_EQ(Select("N", "T:\\"), "T:\\MYTABL~1\\A.TIN");
+  EXPECT_EQ(LastDirectory, "T:\\MYTABL~1\\");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+
+  recorder_.shots.clear();
+  Keys({keys::kEnter, "", "1", keys::kEnter});
+  EXPECT_EQ(Select("N", "U:\\"), "T:\\MYTABL~1\\A.TIN");
+  EXPECT_EQ(ShotTrimmed(1, 4), "  1  A.TIN");
+}
+
+// A path that the host does not have is a DOS directory, as it always was:
+// here from the root of drive T:, where the process works.
+TEST_F(Selector, ChangeDiskSpecTakesAnUnknownSlashPathAsDos) {
+  Touch("tables/a.tin");
+  fs::current_path(root_);
+  Keys({keys::kEnter, keys::kDown, keys::kEnter, keys::kRight, keys::kEnter,
+        keys::kCtrlY});
+  Keys({"/", "t", "a", "b", "l", "e", "s", keys::kEnter, "", keys::kHome,
+        keys::kEnter});
+  EXPECT_EQ(Select(), "/TABLES\\A.TIN");
 }
 
 // An emptied field is "\": the root of the current drive.
@@ -951,14 +1011,17 @@ TEST_F(Selector, ExactlyThreeHundredFiveFilesGiveNoWarning) {
   EXPECT_EQ(ShotRow(1, 22, 1, 18), "Total files:  305 ");
 }
 
-// Long host names are listed by their aliases, and the chosen path opens.
+// Long host names are listed by their aliases, with the host name in the
+// description column, and the chosen path opens. A host name that is the
+// DOS name in another case is not repeated.
 TEST_F(Selector, LongHostNamesAppearAsAliases) {
   Touch("My tables.tin", "Dragon table\r\n");
   Touch("short.tin");
   Keys({keys::kEnter, "", "", "1", keys::kEnter});
   const std::string path = Select();
   EXPECT_EQ(path, "T:\\MYTABL~1.TIN");
-  EXPECT_EQ(ShotTrimmed(1, 4), "  1  MYTABL~1.TIN");
+  EXPECT_EQ(ShotTrimmed(1, 4), "  1  MYTABL~1.TIN   My tables.tin");
+  EXPECT_EQ(ShotTrimmed(1, 5), "  2  SHORT.TIN");
   OpenForInput(path, 1);
   EXPECT_EQ(ReadLine(1), "Dragon table");
   CloseChannel(1);
@@ -1010,7 +1073,90 @@ TEST_F(Selector, LongNamesShowTheDescriptionsOfTheirHostNames) {
   Keys({keys::kEnter, "", "", keys::kUp, keys::kEnter, keys::kEnter});
   EXPECT_EQ(Select(), "");
   EXPECT_EQ(ShotTrimmed(1, 4), "  1  B.TIN          Bee");
-  EXPECT_EQ(ShotTrimmed(1, 5), "  2  MYTABL~1.TIN   Treasure");
+  EXPECT_EQ(ShotTrimmed(1, 5), "  2  MYTABL~1.TIN   My table.tin  Treasure");
+}
+
+// Three files whose aliases alone tell nothing apart; the description column
+// keeps to its 60 columns and cuts a host name between whole characters.
+TEST_F(Selector, HostNamesTellTheAliasesApart) {
+  const std::string sword = "\xE5\x89\xA3";
+  std::string swords;
+  for (int i = 0; i < 40; ++i) swords += sword;
+  Touch("Tavern Names.tin");
+  Touch("tavern-food.tin");
+  Touch("tavern-names.tin");
+  Touch("x" + swords + ".tin");
+  Touch("TAVERN.TIN");
+  Touch("descript.ion",
+        "\"tavern-food.tin\" Meals and drinks\r\nTAVERN.TIN The inn\r\n");
+  Keys({keys::kEnter, "", "", "", "", "", keys::kUp, keys::kEnter,
+        keys::kEnter});
+  EXPECT_EQ(Select(), "");
+  EXPECT_EQ(ShotTrimmed(1, 4), "  1  TAVERN.TIN     The inn");
+  EXPECT_EQ(ShotTrimmed(1, 5), "  2  TAVERN~1.TIN   Tavern Names.tin");
+  EXPECT_EQ(ShotTrimmed(1, 6),
+            "  3  TAVERN~2.TIN   tavern-food.tin  Meals and drinks");
+  EXPECT_EQ(ShotTrimmed(1, 7), "  4  TAVERN~3.TIN   tavern-names.tin");
+  EXPECT_EQ(ShotRow(1, 8, 1, 6), "  5  X");
+  EXPECT_EQ(ShotRow(1, 8, 21, 80), "x" + swords.substr(0, 29 * 3) + " ");
+  EXPECT_EQ(ShotTrimmed(1, 9), " ENTER NEW FILENAME");
+}
+
+// The confirmations name the host's file after the DOS path; the path gives
+// way first, so that the row holds the host name whole.
+TEST(LineWithPath, KeepsTheHostNameWholeWhereTheRowAllows) {
+  const std::string deep =
+      "T:\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\";
+  const std::string long_name(70, 'h');
+  const struct {
+    const char* what;
+    std::string path;
+    std::string host_name;
+    std::string line;
+  } cases[] = {
+      {"a short path", "T:\\DELETE~1.TIN", "Delete Me Please.tin",
+       "Delete file T:\\DELETE~1.TIN (Delete Me Please.tin)"},
+      {"no host name", deep + "DELETE~1.TIN", "",
+       "Delete file T:\\KKKKKKKK\\LLLLLLLL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\"
+       "DELETE~1.TIN"},
+      {"the path gives way", deep + "DELETE~1.TIN", "Delete Me Please.tin",
+       "Delete file ...LL\\MMMMMMMM\\NNNNNNNN\\OOOOOOOO\\DELETE~1.TIN "
+       "(Delete Me Please.tin)"},
+      {"a host name too long for the row", deep + "HHHHHH~1.TIN", long_name,
+       "Delete file ...HHHHHH~1.TIN (..." + std::string(47, 'h') + ")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string line = LineWithPath("Delete file ", c.path, c.host_name);
+    EXPECT_EQ(line, c.line);
+    EXPECT_LE(TextWidth(line), kScreenColumns);
+  }
+}
+
+// The red line names the file by its host name, and "Yes, do it" deletes
+// that file and no other.
+TEST_F(Selector, DeletingALongNamedFileNamesIt) {
+  Touch("Delete Me Please.tin");
+  Touch("Delete Me Later.tin");
+  Keys({keys::kEnter, "", "", keys::kUp, keys::kEnter, "D", keys::kEnter, "2",
+        keys::kEnter, keys::kRight, keys::kEnter, "", keys::kUp, keys::kEnter,
+        keys::kEnter});
+  EXPECT_EQ(Select(), "");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(ShotTrimmed(7, 21),
+            "Delete file T:\\DELETE~2.TIN (Delete Me Please.tin)");
+  EXPECT_EQ(ShotAttr(7, 21, 1), 0x04);
+  EXPECT_FALSE(Exists("Delete Me Please.tin"));
+  EXPECT_TRUE(Exists("Delete Me Later.tin"));
+}
+
+// Choosing a long-named file to write over names it as well.
+TEST_F(Selector, OverwritingALongNamedFileNamesIt) {
+  Touch("My table.txt");
+  Keys({keys::kEnter, "", "1", keys::kEnter, keys::kEnter});
+  EXPECT_EQ(Select("Y", "T:\\", "TXT"), "");
+  EXPECT_EQ(ShotTrimmed(3, 21),
+            "Overwrite file T:\\MYTABL~1.TXT (My table.txt)");
 }
 
 // A DESCRIPT.ION that is a link is not read: it could show any file.

@@ -197,6 +197,52 @@ INSTANTIATE_TEST_SUITE_P(
                       SequenceCase{"\033[" + std::string(40, '1') + "~q",
                                    {"q"}}));
 
+// What a terminal sends of its own accord is taken whole and types
+// nothing; the keys around it are keys as ever.
+INSTANTIATE_TEST_SUITE_P(
+    MouseReports, SequenceTest,
+    ::testing::Values(
+        // X10: button, column and row as characters 32 and up, any of them
+        // a letter, a digit, "~" or DEL, or beyond ASCII past column 95.
+        SequenceCase{"\033[M !!", {}}, SequenceCase{"a\033[M#A\x7f", {"a"}},
+        SequenceCase{"\033[M 12x", {"x"}},
+        SequenceCase{"\033[M`~~\r", {kEnter}},
+        SequenceCase{"\033[M\xc0\xf0\xff", {}},
+        // A report cut short by the next sequence.
+        SequenceCase{"\033[M \033[A", {kUp}},
+        // SGR, pressed and released; urxvt.
+        SequenceCase{"\033[<0;10;5Mq", {"q"}},
+        SequenceCase{"\033[<64;200;45mq", {"q"}},
+        SequenceCase{"\033[32;10;5Mq", {"q"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalStrings, SequenceTest,
+    ::testing::Values(
+        // OSC ended by BEL and by ST, with what would be keys inside.
+        SequenceCase{"\033]52;c;aGVsbG8=\ax", {"x"}},
+        SequenceCase{"\033]11;rgb:0000/0000/0000\033\\x", {"x"}},
+        SequenceCase{"\033]0;1\r\x7f\t\x03 z\ax", {"x"}},
+        // DCS, SOS, PM and APC.
+        SequenceCase{"\033P1$r0m\033\\x", {"x"}},
+        SequenceCase{"\033Xabc\033\\x", {"x"}},
+        SequenceCase{"\033^abc\ax", {"x"}},
+        SequenceCase{"\033_Gi=1;OK\033\\x", {"x"}},
+        // Characters beyond ASCII in a string, as the terminal decodes
+        // them: a title, and the C1 introducers and terminator.
+        SequenceCase{"\033]2;\xe9\ax", {"x"}},
+        SequenceCase{"\x9d"
+                     "0;t\x9c"
+                     "x",
+                     {"x"}},
+        SequenceCase{"\x90q\x9c"
+                     "x\x9f"
+                     "a\a\x9e"
+                     "b\ay",
+                     {"x", "y"}},
+        // An ESC in a string that is no ST ends it and begins a sequence.
+        SequenceCase{"\033]0;t\033[Bx", {kDown, "x"}},
+        SequenceCase{"\033]0;t\033\033[Bx", {kDown, "x"}}));
+
 INSTANTIATE_TEST_SUITE_P(
     Escape, SequenceTest,
     ::testing::Values(SequenceCase{"\033", {kEsc}},
@@ -306,8 +352,65 @@ TEST(KeyDecoderTest, ClearForgetsKeysAndTheSequenceBegun) {
   EXPECT_EQ(KeysOf("A", decoder), Shown({"A"}));
 }
 
-// Every key the terminal's entry may name is a key of the PC table, under
-// its terminfo name.
+// Code points above 0xFF, which the byte table above cannot type.
+TEST(KeyDecoderTest, MouseReportsAndStringsTakeCharactersBeyondAscii) {
+  KeyDecoder decoder(kDelay);
+  for (char32_t c : U"\033[M \u0100\u0200a\033]2;\u5263\u2665\033\\b")
+    if (c != 0) decoder.Feed(c, kStart);
+  EXPECT_EQ(decoder.TakeKey(), "a");
+  EXPECT_EQ(decoder.TakeKey(), "b");
+  EXPECT_FALSE(decoder.HasKey());
+}
+
+// A string whose end never comes ends once the terminal has been silent
+// for the string's pause; what is typed after it is keys again. Until
+// then, characters that come in pieces are still the string's.
+TEST(KeyDecoderTest, StringWithoutItsEndEndsAfterAPause) {
+  const milliseconds pause = KeyDecoder::kStringPause;
+  for (const milliseconds delay : {milliseconds(0), kDelay}) {
+    KeyDecoder decoder(delay);
+    decoder.Feed(U'\033', kStart);
+    decoder.Feed(U']', kStart);
+    decoder.Feed(U'5', kStart + pause);
+    ASSERT_TRUE(decoder.Deadline());
+    EXPECT_EQ(*decoder.Deadline(), kStart + 2 * pause);
+    decoder.Feed(U'2', kStart + 2 * pause);
+    decoder.Tick(kStart + 3 * pause);
+    EXPECT_TRUE(decoder.Deadline());
+    decoder.Feed(U'a', kStart + 3 * pause + milliseconds(1));
+    EXPECT_EQ(decoder.TakeKey(), "a") << "delay " << delay.count();
+    EXPECT_FALSE(decoder.Deadline());
+  }
+  // An escape delay longer than the pause is the string's pause too.
+  KeyDecoder slow(milliseconds(500));
+  slow.Feed(U'\x9d', kStart);
+  slow.Feed(U'x', kStart + milliseconds(400));
+  slow.Feed(U'y', kStart + milliseconds(901));
+  EXPECT_EQ(slow.TakeKey(), "y");
+}
+
+// An X10 report cut short (bytes that were no character) ends with the
+// escape delay, as a sequence does.
+TEST(KeyDecoderTest, ShortMouseReportEndsAfterTheDelay) {
+  KeyDecoder decoder(kDelay);
+  for (char c : std::string("\033[M ")) decoder.Feed(c, kStart);
+  ASSERT_TRUE(decoder.Deadline());
+  EXPECT_EQ(*decoder.Deadline(), kStart + kDelay);
+  decoder.Feed(U'z', kStart + milliseconds(26));
+  EXPECT_EQ(decoder.TakeKey(), "z");
+}
+
+// Where the terminal's own entry gives a key that begins like a string
+// (a VT52's F1 is ESC P), the key wins.
+TEST(KeyDecoderTest, TerminalsOwnKeyBeatsAString) {
+  KeyDecoder decoder(kDelay);
+  decoder.AddSequence("\033P", keys::kF1);
+  EXPECT_EQ(KeysOf("\033Px", decoder), Shown({keys::kF1, "x"}));
+  EXPECT_EQ(KeysOf("\033]x\ay", decoder), Shown({"y"}));
+}
+
+// Every key the terminal's entry may name// Every key the terminal's entry may
+// name is a key of the PC table, under its terminfo name.
 TEST(TerminfoKeysTest, NamesTheEntrysKeys) {
   std::map<std::string, std::string> names;
   for (const TerminfoKey& key : TerminfoKeys()) {

@@ -11,6 +11,9 @@ namespace {
 const std::string kE = "\xC3\x89";
 const std::string kSword = "\xE5\x89\xA3";
 const std::string kApostrophe = "\xE2\x80\x99";
+// U+200E and U+200B: a left-to-right mark and a zero-width space.
+const std::string kLeftToRight = "\xE2\x80\x8E";
+const std::string kZeroWidthSpace = "\xE2\x80\x8B";
 
 struct MeasureCase {
   const char* what;
@@ -32,23 +35,24 @@ TEST_P(MeasureTest, CountsCharactersAndColumns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MeasureTest,
-    testing::Values(MeasureCase{"empty", "", 0, 0},
-                    MeasureCase{"ASCII", "Gold {5}", 8, 8},
-                    MeasureCase{"accented letters",
-                                kE + "p\xC3\xA9"
-                                     "e",
-                                4, 4},
-                    MeasureCase{"typographic apostrophe",
-                                "Dragon" + kApostrophe + "s", 8, 8},
-                    MeasureCase{"wide character", kSword, 1, 2},
-                    MeasureCase{"wide and narrow", "a" + kSword + kSword + "b",
-                                4, 6},
-                    MeasureCase{"emoji", "\xF0\x9F\x98\x80", 1, 2},
-                    // No composed form: the mark is a character of one column.
-                    MeasureCase{"combining mark left alone", "q\xCC\x83", 2, 2},
-                    MeasureCase{"control codes", "\x01\x1F\x7F", 3, 3},
-                    MeasureCase{"stray bytes", "\x82\xFF", 2, 2},
-                    MeasureCase{"a lead byte cut short", "a\xE5\x89", 3, 3}));
+    testing::Values(
+        MeasureCase{"empty", "", 0, 0}, MeasureCase{"ASCII", "Gold {5}", 8, 8},
+        MeasureCase{"accented letters",
+                    kE + "p\xC3\xA9"
+                         "e",
+                    4, 4},
+        MeasureCase{"typographic apostrophe", "Dragon" + kApostrophe + "s", 8,
+                    8},
+        MeasureCase{"wide character", kSword, 1, 2},
+        MeasureCase{"wide and narrow", "a" + kSword + kSword + "b", 4, 6},
+        MeasureCase{"emoji", "\xF0\x9F\x98\x80", 1, 2},
+        // No composed form: the mark is a character of one column.
+        MeasureCase{"combining mark left alone", "q\xCC\x83", 2, 2},
+        MeasureCase{"marks inside a text",
+                    "Gold" + kLeftToRight + " coins" + kZeroWidthSpace, 12, 10},
+        MeasureCase{"control codes", "\x01\x1F\x7F", 3, 3},
+        MeasureCase{"stray bytes", "\x82\xFF", 2, 2},
+        MeasureCase{"a lead byte cut short", "a\xE5\x89", 3, 3}));
 
 struct FitCase {
   std::string text;
@@ -85,8 +89,48 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{Times(40, kE), 65, Times(40, kE) + std::string(25, ' ')},
         FitCase{Times(40, kSword), 65, Times(32, kSword) + " "},
         FitCase{Times(40, kSword), 64, Times(32, kSword)},
-        FitCase{"a" + kSword, 2, "a "},
-        FitCase{"\x82\x82\x82", 2, "\x82\x82"}));
+        FitCase{"a" + kSword, 2, "a "}, FitCase{"\x82\x82\x82", 2, "\x82\x82"},
+        // A direction mark takes no column: the marked text gets the same
+        // blanks as its plain twin, and a mark at the cut stays with it.
+        FitCase{kLeftToRight + "Gem", 5, kLeftToRight + "Gem  "},
+        FitCase{"Gem" + kZeroWidthSpace + "s", 3, "Gem" + kZeroWidthSpace}));
+
+struct WidthCase {
+  char32_t code;
+  int width;
+};
+
+std::ostream& operator<<(std::ostream& out, const WidthCase& c) {
+  return out << "U+" << std::hex << std::uppercase
+             << static_cast<unsigned>(c.code);
+}
+
+class FormatWidthTest : public testing::TestWithParam<WidthCase> {};
+
+TEST_P(FormatWidthTest, InvisibleFormatCharactersTakeNoColumn) {
+  EXPECT_EQ(CharacterWidth(GetParam().code), GetParam().width);
+  EXPECT_EQ(TextWidth("a" + Utf8Of(GetParam().code) + "b"),
+            GetParam().width + 2);
+}
+
+// The two runs of format characters and the byte-order mark, and their
+// visible neighbours.
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormatWidthTest,
+    testing::Values(WidthCase{0x200A, 1},    // hair space
+                    WidthCase{0x200B, 0},    // zero-width space
+                    WidthCase{0x200C, 0},    // zero-width non-joiner
+                    WidthCase{0x200D, 0},    // zero-width joiner
+                    WidthCase{0x200E, 0},    // left-to-right mark
+                    WidthCase{0x200F, 0},    // right-to-left mark
+                    WidthCase{0x2010, 1},    // hyphen
+                    WidthCase{0x205F, 1},    // medium mathematical space
+                    WidthCase{0x2060, 0},    // word joiner
+                    WidthCase{0x2062, 0},    // invisible times
+                    WidthCase{0x2064, 0},    // invisible plus
+                    WidthCase{0x2070, 1},    // superscript zero
+                    WidthCase{0xFEFF, 0},    // zero-width no-break space
+                    WidthCase{0xFF01, 2}));  // fullwidth exclamation mark
 
 TEST(CutTest, CharactersSizeNeverSplitsACharacter) {
   const std::string text = kE + kSword + "x";

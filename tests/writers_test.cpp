@@ -246,6 +246,27 @@ TEST_F(WritersTest, Utf8TableGivesUtf8TextAlignedByColumns) {
                    " 81 - 100     " + kSword + std::string(63, ' ')}));
 }
 
+// Direction marks and zero-width spaces take no column: each result starts
+// in column 15 and gets the blanks of its plain twin, the marks kept.
+TEST_F(WritersTest, FormatCharactersTakeNoColumnInTheTextFile) {
+  const std::string ltr = "\xE2\x80\x8E";
+  const std::string zwsp = "\xE2\x80\x8B";
+  SetTable("Marks", 100,
+           {{1, 25, "Gems"},
+            {26, 50, ltr + "Gems"},
+            {51, 75, "Ge" + zwsp + "ms" + ltr},
+            {76, 100, ltr + zwsp + ltr + "Gems" + zwsp}});
+  TableHeader.encoding = Encoding::kUtf8;
+  const std::string blanks(61, ' ');
+  EXPECT_EQ(
+      Written(WriteTextFile),
+      Lines({std::string(37, ' ') + "Marks", "", " d 100        Result",
+             " ------       ------", " 1 - 25       Gems" + blanks,
+             " 26 - 50      " + ltr + "Gems" + blanks,
+             " 51 - 75      Ge" + zwsp + "ms" + ltr + blanks,
+             " 76 - 100     " + ltr + zwsp + ltr + "Gems" + zwsp + blanks}));
+}
+
 // A code page 437 table's letters go back to their own bytes.
 TEST_F(WritersTest, CodePage437TableGivesItsOwnBytes) {
   SetTable(kEpee, 10,
@@ -540,6 +561,19 @@ TEST_F(WriterSelectTest, LongNamedTableIsDescribedUnderItsHostName) {
   EXPECT_EQ(Description("MYTABL~1.TXT"), "Treasure");
   EXPECT_EQ(Description("MYTABL~2.TIN"), "Treasure");
   EXPECT_EQ(Description("MYTABL~1.TIN"), "");
+}
+
+// The new file keeps its lower-case name, the table-input file the host's
+// spelling of it.
+TEST_F(WriterSelectTest, ShortNamesAreRecordedAsTheHostSpellsThem) {
+  scratch_.Write("kanji.tin", "input");
+  Keys(CreateKeys("KANJI"));
+  WriteTextTable();
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(scratch_.Read("kanji.txt"), kTreasureText);
+  const std::string title = "Treasure" + std::string(32, ' ');
+  EXPECT_EQ(scratch_.Read("descript.ion"),
+            "kanji.txt " + title + "\r\nkanji.tin " + title + "\r\n");
 }
 
 TEST_F(WriterSelectTest, OverwriteReplacesTheOldContentsCompletely) {

@@ -62,6 +62,9 @@ void ScreenLineEnd() {
 
 void PutCell(char32_t ch) {
   const int width = CharacterWidth(ch);
+  // A format character takes no cell: it stays in the text that was
+  // printed, and the screen shows what is around it.
+  if (width == 0) return;
   if (g_console.column > kScreenColumns) ScreenLineEnd();
   // A wide character that would start in column 80 goes to the next row, as
   // on a terminal; column 80 stays a blank.

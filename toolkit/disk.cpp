@@ -1,5 +1,6 @@
 #include "toolkit/disk.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -37,6 +38,15 @@ std::string HostPathSought(std::string_view dos_path) {
 
 bool Known(const hostfs::FileId& id) { return id.inode != 0; }
 
+// A replacement's failure names, beside the file, a temporary file that its
+// clean-up could not remove.
+void CheckReplacement(int number, const hostfs::Replacement& replacement,
+                      FileContext file) {
+  if (number == kOk) return;
+  file.left_behind = replacement.left_behind();
+  Fail(number, file);
+}
+
 // A file open for reading lines, read in chunks. A Ctrl-Z ends the data
 // for good: nothing after it is ever read. Its failures name the file and the
 // line being read.
@@ -72,24 +82,45 @@ class InputFile {
     return !buffer_.empty();
   }
 
+  // A source of TakeLine: the data read in chunks.
+  bool More() { return Available(); }
+  char Peek() const { return buffer_[next_]; }
+  void Next() { ++next_; }
+
   std::string ReadLine() {
     if (!Available()) Fail(kInputPastEnd, NextLine());
     std::string line;
-    while (Available()) {
-      const char c = buffer_[next_++];
-      // A line ends at CR LF, at CR, or at LF alone: this host's editors
-      // end lines with LF.
-      if (c == '\r') {
-        if (Available() && buffer_[next_] == '\n') ++next_;
-        break;
-      }
-      if (c == '\n') break;
-      if (c == '\0') continue;
-      if (line.size() == kLongestLine) Fail(kOutOfStringSpace, NextLine());
-      line += c;
-    }
+    if (!TakeLine(*this, line, kLongestLine))
+      Fail(kOutOfStringSpace, NextLine());
     ++file_.line;
     return line;
+  }
+
+  // The rest of the data, up to `most` bytes; a failing read names the line
+  // it was in.
+  std::string ReadText(std::size_t most) {
+    std::string text;
+    try {
+      while (text.size() < most && Available()) {
+        const std::size_t take =
+            std::min(buffer_.size() - next_, most - text.size());
+        text.append(buffer_, next_, take);
+        next_ += take;
+      }
+    } catch (const RunTimeError& error) {
+      FileContext file = file_;
+      file.line += LineAt(text, text.size());
+      RaiseError(error.number(), kModule, file);
+    }
+    file_.line += static_cast<int>(SplitTextLines(text).size());
+    return text;
+  }
+
+  // The file at one of its lines.
+  FileContext AtLine(int line) const {
+    FileContext file = file_;
+    file.line = line;
+    return file;
   }
 
   int Close() {
@@ -118,13 +149,12 @@ class InputFile {
 // counts as closed from then on.
 class OutputFile final : public OutputChannel {
  public:
-  OutputFile(int number, const hostfs::Replacement& replacement,
+  OutputFile(int number, hostfs::Replacement replacement,
              const hostfs::Target& target, FileContext file)
       : number_(number),
-        replacement_(replacement),
+        replacement_(std::move(replacement)),
         target_(target),
         file_(std::move(file)) {}
-  ~OutputFile() override { hostfs::AbandonReplacement(replacement_); }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -135,7 +165,7 @@ class OutputFile final : public OutputChannel {
 
   void Commit() {
     Flush();
-    Check(hostfs::CommitReplacement(replacement_), file_);
+    CheckReplacement(replacement_.Commit(), replacement_, file_);
   }
 
   bool failed() const { return failed_; }
@@ -146,13 +176,13 @@ class OutputFile final : public OutputChannel {
 
  private:
   void Flush() {
-    const int error = hostfs::WriteAll(replacement_, pending_);
+    const int error = replacement_.Write(pending_);
     pending_.clear();
     if (error == kOk) return;
-    hostfs::AbandonReplacement(replacement_);
+    replacement_.Abandon();
     failed_ = true;
     AttachOutputChannel(number_, nullptr);
-    Fail(error, file_);
+    CheckReplacement(error, replacement_, file_);
   }
 
   int number_;
@@ -200,7 +230,7 @@ InputFile& Input(int channel) {
 // The state of FirstMatch and NextMatch: the names found, and whether the
 // g_search still runs (a NextMatch after "" is an error).
 struct MatchState {
-  std::vector<std::string> names;
+  std::vector<FileNames> names;
   std::size_t next = 0;
   bool running = false;
 };
@@ -259,14 +289,24 @@ void OpenForOutput(std::string_view path, int channel) {
                      target.host_path))
     Fail(kFileAlreadyOpen, file);
   hostfs::Replacement replacement;
-  Check(hostfs::BeginReplacement(target, replacement), file);
+  CheckReplacement(replacement.Begin(target), replacement, file);
   auto& output = g_outputs[channel];
-  output = std::make_unique<OutputFile>(channel, replacement, target,
+  output = std::make_unique<OutputFile>(channel, std::move(replacement), target,
                                         std::move(file));
   AttachOutputChannel(channel, output.get());
 }
 
 std::string ReadLine(int channel) { return Input(channel).ReadLine(); }
+
+std::string ReadText(int channel, std::size_t most) {
+  return Input(channel).ReadText(most);
+}
+
+void RaiseLineFault(int channel, int error, int line, std::string problem) {
+  FileContext file = Input(channel).AtLine(line);
+  file.problem = std::move(problem);
+  Fail(error, file);
+}
 
 bool AtEnd(int channel) { return !Input(channel).Available(); }
 
@@ -311,12 +351,19 @@ std::string CurrentDirectory() {
   return directory.path;
 }
 
+std::string DosFormOf(const std::string& host_path) {
+  const hostfs::DosDirectory directory = hostfs::DosPathOf(host_path);
+  return directory.error == kOk ? directory.path : "";
+}
+
 std::string FirstMatch(std::string_view pattern) {
   g_search = MatchState{};
   const hostfs::Search found = hostfs::FindMatches(pattern, false);
   if (found.error != kOk && !NothingToSearch(found.error)) Fail(found.error);
   for (const hostfs::Match& match : found.matches)
-    g_search.names.push_back(match.dos_name);
+    g_search.names.push_back(
+        {match.dos_name,
+         match.host_path.substr(match.host_path.rfind('/') + 1)});
   g_search.running = true;
   return NextMatch();
 }
@@ -324,9 +371,14 @@ std::string FirstMatch(std::string_view pattern) {
 std::string NextMatch() {
   if (!g_search.running) Fail(kIllegalFunctionCall);
   if (g_search.next < g_search.names.size())
-    return g_search.names[g_search.next++];
+    return g_search.names[g_search.next++].dos_name;
   g_search.running = false;
   return "";
+}
+
+std::string MatchHostName() {
+  if (!g_search.running || g_search.next == 0) return "";
+  return g_search.names[g_search.next - 1].host_name;
 }
 
 int CountMatching(std::string_view pattern) {
@@ -356,6 +408,12 @@ void DeleteMatching(std::string_view pattern) {
 
 bool FileExists(std::string_view path) {
   return hostfs::FindTarget(path).exists;
+}
+
+bool DirectoryMissing(std::string_view directory) {
+  std::string pattern(directory);
+  if (!pattern.empty() && pattern.back() != '\\') pattern += '\\';
+  return hostfs::FindMatches(pattern + "*.*", false).error == kPathNotFound;
 }
 
 void ListDirectory(std::string_view pattern) {
@@ -411,12 +469,26 @@ void ReplaceWholeFile(std::string_view path, std::string_view bytes) {
                      target.host_path))
     Fail(kFileAlreadyOpen, context);
   hostfs::Replacement replacement;
-  Check(hostfs::BeginReplacement(target, replacement), context);
-  if (const int error = hostfs::WriteAll(replacement, bytes); error != kOk) {
-    hostfs::AbandonReplacement(replacement);
-    Fail(error, context);
+  CheckReplacement(replacement.Begin(target), replacement, context);
+  if (const int error = replacement.Write(bytes); error != kOk) {
+    replacement.Abandon();
+    CheckReplacement(error, replacement, context);
   }
-  Check(hostfs::CommitReplacement(replacement), context);
+  CheckReplacement(replacement.Commit(), replacement, context);
+}
+
+RewriteLock::RewriteLock(std::string_view path,
+                         const std::function<void()>& waiting,
+                         const hostfs::DirectoryLock::Waits& waits) {
+  const hostfs::Target target = hostfs::FindTarget(path, hostfs::Links::Refuse);
+  const std::size_t slash = target.host_path.rfind('/');
+  // A file that cannot be found is not read or replaced either: its own
+  // error comes from there.
+  if (slash == std::string::npos) return;
+  const std::string directory =
+      slash == 0 ? "/" : target.host_path.substr(0, slash);
+  Check(lock_.Take(directory, waits, waiting),
+        {std::string(path), target.host_path});
 }
 
 FileNames NamesOf(std::string_view path) {

@@ -5,9 +5,11 @@
 // run-time error raised from module "DISK".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/hostfs.h"
 #include "toolkit/run_error.h"
 
 // Opens an existing file for reading lines (53 when it is missing, 76 when
@@ -24,6 +26,15 @@ void OpenForOutput(std::string_view path, int channel);
 std::string ReadLine(int channel);
 // True when the next character would be the end of the file or a Ctrl-Z.
 bool AtEnd(int channel);
+// The rest of the file's data at once, up to its end, its first Ctrl-Z or
+// `most` bytes, for a reader that takes the lines apart by the line rule
+// itself (toolkit/text_lines.h). A failing read names the line it was in.
+std::string ReadText(int channel, std::size_t most);
+// A fault of the line rule that such a reader finds at a line of the
+// channel's file (a line beyond the string limit, a line looked for past the
+// end), raised as ReadLine raises it; `problem` says what is wrong there.
+[[noreturn]] void RaiseLineFault(int channel, int error, int line,
+                                 std::string problem);
 // The file open for reading on the channel and the line read last, for an
 // error that the caller finds in that line. Failures of the channel
 // operations name their file themselves: the reading ones with the line
@@ -42,12 +53,18 @@ void ResetDisk();
 
 // The current drive and directory: C:\TABLES, or C:\ at the root.
 std::string CurrentDirectory();
+// The DOS form of a host path that is there, from its drive on
+// ("/home/ann/My tables" is C:\HOME\ANN\MYTABL~1); "" for one that is not.
+std::string DosFormOf(const std::string& host_path);
 // Directory search: the 8.3 name of the first or next ordinary file that
 // matches the pattern, "" when there is none (a missing directory or drive
 // included). A pattern ending in "\" or ":" has "*.*" added. A NextMatch
 // after "" is error 5.
 std::string FirstMatch(std::string_view pattern);
 std::string NextMatch();
+// The host name of the file that FirstMatch or NextMatch gave last ("My
+// table.tin" for MYTABL~1.TIN); "" once the search has ended.
+std::string MatchHostName();
 // The number of ordinary files that match, as DeleteMatching finds them: 53
 // when none does, 76 for a missing directory, 64 for a malformed pattern.
 int CountMatching(std::string_view pattern);
@@ -57,6 +74,9 @@ void DeleteMatching(std::string_view pattern);
 // True when the path names an existing file (through a link, too), which
 // writing there would replace.
 bool FileExists(std::string_view path);
+// Whether a directory ("C:\TABLES\") is missing: it, or one on its way,
+// is not there (a working directory removed, a directory typed wrong).
+bool DirectoryMissing(std::string_view directory);
 // Prints the listing on the screen: the current directory of the pattern's
 // drive, the matching files and directories four to a line (18 columns
 // each, "<DIR> " for a directory), then the free space and "Bytes free".
@@ -79,6 +99,22 @@ WholeFile ReadWholeFile(std::string_view path);
 // is error 75; a link put there meanwhile is replaced, never written
 // through.
 void ReplaceWholeFile(std::string_view path, std::string_view bytes);
+
+// One read-change-replace of a file that other programs rewrite as well:
+// while it is held, no other program that takes it can read the file before
+// the replacement is in place, so no program's change is lost. It waits for
+// another holder; `waiting` is called once when a few seconds have passed,
+// and a holder that keeps it longer than the waits allow is error 24
+// (Device timeout), after which the file is neither read nor written.
+class RewriteLock {
+ public:
+  RewriteLock(std::string_view path, const std::function<void()>& waiting,
+              const hostfs::DirectoryLock::Waits& waits = {});
+  void Release() { lock_.Release(); }
+
+ private:
+  hostfs::DirectoryLock lock_;
+};
 
 // The two names of the file a path names: its DOS name as the directory
 // search gives it, and the name the host keeps it under (MYTABL~1.TXT and

@@ -50,7 +50,13 @@ std::string FileLine(const FileContext& file) {
   line += file.dos_path;
   if (!file.host_path.empty() && file.host_path != file.dos_path)
     line += " (" + file.host_path + ")";
-  return Printable(line) + "\r\n";
+  line = Printable(line) + "\r\n";
+  if (!file.problem.empty()) line += Printable(file.problem) + "\r\n";
+  if (!file.left_behind.empty())
+    line += Printable("temporary file " + file.left_behind +
+                      " could not be removed") +
+            "\r\n";
+  return line;
 }
 
 }  // namespace

@@ -9,11 +9,16 @@
 #include "platform/error_numbers.h"
 
 // The file a run-time error concerns: its DOS path as the program was given
-// it, its host path ("" when not known) and the line of it (0: none).
+// it, its host path ("" when not known) and the line of it (0: none). A
+// write that failed may also have left a temporary file that could not be
+// removed: its host path, so that the user can remove it. A fault found in
+// the line is said in a sentence.
 struct FileContext {
   std::string dos_path;
   std::string host_path;
   int line = 0;
+  std::string left_behind = {};
+  std::string problem = {};
 };
 
 // A numbered run-time error, the module in which it arose, and the file
@@ -52,7 +57,9 @@ int RegisterErrorMessage(int number, const char* message);
 // " at address ", four hex digits, ":", four hex digits, CR LF. When a file
 // is involved, one more line names it: "line 3 of " when the line is known,
 // "file " otherwise, the DOS path, and the host path in parentheses where it
-// differs, then CR LF.
+// differs, then CR LF; after it, the sentence of the line's fault and CR LF
+// where there is one, and for a temporary file left behind,
+// "temporary file ", its host path, " could not be removed" and CR LF.
 std::string ErrorReportText(const RunTimeError& error);
 
 // Thrown by EndProgram; unwinds to main, which returns the exit code.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/device.h"
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -290,6 +292,7 @@ std::size_t CharactersSize(std::string_view text, std::size_t n) noexcept {
 
 int CharacterWidth(char32_t code) noexcept {
   if (code < kLowestWide) return 1;
+  if (IsZeroWidthFormat(code)) return 0;
   return utf8proc_charwidth(static_cast<utf8proc_int32_t>(code)) == 2 ? 2 : 1;
 }
 

@@ -12,10 +12,12 @@
 // characters, so a code page 437 text comes back byte for byte.
 //
 // Widths are those of a terminal: a wide character (CJK, most emoji) takes
-// two columns, every other character one. A combining mark that composition
-// left on its own, and any other character a terminal shows with no width
-// (a joiner, a variation selector), is a character of one column here, so
-// that it is never lost and every column count stays whole.
+// two columns, the invisible format characters (zero-width space, joiners,
+// direction marks, the word joiner, a byte-order mark inside a text) none,
+// every other character one. They stay in the text; they are only never
+// drawn. A combining mark that composition left on its own, and a variation
+// selector, is a character of one column here, so that it is never lost and
+// every column count stays whole.
 #pragma once
 
 #include <cstddef>
@@ -96,7 +98,8 @@ std::size_t CharacterCount(std::string_view text) noexcept;
 // The bytes of the first n characters: all of them when the text has fewer.
 std::size_t CharactersSize(std::string_view text, std::size_t n) noexcept;
 
-// Columns on a terminal: 2 for a wide character, else 1.
+// Columns on a terminal: 2 for a wide character, 0 for an invisible format
+// character (IsZeroWidthFormat), else 1.
 int CharacterWidth(char32_t code) noexcept;
 int TextWidth(std::string_view text) noexcept;
 // The bytes of the longest start of the text that is at most `columns`

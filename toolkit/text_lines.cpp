@@ -1,10 +1,17 @@
 #include "toolkit/text_lines.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr char kCtrlZ = 26;
+
+// The data of a whole text file in memory, as a source of TakeLine.
+struct DataSource {
+  std::string_view data;
+  std::size_t at = 0;
+  bool More() const { return at < data.size(); }
+  char Peek() const { return data[at]; }
+  void Next() { ++at; }
+};
 
 }  // namespace
 
@@ -13,27 +20,23 @@ std::string_view TextData(std::string_view bytes) {
 }
 
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
-  const std::string_view data = TextData(bytes);
+  DataSource source{TextData(bytes)};
   std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < data.size()) {
-    std::string& line = lines.emplace_back();
-    // The bytes up to the next line end or code 0 go in at once.
-    for (;;) {
-      std::size_t end = data.find('\n', at);
-      if (end == std::string_view::npos) end = data.size();
-      end = std::min({end, data.substr(0, end).find('\r', at),
-                      data.substr(0, end).find('\0', at)});
-      line.append(data, at, end - at);
-      at = end;
-      if (at == data.size()) break;
-      const char c = data[at++];
-      if (c == '\r') {
-        if (at < data.size() && data[at] == '\n') ++at;
-        break;
-      }
-      if (c == '\n') break;
-    }
-  }
+  while (source.More()) TakeLine(source, lines.emplace_back());
   return lines;
+}
+
+int LineAt(std::string_view data, std::size_t offset) {
+  DataSource source{data};
+  int line = 1;
+  std::string taken;
+  while (source.More()) {
+    TakeLine(source, taken);
+    taken.clear();
+    // A line that the data's end cut off goes on with the next byte.
+    const char last = data[source.at - 1];
+    if (source.at > offset || (last != '\n' && last != '\r')) break;
+    ++line;
+  }
+  return line;
 }

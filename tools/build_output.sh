@@ -57,16 +57,16 @@ follow() {
 # line's counts; returns 1 when a test failed or ctest gave no totals.
 summarize_tests() {
   local log=$1 label=$2 totals skipped
-  grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*( Passed |\*\*\*Skipped )|^Internal ctest changing' "$log" |
+  grep -avE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*( Passed |\*\*\*Skipped )|^Internal ctest changing' "$log" |
     sed -E 's/^( *[0-9]+\/[0-9]+ Test +#[0-9]+: [^ ]+) \.+/\1 /' | cat -s || true
-  totals=$(grep -oE '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
+  totals=$(grep -aoE '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
   if [[ ! $totals =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
     test_counts="no totals from ctest"
     echo "dicewright: $label: ctest gave no totals (the whole log is $log)"
     return 1
   fi
   local failed=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
-  skipped=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped ' "$log" || true)
+  skipped=$(grep -acE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped ' "$log" || true)
   test_counts="$((total - failed - skipped)) passed, $failed failed, $skipped skipped, of $total"
   echo "dicewright: $label: $test_counts (log: $log)"
   [ "$failed" -eq 0 ]

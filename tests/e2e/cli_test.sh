@@ -137,12 +137,16 @@ PY
   cli export odd.tin --format json -o odd.data
   expect_status 0
   python3 - odd.data "$expected_texts" <<'PY' || fail "the JSON does not read back"
-import json, sys
+import html, json, sys
 table = json.load(open(sys.argv[1], encoding="utf-8"))
 assert table["name"] == "Odd <b>texts</b> & more"
 assert table["formula"] == "1d10" and table["replacement"] is True and table["displayRoll"] is True
 results = table["results"]
-assert [r["text"] for r in results] == sys.argv[2].split("\n")
+# "name" is the plain text; "text" and "description" are read as HTML.
+texts = sys.argv[2].split("\n")
+assert [r["name"] for r in results] == texts
+assert [r["text"] for r in results] == [html.escape(t, quote=False) for t in texts]
+assert [r["description"] for r in results] == [r["text"] for r in results]
 # Contiguous ranges that cover 1 to the die, each weighted by its width.
 assert results[0]["range"][0] == 1 and results[-1]["range"][1] == 10
 for before, after in zip(results, results[1:]):
@@ -203,8 +207,12 @@ cli export three.tin --format csv
 expect_status 0
 [ "$(cut -d, -f1,2 "$DW_CONTROL/out" | tr -d '\r' | tail -n +2 | tr '\n' ' ')" = "1,3 4,6 7,10 " ] ||
   fail "1,1,1 ranges: $(cat "$DW_CONTROL/out")"
-grep -q "makes MODIFY .5005" "$DW_CONTROL/err" || fail "stderr does not say how MODIFY changed"
-grep -q "the ranges settled after" "$DW_CONTROL/err" || fail "stderr does not say the search settled"
+[ "$(wc -l <"$DW_CONTROL/err")" -eq 1 ] || fail "the search is told in more than one line: $(cat "$DW_CONTROL/err")"
+grep -q "swung; it settled after 19 passes with MODIFY .501" "$DW_CONTROL/err" ||
+  fail "stderr does not say how the search settled: $(cat "$DW_CONTROL/err")"
+cli export three.tin --format csv --verbose
+grep -q "makes MODIFY .5005" "$DW_CONTROL/err" || fail "--verbose does not say how MODIFY changed"
+grep -q "the ranges settled after" "$DW_CONTROL/err" || fail "--verbose does not say the search settled"
 
 # ---- --die 20 on the Treasure table
 if has python3; then

@@ -30,7 +30,7 @@ dw_expect_row 3 "                           Select input file to edit"
 dw_keys Enter
 dw_wait "Total files:"
 dw_expect_rows 4 <<'LISTING'
-  1  MYTABL~1.TIN
+  1  MYTABL~1.TIN   My tables.tin
   2  TREASURE.TIN
 LISTING
 dw_keys 1 Enter

@@ -11,10 +11,13 @@ descriptions="$examples/descript.ion"
 # file | die on the status header
 expected=$(cat <<'DICE'
 blades.tin|d 100
+gems.tin|d  10
 hoard.tin|d1000
 loot.tin|d1000
 monsters.tin|d 100
 names.tin|d 100
+reaction.tin|d 100
+road.tin|d  10
 rumours.tin|d 100
 treasure.tin|d 100
 weather.tin|d  10

@@ -84,7 +84,9 @@ dw_keys E Enter
 dw_wait "Main Menu"
 
 # In a field, End and sequences that name no key (Alt-Left, a number no key
-# has, a mouse report) put none of their characters into the text.
+# has), mouse reports in every form and the terminal's answers (OSC, DCS,
+# with ESC or as C1 codes in UTF-8) put none of their characters into the
+# text.
 dw_keys 1
 dw_wait "Select disk drive"
 dw_keys Enter
@@ -97,6 +99,12 @@ dw_text ab
 dw_send_bytes 1b 5b 31 3b 33 44
 dw_send_bytes 1b 5b 39 39 7e
 dw_send_bytes 1b 5b 3c 30 3b 31 3b 31 4d
+dw_send_bytes 1b 5b 4d 20 41 42
+dw_send_bytes 1b 5b 33 32 3b 31 30 3b 35 4d
+dw_send_bytes 1b 5d 35 32 3b 63 3b 61 47 56 73 62 47 38 3d 07
+dw_send_bytes 1b 5d 31 31 3b 72 67 62 3a 30 2f 30 2f 30 1b 5c
+dw_send_bytes 1b 50 31 24 72 30 6d 1b 5c
+dw_send_bytes c2 9d 32 3b 74 c2 9c
 dw_text c
 dw_wait "Give new filename: abc"
 dw_send_bytes 1b 5b 34 7e

@@ -121,11 +121,11 @@ entry() { printf '%-14s%-65s\r\n' "$1" "$2"; }
 } | dw_expect_file "$tables/treasure.txt"
 
 # The title is the description of the written file and of the table-input
-# file of the same name; that one's line is replaced where it stood, in the
-# writer's spelling of the name, and every other line is kept.
+# file of the same name; that one's line is replaced where it stood, under
+# the name as the host spells it, and every other line is kept.
 title=$(printf '%-40s' Treasure)
 {
-  sed "s/^TREASURE\.TIN .*/treasure.TIN $title\r/" "$DW_SOURCE/examples/descript.ion"
+  sed "s/^TREASURE\.TIN .*/treasure.tin $title\r/" "$DW_SOURCE/examples/descript.ion"
   printf 'treasure.txt %s\r\n' "$title"
 } | dw_expect_file "$tables/descript.ion"
 [ "$(ls "$tables")" = "$(printf '%s\n' descript.ion monsters.tin treasure.tin treasure.txt weather.tin)" ] ||

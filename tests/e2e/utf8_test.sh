@@ -135,6 +135,6 @@ done
 described="$title$(blanks 14)"
 {
   printf '%s' "$descriptions"
-  printf '%s %s\r\n' swords.txt "$described" swords.TIN "$described" swords.htm "$described"
+  printf '%s %s\r\n' swords.txt "$described" swords.tin "$described" swords.htm "$described"
 } | dw_expect_file "$tables/descript.ion"
 echo "PASS"

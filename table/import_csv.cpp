@@ -1,0 +1,169 @@
+#include "table/import_csv.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "table/import_number.h"
+#include "toolkit/strings.h"
+#include "toolkit/text.h"
+
+namespace {
+
+struct Record {
+  std::vector<std::string> fields;
+  int line = 0;
+};
+
+struct Records {
+  std::vector<Record> records;
+  std::optional<ImportProblem> problem;
+};
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The apostrophe that the export puts before a field that a spreadsheet
+// would run as a formula.
+std::string WithoutFormulaMark(std::string field) {
+  if (field.size() >= 2 && field[0] == '\'' &&
+      std::string_view("=+-@\t\r").find(field[1]) != std::string_view::npos)
+    field.erase(0, 1);
+  return field;
+}
+
+Records SplitRecords(std::string_view text) {
+  Records split;
+  int line = 1;
+  std::size_t at = 0;
+  // A line end is CR LF, CR or LF, inside quotes as well as between records.
+  const auto line_end = [&] {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    ++at;
+    ++line;
+  };
+  while (at < text.size()) {
+    Record record;
+    record.line = line;
+    for (;;) {
+      std::string field;
+      if (at < text.size() && text[at] == '"') {
+        const int opened = line;
+        ++at;
+        for (;;) {
+          if (at >= text.size()) {
+            split.problem =
+                ImportProblem{opened, "a quoted field that is never closed"};
+            return split;
+          }
+          if (text[at] == '"') {
+            if (at + 1 < text.size() && text[at + 1] == '"') {
+              field += '"';
+              at += 2;
+              continue;
+            }
+            ++at;
+            break;
+          }
+          if (IsLineEnd(text[at])) {
+            field +=
+                text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n'
+                    ? "\r\n"
+                    : std::string(1, text[at]);
+            line_end();
+            continue;
+          }
+          field += text[at++];
+        }
+        if (at < text.size() && text[at] != ',' && !IsLineEnd(text[at])) {
+          split.problem = ImportProblem{
+              line,
+              "text after the closing quote of a field; a quote inside "
+              "a quoted field is written twice"};
+          return split;
+        }
+        field = WithoutFormulaMark(std::move(field));
+      } else {
+        while (at < text.size() && text[at] != ',' && !IsLineEnd(text[at]))
+          field += text[at++];
+      }
+      record.fields.push_back(std::move(field));
+      if (at < text.size() && text[at] == ',') {
+        ++at;
+        continue;
+      }
+      if (at < text.size()) line_end();
+      break;
+    }
+    const bool blank =
+        record.fields.size() == 1 && TrimLeft(record.fields[0]).empty();
+    if (!blank) split.records.push_back(std::move(record));
+  }
+  return split;
+}
+
+std::optional<std::size_t> Column(const std::vector<std::string>& header,
+                                  std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    for (std::size_t i = 0; i < header.size(); ++i)
+      if (LowerCase(TrimRight(TrimLeft(header[i]))) == name) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+ImportedTable ReadCsvTable(std::string_view bytes, std::string_view title) {
+  ImportedTable table;
+  table.title = std::string(title);
+  const std::string_view data = WithoutByteOrderMark(bytes);
+  const std::string text = DecodeText(data, DetectEncoding(data));
+  Records split = SplitRecords(text);
+  if (split.problem) {
+    table.problems.push_back(*split.problem);
+    return table;
+  }
+  if (split.records.empty()) {
+    table.problems.push_back(
+        {1, "the file is empty; its first line names the columns"});
+    return table;
+  }
+  const std::vector<std::string>& header = split.records.front().fields;
+  const std::optional<std::size_t> result = Column(header, {"result", "text"});
+  const std::optional<std::size_t> shares =
+      Column(header, {"shares", "weight"});
+  const std::optional<std::size_t> low = Column(header, {"low"});
+  const std::optional<std::size_t> high = Column(header, {"high"});
+  if (!result || (!shares && !(low && high))) {
+    table.problems.push_back(
+        {split.records.front().line,
+         std::string("the header names no ") +
+             (!result ? "\"result\" or \"text\" column"
+                      : "\"shares\" or \"weight\" column, nor \"low\" and "
+                        "\"high\"")});
+    return table;
+  }
+  for (std::size_t r = 1; r < split.records.size(); ++r) {
+    const Record& record = split.records[r];
+    const auto field = [&](std::size_t column) -> std::string {
+      return column < record.fields.size() ? record.fields[column] : "";
+    };
+    ImportedEntry entry;
+    entry.text = field(*result);
+    entry.line = record.line;
+    std::string problem;
+    if (shares) {
+      problem = ReadShares(field(*shares), entry.shares);
+    } else {
+      problem = ReadRangeWidth(field(*low), field(*high), entry.shares);
+    }
+    if (!problem.empty()) {
+      table.problems.push_back({record.line, problem});
+      continue;
+    }
+    table.entries.push_back(std::move(entry));
+  }
+  if (table.entries.empty() && table.problems.empty())
+    table.problems.push_back({split.records.back().line,
+                              "the table has no results: the file "
+                              "ends after its header"});
+  return table;
+}

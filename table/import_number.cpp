@@ -1,0 +1,105 @@
+#include "table/import_number.h"
+
+#include "toolkit/run_error.h"
+#include "toolkit/strings.h"
+#include "toolkit/values.h"
+
+namespace {
+
+// Die values have at most this many digits: a larger die is beyond any
+// table the program makes.
+constexpr std::size_t kMostDieDigits = 9;
+
+std::string Trimmed(std::string_view text) { return TrimRight(TrimLeft(text)); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsDecimal(std::string_view text) {
+  std::size_t at = 0;
+  const auto digits = [&] {
+    const std::size_t from = at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    return at - from;
+  };
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  std::size_t count = digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    count += digits();
+  }
+  if (count == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (digits() == 0) return false;
+  }
+  return at == text.size();
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+}  // namespace
+
+std::string ReadShares(std::string_view text, float& shares) {
+  const std::string number = Trimmed(text);
+  if (!IsDecimal(number))
+    return "the weight " + Quoted(number) + " is not a number";
+  try {
+    shares = NumberValue(number);
+  } catch (const RunTimeError& error) {
+    return "the weight " + Quoted(number) + " cannot be read as a number (" +
+           ErrorMessage(error.number()) + ")";
+  }
+  return "";
+}
+
+long long ReadDieValue(std::string_view text) {
+  if (text.empty() || text.size() > kMostDieDigits) return -1;
+  long long value = 0;
+  for (const char c : text) {
+    if (!IsDigit(c)) return -1;
+    value = value * 10 + (c - '0');
+  }
+  if (value > 0) return value;
+  long long top = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) top *= 10;
+  return top;
+}
+
+std::string ReadRangeWidth(std::string_view low, std::string_view high,
+                           float& width) {
+  const std::string low_text = Trimmed(low);
+  const std::string high_text = Trimmed(high);
+  const long long from = ReadDieValue(low_text);
+  const long long to = ReadDieValue(high_text);
+  const std::string range = low_text == high_text && from >= 0
+                                ? Quoted(low_text)
+                                : Quoted(low_text + "-" + high_text);
+  if (from < 0 || to < 0)
+    return "the range " + range + " does not read as die values";
+  if (to < from) return "the range " + range + " ends below its start";
+  width = static_cast<float>(to - from + 1);
+  return "";
+}
+
+std::string ReadRange(std::string_view text, float& width) {
+  const std::string range = Trimmed(text);
+  static constexpr std::string_view kEnDash = "\xE2\x80\x93";
+  std::size_t dash = range.find('-');
+  std::size_t dash_size = 1;
+  if (dash == std::string::npos) {
+    dash = range.find(kEnDash);
+    dash_size = kEnDash.size();
+  }
+  if (range.empty()) return "the range is empty";
+  if (dash == std::string::npos) return ReadRangeWidth(range, range, width);
+  const std::string message = ReadRangeWidth(
+      range.substr(0, dash), range.substr(dash + dash_size), width);
+  if (message.empty()) return "";
+  if (ReadDieValue(Trimmed(range.substr(0, dash))) < 0 ||
+      ReadDieValue(Trimmed(range.substr(dash + dash_size))) < 0)
+    return "the range " + Quoted(range) + " does not read as die values";
+  return "the range " + Quoted(range) + " ends below its start";
+}

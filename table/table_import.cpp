@@ -1,0 +1,117 @@
+#include "table/table_import.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "table/export_formats.h"
+#include "table/import_csv.h"
+#include "table/import_json.h"
+#include "table/import_md.h"
+#include "table/parser.h"
+#include "table/passes.h"
+#include "toolkit/strings.h"
+#include "toolkit/text.h"
+#include "toolkit/values.h"
+
+namespace {
+
+struct FormatName {
+  const char* name;
+  TableFormat format;
+};
+constexpr FormatName kNames[] = {{"tin", TableFormat::kTin},
+                                 {"json", TableFormat::kJson},
+                                 {"csv", TableFormat::kCsv},
+                                 {"md", TableFormat::kMd}};
+
+std::string CutNote(int columns, int width, const std::string& what) {
+  return what + " is " + std::to_string(columns) +
+         " columns wide; the screen, txt and htm show its first " +
+         std::to_string(width) + ", the other formats all of it";
+}
+
+SourceTable FromImported(const ImportedTable& imported) {
+  SourceTable table;
+  table.title = imported.title;
+  for (const ImportProblem& problem : imported.problems)
+    table.problems.push_back({problem.line, problem.message, true});
+  if (!imported.problems.empty()) return table;
+
+  std::string texts = table.title;
+  for (const ImportedEntry& entry : imported.entries) texts += entry.text;
+  table.ascii = IsAscii(texts);
+  table.encoding = table.ascii ? Encoding::kCp437 : Encoding::kUtf8;
+
+  if (const int columns = TextWidth(table.title); columns > kTitleWidth)
+    table.problems.push_back(
+        {0, CutNote(columns, kTitleWidth, "the title"), false});
+  for (const ImportedEntry& imported_entry : imported.entries) {
+    const int number = static_cast<int>(table.entries.size()) + 1;
+    if (number > kMaxEntries) {
+      table.problems.push_back({imported_entry.line,
+                                "a table holds at most " +
+                                    std::to_string(kMaxEntries) +
+                                    " results; this file has " +
+                                    std::to_string(imported.entries.size()),
+                                true});
+      break;
+    }
+    SourceEntry& entry = table.entries.emplace_back();
+    entry.result = imported_entry.text;
+    entry.shares = imported_entry.shares;
+    entry.share_text = ShareText(entry.shares);
+    entry.line = imported_entry.line;
+    if (const int columns = TextWidth(entry.result); columns > kResultWidth)
+      table.problems.push_back(
+          {entry.line,
+           CutNote(columns, kResultWidth,
+                   "the result of " + EntryName(number, entry)),
+           false});
+    if (IsBadShare(entry.shares))
+      table.problems.push_back({entry.line,
+                                EntryName(number, entry) + " has a weight of " +
+                                    TrimLeft(NumberText(entry.shares)) +
+                                    "; every result needs a weight above 0",
+                                true});
+  }
+  if (table.entries.empty())
+    table.problems.push_back({0, "the table has no results", true});
+  std::stable_sort(table.problems.begin(), table.problems.end(),
+                   [](const TableProblem& a, const TableProblem& b) {
+                     return a.line < b.line;
+                   });
+  return table;
+}
+
+}  // namespace
+
+std::optional<TableFormat> TableFormatNamed(std::string_view name) {
+  for (const FormatName& format : kNames)
+    if (name == format.name) return format.format;
+  return std::nullopt;
+}
+
+TableFormat TableFormatOfPath(const std::string& path) {
+  const std::string extension =
+      LowerCase(std::filesystem::path(path).extension().string());
+  if (extension == ".json") return TableFormat::kJson;
+  if (extension == ".csv") return TableFormat::kCsv;
+  if (extension == ".md" || extension == ".markdown") return TableFormat::kMd;
+  return TableFormat::kTin;
+}
+
+SourceTable ReadTableAs(TableFormat format, std::string_view bytes,
+                        const std::string& path) {
+  const std::string base = std::filesystem::path(path).stem().string();
+  switch (format) {
+    case TableFormat::kTin:
+      break;
+    case TableFormat::kJson:
+      return FromImported(ReadFoundryTable(bytes, base));
+    case TableFormat::kCsv:
+      return FromImported(ReadCsvTable(bytes, base));
+    case TableFormat::kMd:
+      return FromImported(ReadMarkdownTable(bytes, base));
+  }
+  return ReadSourceTable(bytes);
+}

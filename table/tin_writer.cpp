@@ -1,0 +1,49 @@
+#include "table/tin_writer.h"
+
+#include "table/parser.h"
+#include "toolkit/text.h"
+
+namespace {
+
+// Why a text cannot stand in a line of the file, or "" when it can; braces
+// matter only in a result, whose share they delimit.
+std::string Unwritable(std::string_view text, bool result) {
+  for (const char c : text) {
+    if (result && (c == '{' || c == '}'))
+      return std::string("holds \"") + c +
+             "\", which a line of a table-input file cannot hold beside its "
+             "share";
+    if (c == '\r' || c == '\n')
+      return "holds a line break, which would end its line of the "
+             "table-input file";
+    if (c == '\0' || c == '\x1a')
+      return "holds a control character (code " +
+             std::to_string(static_cast<int>(c)) +
+             ") that the table-input file's line rules do not keep";
+  }
+  return "";
+}
+
+}  // namespace
+
+TableInputText TableInputFile(const ExportTable& table) {
+  TableInputText file;
+  if (std::string why = Unwritable(table.title, false); !why.empty()) {
+    file.refusal = std::move(why);
+    return file;
+  }
+  file.bytes = EncodeText(table.title, Encoding::kUtf8) + "\r\n";
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    const ExportRow& row = table.rows[i];
+    if (std::string why = Unwritable(row.text, true); !why.empty()) {
+      file.bytes.clear();
+      file.refusal = std::move(why);
+      file.refused_row = i;
+      return file;
+    }
+    if (TextWidth(row.text) > kResultWidth) ++file.wide_results;
+    file.bytes += EncodeText(row.text, Encoding::kUtf8) + " {" +
+                  ShareText(row.shares) + "}\r\n";
+  }
+  return file;
+}

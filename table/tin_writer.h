@@ -1,0 +1,24 @@
+// The table as a table-input file, for the interactive program to load: the
+// title line, then one "text {shares}" line a result, in UTF-8 with CR LF
+// line ends like the program's other files.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "table/export_formats.h"
+
+struct TableInputText {
+  std::string bytes;
+  // What cannot be written, said after the name of the result (or of the
+  // title when no row is named); "" when the file is written.
+  std::string refusal;
+  std::optional<std::size_t> refused_row;
+  // Results wider than a table's result field, which the file keeps whole.
+  int wide_results = 0;
+};
+
+// A text that holds a brace or a line break (or code 0 or Ctrl-Z, which
+// the line rules drop or stop at) cannot be such a line, and is refused.
+TableInputText TableInputFile(const ExportTable& table);

@@ -1,0 +1,86 @@
+#include "table/markup_text.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "table/import_md.h"
+
+namespace {
+
+struct MarkupCase {
+  std::string markup;
+  std::string text;
+};
+
+std::ostream& operator<<(std::ostream& out, const MarkupCase& c) {
+  return out << ::testing::PrintToString(c.markup);
+}
+
+class HtmlPlainTextTest : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(HtmlPlainTextTest, ReadsAsABrowserShowsIt) {
+  EXPECT_EQ(HtmlPlainText(GetParam().markup), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TagsAndBlanks, HtmlPlainTextTest,
+    ::testing::Values(
+        MarkupCase{"<p>Cod &amp; chips</p>", "Cod & chips"},
+        MarkupCase{"<p>Goblins</p>\n<p>(2d4)</p>", "Goblins (2d4)"},
+        MarkupCase{"Go<strong>blin</strong>s", "Goblins"},
+        MarkupCase{"one<br>two<br/>three", "one two three"},
+        MarkupCase{"  a \t\r\n  b  ", "a b"},
+        MarkupCase{"<a href=\"x\" title='1 > 0'>link</a>", "link"},
+        MarkupCase{"<!-- a <p> note -->kept", "kept"},
+        MarkupCase{"3 < 4 and 5 <= 6", "3 < 4 and 5 <= 6"},
+        MarkupCase{"&lt;p&gt; is a tag", "<p> is a tag"},
+        MarkupCase{"&nbsp;x&#32;&#32;y", "\xC2\xA0x  y"},
+        MarkupCase{"<p>cut short", "cut short"}, MarkupCase{"<p", ""}));
+
+class EntityTest : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(EntityTest, DecodesWithoutMakingControls) {
+  EXPECT_EQ(DecodeEntities(GetParam().markup), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    References, EntityTest,
+    ::testing::Values(
+        MarkupCase{"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+        MarkupCase{"caf&eacute; &mdash; &hellip;",
+                   "caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\xA6"},
+        MarkupCase{"&#65;&#x42;&#X43;", "ABC"},
+        MarkupCase{"&#x1F600;", "\xF0\x9F\x98\x80"},
+        MarkupCase{"tab&#9;kept", "tab\tkept"},
+        // Controls become their pictures; the rest that stands for no
+        // character becomes U+FFFD.
+        MarkupCase{"bell&#7; esc&#x1b; del&#127;",
+                   "bell\xE2\x90\x87 esc\xE2\x90\x9B del\xE2\x90\xA1"},
+        MarkupCase{"&#10;", "\xE2\x90\x8A"},
+        MarkupCase{"&#0;&#xD800;&#x110000;&#150;&#99999999999999;",
+                   "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+                   "\xEF\xBF\xBD"},
+        // Not entities: they stay as written.
+        MarkupCase{"&amp &unknown; & x &#; &#x; &#12a;",
+                   "&amp &unknown; & x &#; &#x; &#12a;"},
+        MarkupCase{"&&amp;", "&&"}));
+
+class MarkdownInlineTest : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(MarkdownInlineTest, UndoesEscapesAndEntities) {
+  EXPECT_EQ(MarkdownInline(GetParam().markup), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, MarkdownInlineTest,
+    ::testing::Values(MarkupCase{"a \\| b", "a | b"},
+                      MarkupCase{"\\*bold\\* \\_it\\_", "*bold* _it_"},
+                      MarkupCase{"C:\\\\dir", "C:\\dir"},
+                      MarkupCase{"\\&amp; &amp;", "&amp; &"},
+                      MarkupCase{"&#32;blank&#9;", " blank\t"},
+                      // Before a letter or at the end a backslash is text.
+                      MarkupCase{"\\d \\", "\\d \\"}));
+
+}  // namespace
