@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/text.h"
 
@@ -10,6 +11,19 @@
 // is decoded by itself: other programs' lines may be in either encoding.
 std::string ReadDescription(std::string_view directory,
                             std::string_view file_name);
+
+// The descriptions of one directory's files for a listing: the directory's
+// DESCRIPT.ION read once, each file's description found in it as
+// ReadDescription finds it.
+class DirectoryDescriptions {
+ public:
+  explicit DirectoryDescriptions(std::string_view directory);
+  std::string Of(std::string_view file_name) const;
+
+ private:
+  std::string directory_;
+  std::vector<std::string> lines_;  // the file's lines, code 0 dropped
+};
 
 // Records the description (40 columns) for the file; edit "Y" lets the user
 // edit it first. Its line is written in the encoding; text typed on this

@@ -4,6 +4,7 @@
 
 #include "files/descriptions.h"
 #include "files/select_steps.h"
+#include "platform/hostfs.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 #include "toolkit/field.h"
@@ -112,7 +113,9 @@ int ListEntries(Selection& selection, int last, std::string& options) {
     }
     FileEntry& entry = selection.files[number - 1];
     if (entry.description.empty()) {
-      entry.description = ReadDescription(selection.directory, entry.name);
+      if (!selection.descriptions)
+        selection.descriptions.emplace(selection.directory);
+      entry.description = selection.descriptions->Of(entry.name);
       if (entry.description == "NEW" || entry.description == "NO FILE")
         entry.description.clear();
     }
@@ -278,6 +281,7 @@ void ScanDirectory(Selection& selection) {
   ShowTitle(selection.title, 3, kGreen);
   SetColour(kWhite);
   selection.files.clear();
+  selection.descriptions.reset();
   const std::string pattern = selection.directory + "*." + selection.extension;
   for (std::string name = FirstMatch(pattern); !name.empty();
        name = NextMatch()) {
@@ -345,6 +349,9 @@ std::string SelectFile(std::string_view title, std::string_view start_directory,
   if (!selection.directory.empty())
     selection.directory = WithSeparator(selection.directory);
   selection.bare_name = ModeWord == "FILEONLY";
+  // Each page looks up each of its files; the directories on the way are
+  // read once for the whole call, and again only when they change.
+  const hostfs::KeptTables kept;
 
   ChooseDrive(selection);
   for (;;) {
