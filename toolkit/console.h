@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,10 @@ void Pause(int seconds);
 // Shows the model on the device now. Blocking waits do it themselves;
 // PollKey does it at most about 60 times a second.
 void PresentScreen();
+// Runs `work` once, right after the next time the model reaches the device:
+// start-up work that the first screen need not wait for, done before the
+// first key is read.
+void AfterNextFrame(std::function<void()> work);
 
 // Reading the model back (tests, the error report).
 const ScreenCells& ScreenModel();
