@@ -80,14 +80,14 @@ struct Described {
   std::string written;
 };
 
-Described Describe(const Location& where) {
-  const FileNames names = NamesOf(where.path);
+// `name` is the file's name as the caller gave it.
+Described DescribeNames(const FileNames& names, const std::string& name) {
   if (!ByHostName(names)) {
     // A file that is there is named as the host spells it (kanji.tin, not
     // the kanji.TIN of a name made from another): a case-sensitive reader
     // of the line finds it. Other names stand as the caller gave them.
     const bool spelt = UpperCase(names.host_name) == names.dos_name;
-    return {"", where.name, spelt ? names.host_name : where.name};
+    return {"", name, spelt ? names.host_name : name};
   }
   // Quoted when it holds a blank, as the file managers that keep long names
   // in DESCRIPT.ION write it, and when the bare name has the 8.3 form
@@ -98,6 +98,10 @@ Described Describe(const Location& where) {
                       hostfs::IsShortName(names.host_name);
   return {names.host_name, names.dos_name,
           quoted ? '"' + names.host_name + '"' : names.host_name};
+}
+
+Described Describe(const Location& where) {
+  return DescribeNames(NamesOf(where.path), where.name);
 }
 
 // The table-input file of a table file's name: the path with its last three
@@ -373,9 +377,9 @@ std::vector<std::string> DescriptionLines(const std::string& file_path) {
 }
 
 std::string FirstDescription(const std::vector<std::string>& lines,
-                             const Location& where) {
+                             const Described& described) {
   if (lines.empty()) return "";
-  const std::vector<Match> matches = Matches(lines, Describe(where));
+  const std::vector<Match> matches = Matches(lines, described);
   return matches.empty() ? "" : matches.front().description;
 }
 
@@ -384,15 +388,15 @@ std::string FirstDescription(const std::vector<std::string>& lines,
 std::string ReadDescription(std::string_view directory,
                             std::string_view file_name) {
   const Location where = Locate(directory, file_name);
-  return FirstDescription(DescriptionLines(where.file), where);
+  const std::vector<std::string> lines = DescriptionLines(where.file);
+  return lines.empty() ? "" : FirstDescription(lines, Describe(where));
 }
 
 DirectoryDescriptions::DirectoryDescriptions(std::string_view directory)
-    : directory_(directory),
-      lines_(DescriptionLines(Locate(directory, "").file)) {}
+    : lines_(DescriptionLines(Locate(directory, "").file)) {}
 
-std::string DirectoryDescriptions::Of(std::string_view file_name) const {
-  return FirstDescription(lines_, Locate(directory_, file_name));
+std::string DirectoryDescriptions::Of(const FileNames& names) const {
+  return FirstDescription(lines_, DescribeNames(names, names.dos_name));
 }
 
 void WriteDescription(std::string_view directory, std::string_view file_name,

@@ -4,7 +4,6 @@
 
 #include "files/descriptions.h"
 #include "files/select_steps.h"
-#include "platform/hostfs.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
 #include "toolkit/field.h"
@@ -115,7 +114,8 @@ int ListEntries(Selection& selection, int last, std::string& options) {
     if (entry.description.empty()) {
       if (!selection.descriptions)
         selection.descriptions.emplace(selection.directory);
-      entry.description = selection.descriptions->Of(entry.name);
+      entry.description =
+          selection.descriptions->Of({entry.name, entry.host_name});
       if (entry.description == "NEW" || entry.description == "NO FILE")
         entry.description.clear();
     }
@@ -349,9 +349,6 @@ std::string SelectFile(std::string_view title, std::string_view start_directory,
   if (!selection.directory.empty())
     selection.directory = WithSeparator(selection.directory);
   selection.bare_name = ModeWord == "FILEONLY";
-  // Each page looks up each of its files; the directories on the way are
-  // read once for the whole call, and again only when they change.
-  const hostfs::KeptTables kept;
 
   ChooseDrive(selection);
   for (;;) {

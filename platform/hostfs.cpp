@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -315,7 +314,7 @@ EntryKind KindOf(const std::string& path) {
 }
 
 // A drive's root that is missing is a drive without its disk.
-Table ReadTableFromDisk(const std::string& directory, bool drive_root) {
+Table ReadTable(const std::string& directory, bool drive_root) {
   Table table;
   struct CloseDir {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -356,57 +355,6 @@ Table ReadTableFromDisk(const std::string& directory, bool drive_root) {
       table.entries.begin(), table.entries.end(),
       [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
   table.dos_names = ShortNames(table.entries);
-  return table;
-}
-
-// ---- Tables kept while a listing runs: a page of a long listing looks up
-// each of its files, and every lookup would read every directory on the
-// path again.
-
-// Shared, so that a lookup takes a kept table without copying its names.
-using TableRead = std::shared_ptr<const Table>;
-
-struct KeptTable {
-  std::string directory;
-  struct stat seen {};  // the directory as it was when read
-  TableRead table;
-};
-
-int g_keeping = 0;  // KeptTables alive
-std::vector<KeptTable> g_kept;
-// The listed directory and those on its path, with room to spare.
-constexpr std::size_t kTablesKept = 16;
-// A change within this long of the read may leave the modification time as
-// it was on a file system whose clock counts in whole seconds, or in two.
-constexpr time_t kClockGrain = 2;
-
-bool SameDirectory(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-TableRead ReadTable(const std::string& directory, bool drive_root) {
-  auto from_disk = [&] {
-    return std::make_shared<const Table>(
-        ReadTableFromDisk(directory, drive_root));
-  };
-  if (g_keeping == 0) return from_disk();
-  struct stat now {};
-  if (HostStat(directory, now) != 0) return from_disk();
-  const auto kept = std::find_if(
-      g_kept.begin(), g_kept.end(),
-      [&](const KeptTable& entry) { return entry.directory == directory; });
-  if (kept != g_kept.end() && SameDirectory(kept->seen, now))
-    return kept->table;
-  const time_t read_at = std::time(nullptr);
-  TableRead table = from_disk();
-  const bool settled = now.st_mtim.tv_sec + kClockGrain < read_at;
-  if (kept != g_kept.end()) g_kept.erase(kept);
-  if (table->error == kOk && settled) {
-    if (g_kept.size() == kTablesKept) g_kept.erase(g_kept.begin());
-    g_kept.push_back({directory, now, table});
-  }
   return table;
 }
 
@@ -479,9 +427,7 @@ void Walk(Place& place, const std::vector<std::string>& components,
       if (place.stack.size() > 1) place.stack.pop_back();
       continue;
     }
-    const TableRead read =
-        ReadTable(place.stack.back(), place.stack.size() == 1);
-    const Table& table = *read;
+    const Table table = ReadTable(place.stack.back(), place.stack.size() == 1);
     if (table.error != kOk) {
       place.error = table.error;
       return;
@@ -519,12 +465,12 @@ Place DirectoryOfFile(std::string_view dos_path, DosPath& parsed) {
 struct EntryFound {
   std::string directory;  // the host directory
   std::string name;       // the last component as the path gives it
-  TableRead table;
+  Table table;
   std::size_t index = kNotFound;
   bool dot_name = false;  // "." or "..", which name no file
   int error = kOk;        // of the walk or of the directory's reading
 
-  const HostEntry& entry() const { return table->entries[index]; }
+  const HostEntry& entry() const { return table.entries[index]; }
   std::string host_path() const { return Join(directory, entry().name); }
 };
 
@@ -543,11 +489,11 @@ EntryFound FindEntry(std::string_view dos_path) {
     return found;
   }
   found.table = ReadTable(found.directory, place.stack.size() == 1);
-  if (found.table->error != kOk) {
-    found.error = found.table->error;
+  if (found.table.error != kOk) {
+    found.error = found.table.error;
     return found;
   }
-  found.index = Lookup(*found.table, found.name);
+  found.index = Lookup(found.table, found.name);
   return found;
 }
 
@@ -653,7 +599,7 @@ FoundFile FindFile(std::string_view dos_path) {
     return found;
   }
   found.host_path = entry.host_path();
-  found.dos_name = entry.table->dos_names[entry.index];
+  found.dos_name = entry.table.dos_names[entry.index];
   found.id = IdOf(found.host_path);
   return found;
 }
@@ -728,9 +674,7 @@ Search FindMatches(std::string_view dos_pattern, bool with_directories) {
   }
   search.host_directory = place.stack.back();
   if (pattern == "." || pattern == "..") return search;
-  const TableRead read =
-      ReadTable(search.host_directory, place.stack.size() == 1);
-  const Table& table = *read;
+  const Table table = ReadTable(search.host_directory, place.stack.size() == 1);
   if (table.error != kOk) {
     search.error = table.error;
     return search;
@@ -803,8 +747,7 @@ DosDirectory DosPathOf(const std::string& host_path) {
   const std::size_t skip = SplitHostPath(directory).size();
   result.path = std::string(1, drive) + ":\\";
   for (std::size_t i = skip; i < parts.size(); ++i) {
-    const TableRead read = ReadTable(directory, i == skip);
-    const Table& table = *read;
+    const Table table = ReadTable(directory, i == skip);
     const auto entry =
         std::find_if(table.entries.begin(), table.entries.end(),
                      [&](const HostEntry& e) { return e.name == parts[i]; });
@@ -1140,16 +1083,9 @@ int OperationCount(Operation operation) {
 
 // ---- The state at program start
 
-KeptTables::KeptTables() noexcept { ++g_keeping; }
-
-KeptTables::~KeptTables() {
-  if (--g_keeping == 0) g_kept.clear();
-}
-
 void Reset() {
   ClearFaults();
   g_drives_loaded = false;
-  g_kept.clear();
 }
 
 }  // namespace hostfs

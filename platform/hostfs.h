@@ -305,26 +305,10 @@ void ClearFaults();
 // included: a test counts them in a clean run, then walks a fault over each.
 int OperationCount(Operation operation);
 
-// ---- Directory tables kept for a listing ----
-
-// While one of these exists, a host directory's table (its names and their
-// DOS aliases) is read once and used again by every lookup until the
-// directory changes: its device, inode or modification time differ, or it
-// was read within two seconds of its last change, which a file system's
-// coarse clock could hide. The last one to go forgets the tables.
-class KeptTables {
- public:
-  KeptTables() noexcept;
-  ~KeptTables();
-  KeptTables(const KeptTables&) = delete;
-  KeptTables& operator=(const KeptTables&) = delete;
-};
-
 // ---- The state at program start ----
 
 // No fault armed, every count 0, the drives read again from the environment
-// at their next use, no directory table kept. Replacements in progress stay
-// with their owners.
+// at their next use. Replacements in progress stay with their owners.
 void Reset();
 
 }  // namespace hostfs

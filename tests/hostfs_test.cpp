@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -337,39 +336,6 @@ TEST_F(HostTree, EveryListedNameOpensTheFileItStandsFor) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     EXPECT_EQ(hostfs::FindFile("t:/" + lower).host_path, match.host_path);
   }
-}
-
-// While a listing keeps the tables, a directory is read once; a change to
-// it is seen at once, and a directory changed within the clock's grain of
-// its reading is read again each time, since a second change could leave
-// its time as it was.
-TEST_F(HostTree, KeptTablesAreReadOnceUntilTheDirectoryChanges) {
-  File("TABLES/A.TIN");
-  File("TABLES/B.TIN");
-  const auto settled = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  fs::last_write_time(root, settled);
-  fs::last_write_time(Host("TABLES"), settled);
-  const auto reads = [] {
-    return hostfs::OperationCount(hostfs::Operation::OpenDirectory);
-  };
-  hostfs::ClearFaults();
-  {
-    const hostfs::KeptTables kept;
-    EXPECT_EQ(Names("T:\\TABLES\\*.TIN"),
-              (std::vector<std::string>{"A.TIN", "B.TIN"}));
-    EXPECT_EQ(hostfs::FindFile("T:\\TABLES\\B.TIN").error, 0);
-    EXPECT_EQ(Names("T:\\TABLES\\*.TIN").size(), 2u);
-    EXPECT_EQ(reads(), 2);  // the root and TABLES, once each
-
-    File("TABLES/C.TIN");
-    EXPECT_EQ(Names("T:\\TABLES\\*.TIN"),
-              (std::vector<std::string>{"A.TIN", "B.TIN", "C.TIN"}));
-    EXPECT_EQ(reads(), 3);
-    EXPECT_EQ(Names("T:\\TABLES\\*.TIN").size(), 3u);
-    EXPECT_EQ(reads(), 4);  // changed just now: read again
-  }
-  EXPECT_EQ(Names("T:\\TABLES\\*.TIN").size(), 3u);
-  EXPECT_EQ(reads(), 6);  // nothing kept once the listing is over
 }
 
 TEST_F(HostTree, ComponentsAreFoundInAnyCaseOrByAlias) {
