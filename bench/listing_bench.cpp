@@ -51,8 +51,7 @@ class TimedKeys final : public Device {
   std::size_t next_ = 0;
 };
 
-// The directory of the listing, its times an hour back as those of a
-// directory that nobody is changing; removed at the end.
+// The directory of the listing, removed at the end.
 struct ListingDirectory {
   std::string root;
   ListingDirectory() {
@@ -70,10 +69,6 @@ struct ListingDirectory {
                      << i << "\r\n";
     }
     descriptions.close();
-    const auto settled =
-        fs::file_time_type::clock::now() - std::chrono::hours(1);
-    fs::last_write_time(root + "/TABLES", settled);
-    fs::last_write_time(root, settled);
   }
   ~ListingDirectory() {
     std::error_code ignored;
