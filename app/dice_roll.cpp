@@ -1,6 +1,8 @@
 #include "app/dice_roll.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -11,9 +13,12 @@ constexpr std::size_t kChunk = 65536;
 
 std::uint64_t DieRoller::Roll(std::uint64_t sides) {
   // 2^64 mod sides: the draws below it are the incomplete run.
-  const std::uint64_t incomplete = (0 - sides) % sides;
+  if (sides != sides_) {
+    sides_ = sides;
+    incomplete_ = (0 - sides) % sides;
+  }
   std::uint64_t draw = engine_();
-  while (draw < incomplete) draw = engine_();
+  while (draw < incomplete_) draw = engine_();
   return draw % sides + 1;
 }
 
@@ -31,16 +36,41 @@ std::size_t RowOf(const ExportTable& table, std::uint64_t value) {
   return static_cast<std::size_t>(row - table.rows.begin());
 }
 
+RowLookup::RowLookup(const ExportTable& table) {
+  const auto die = std::max<std::uint64_t>(table.die, 1);
+  while ((die - 1) >> shift_ >= kBlocks) ++shift_;
+  highs_.reserve(table.rows.size());
+  for (const ExportRow& row : table.rows)
+    highs_.push_back(static_cast<std::uint64_t>(row.range.high));
+  // The last row ends the die, so no walk runs past it.
+  if (!highs_.empty()) highs_.back() = UINT64_MAX;
+  const std::uint64_t blocks = ((die - 1) >> shift_) + 1;
+  first_row_.reserve(blocks);
+  std::uint32_t row = 0;
+  for (std::uint64_t block = 0; block < blocks; ++block) {
+    const std::uint64_t first_value = (block << shift_) + 1;
+    while (highs_[row] < first_value) ++row;
+    first_row_.push_back(row);
+  }
+}
+
 void WriteRolls(DieRoller& roller, const ExportTable& table,
                 std::uint64_t count, std::ostream& out) {
   const auto sides = static_cast<std::uint64_t>(table.die);
+  const RowLookup lookup(table);
+  // What follows each row's value on its line.
+  std::vector<std::string> endings;
+  endings.reserve(table.rows.size());
+  for (const ExportRow& row : table.rows)
+    endings.push_back("  " + row.text + '\n');
   std::string lines;
+  char digits[24];
   for (std::uint64_t roll = 0; roll < count; ++roll) {
     const std::uint64_t value = roller.Roll(sides);
-    lines += std::to_string(value);
-    lines += "  ";
-    lines += table.rows[RowOf(table, value)].text;
-    lines += '\n';
+    const std::to_chars_result end =
+        std::to_chars(digits, digits + sizeof digits, value);
+    lines.append(digits, end.ptr);
+    lines += endings[lookup.RowOf(value)];
     if (lines.size() >= kChunk) {
       out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
       lines.clear();

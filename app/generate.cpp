@@ -1,6 +1,10 @@
 #include "app/generate.h"
 
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/model.h"
@@ -23,6 +27,22 @@ const int kNoShares = RegisterErrorMessage(
 
 // MODIFY stays the same for pass after pass.
 TextMemo g_modify_form(NumberForm);
+
+// A pass is a function of the bias and MODIFY alone while a search runs, so
+// a search that comes back to a state it has been in swings through the
+// same passes for ever. Each pass is kept by its state; once a state comes
+// round again, the passes are shown from here, one a frame, without being
+// computed again, and the wait for a key between them uses no CPU.
+using PassState = std::pair<std::uint32_t, std::uint32_t>;  // bias, MODIFY
+std::map<PassState, PassOutcome> g_passes_seen;
+// Enough for any swing of a real table; past it the passes are computed.
+constexpr std::size_t kPassesKept = 4096;
+
+std::uint32_t Bits(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 int Records() { return WholeNumber(TableHeader.records); }
 
@@ -83,14 +103,25 @@ float StartGeneration() {
   CheckShares(shares);
   SetTotalsAndDie(shares);
   ShowHelp();
+  g_passes_seen.clear();
   TableHeader.bias = kStartBias;
   return kStartModify;
 }
 
 PassResult RunPass(float& modify) {
   StatusHeader();
-  const PassOutcome pass =
-      RangePass(ModelShares(), ModelTotals(), TableHeader.bias, modify);
+  const PassState state{Bits(TableHeader.bias), Bits(modify)};
+  const auto seen = g_passes_seen.find(state);
+  const bool swinging = seen != g_passes_seen.end();
+  PassOutcome computed;
+  const PassOutcome* kept = swinging ? &seen->second : nullptr;
+  if (!swinging) {
+    computed =
+        RangePass(ModelShares(), ModelTotals(), TableHeader.bias, modify);
+    if (g_passes_seen.size() < kPassesKept)
+      kept = &g_passes_seen.emplace(state, std::move(computed)).first->second;
+  }
+  const PassOutcome& pass = kept != nullptr ? *kept : computed;
   for (std::size_t i = 0; i < pass.ranges.size(); ++i) {
     EntryTable[i + 1].low = pass.ranges[i].low;
     EntryTable[i + 1].high = pass.ranges[i].high;
@@ -107,7 +138,7 @@ PassResult RunPass(float& modify) {
   Print(g_modify_form(modify));
 
   // Case counts here: q goes on, s stops like S.
-  const std::string key = PollKey();
+  const std::string key = swinging ? KeyWithin(kFrameMilliseconds) : PollKey();
   if (key == "+" || key == "-") {
     modify = ModifyAfterKey(modify, key[0]);
   } else if (key == "Q") {
@@ -119,7 +150,10 @@ PassResult RunPass(float& modify) {
   return PassResult::GoOn;
 }
 
-void ResetGeneration() { g_modify_form.Clear(); }
+void ResetGeneration() {
+  g_modify_form.Clear();
+  g_passes_seen.clear();
+}
 
 void GenerateRanges() {
   float modify = StartGeneration();

@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
     return WriteOut("Dicewright" + NumberText(kVersion) + "\n");
   SetCommandLine(argc, argv);
   // Named once at start, the working directory can still be named should
-  // it be removed while the program runs.
-  hostfs::CurrentDirectory(0);
+  // it be removed while the program runs. It takes a reading of every
+  // directory on its path, which the first screen need not wait for.
+  AfterNextFrame([] { hostfs::CurrentDirectory(0); });
 
   std::string why;
   auto terminal = TerminalDevice::Open(why);

@@ -1,16 +1,20 @@
 // The command line: an export of a table of 200 results in each format, and
-// a million rolls, in process; then the same as processes of the real
-// binary, beside the process start alone (--version) as the yardstick.
+// a million rolls, in process; then the figures as processes of the real
+// binary beside their yardsticks, as interleaved pairs: an export of a long
+// table of UTF-8 results beside the process start alone (--version), a
+// million rolls beside shuf drawing as many of the table's texts.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -18,6 +22,7 @@
 
 #include "app/cli.h"
 #include "app/program_state.h"
+#include "bench/paired.h"
 
 namespace {
 
@@ -108,52 +113,159 @@ void MillionRollsInProcess(benchmark::State& state) {
 
 BENCHMARK(MillionRollsInProcess)->Unit(benchmark::kMillisecond);
 
-// Runs the binary with the arguments, its output to /dev/null; false unless
-// it ends with status 0.
-bool RunBinary(const std::vector<std::string>& arguments) {
+// The tables of the figures: a real table's size and characters, and the
+// table of the rolls. Each is a file in the temporary directory, removed at
+// the end.
+struct BenchFile {
+  std::string path;
+  explicit BenchFile(const std::string& name, const std::string& bytes)
+      : path((std::filesystem::temp_directory_path() /
+              ("dicewright-bench-" + std::to_string(getpid()) + "-" + name))
+                 .string()) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  ~BenchFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+
+// 100 long results of about 730 bytes each in several scripts, composed as
+// text typed on today's systems is: about 73 KB.
+const BenchFile& LongUtf8Table() {
+  static const BenchFile file("long.tin", [] {
+    const char* const words[] = {
+        "Schwert",    "der",        "Königin",    "Äxte",     "größer",
+        "épée",       "forgée",     "où",         "ça",       "Ølstue",
+        "Ξίφος",      "της",        "βασίλισσας", "μεγάλο",   "Меч",
+        "королевы",   "древний",    "щит",        "王妃の剣", "古い盾",
+        "小さな宝石", "Zauberstab", "naïve",      "façade",   "Þór",
+    };
+    std::string table = "Schätze der Königin: Ξίφος και ασπίδα, 王妃の宝物\n";
+    std::size_t word = 0;
+    for (int i = 1; i <= 100; ++i) {
+      std::string text = "Nr. " + std::to_string(i) + ":";
+      while (text.size() < 720) {
+        text += ' ';
+        text += words[word++ % std::size(words)];
+      }
+      table += text + " {" + std::to_string(1 + (i * 7) % 20) + "}\n";
+    }
+    return table;
+  }());
+  return file;
+}
+
+// 162 results of the lengths that tables have, and their texts alone, one a
+// line, for shuf.
+struct RollTables {
+  BenchFile table;
+  BenchFile texts;
+};
+
+const RollTables& RollTable() {
+  static const RollTables files = [] {
+    std::string table = "A table of 162 results\n";
+    std::string texts;
+    for (int i = 1; i <= 162; ++i) {
+      const std::string text = "Result " + std::to_string(i) +
+                               ", a text of a length that tables have";
+      table += text + " {" + std::to_string(1 + (i * 11) % 17) + "}\n";
+      texts += text + "\n";
+    }
+    return RollTables{BenchFile("rolls.tin", table),
+                      BenchFile("rolls.txt", texts)};
+  }();
+  return files;
+}
+
+// Runs the program with the arguments, its output to /dev/null; the seconds
+// it took from the fork to its end, or -1 unless it ends with status 0.
+double TimedRun(const char* program,
+                const std::vector<std::string>& arguments) {
+  const auto begin = std::chrono::steady_clock::now();
   const pid_t child = fork();
-  if (child < 0) return false;
+  if (child < 0) return -1;
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
     if (null < 0) _exit(127);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(DICEWRIGHT_BINARY));
+    argv.push_back(const_cast<char*>(program));
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execv(DICEWRIGHT_BINARY, argv.data());
+    execvp(program, argv.data());
     _exit(127);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
+          .count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-void Process(benchmark::State& state, std::vector<std::string> arguments) {
-  for (std::string& argument : arguments)
-    if (argument == "TABLE") argument = FullTable();
+// The same export in process: what the program itself spends on it.
+void ExportLongInProcess(benchmark::State& state, const char* format) {
+  ResetProgramState();
+  CountingBuffer buffer;
+  std::ostream out(&buffer);
+  std::ostream err(&buffer);
+  const std::vector<std::string> arguments = {"export", LongUtf8Table().path,
+                                              "--format", format};
   for (auto _ : state) {
-    if (!RunBinary(arguments)) {
-      state.SkipWithError("the program failed");
+    if (RunSubcommand(arguments, out, err) != kExitSuccess) {
+      state.SkipWithError("the export failed");
       return;
     }
   }
 }
 
-BENCHMARK_CAPTURE(Process, start_alone, std::vector<std::string>{"--version"})
+BENCHMARK_CAPTURE(ExportLongInProcess, md, "md")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ExportLongInProcess, json, "json")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ExportLongInProcess, html, "html")
+    ->Unit(benchmark::kMicrosecond);
+
+// An export of the long table as a process, beside the process start alone.
+void ExportBesideStart(benchmark::State& state, const char* format) {
+  const std::vector<std::string> arguments = {"export", LongUtf8Table().path,
+                                              "--format", format};
+  RunPairs(
+      state, [&] { return TimedRun(DICEWRIGHT_BINARY, arguments); },
+      [] { return TimedRun(DICEWRIGHT_BINARY, {"--version"}); });
+}
+
+BENCHMARK_CAPTURE(ExportBesideStart, md, "md")
+    ->UseManualTime()
+    ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Process, export_md,
-                  std::vector<std::string>{"export", "TABLE", "-f", "md"})
+BENCHMARK_CAPTURE(ExportBesideStart, json, "json")
+    ->UseManualTime()
+    ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Process, export_txt,
-                  std::vector<std::string>{"export", "TABLE"})
+BENCHMARK_CAPTURE(ExportBesideStart, html, "html")
+    ->UseManualTime()
+    ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Process, million_rolls,
-                  std::vector<std::string>{"roll", "TABLE", "-n", "1000000",
-                                           "--seed", "1"})
+
+// A million rolls as a process, beside shuf drawing a million of the texts.
+void MillionRollsBesideShuf(benchmark::State& state) {
+  const std::vector<std::string> rolls = {
+      "roll", RollTable().table.path, "-n", "1000000", "--seed", "1"};
+  const std::vector<std::string> shuf = {"-r", "-n", "1000000",
+                                         RollTable().texts.path};
+  RunPairs(
+      state, [&] { return TimedRun(DICEWRIGHT_BINARY, rolls); },
+      [&] { return TimedRun("shuf", shuf); });
+}
+
+BENCHMARK(MillionRollsBesideShuf)
+    ->UseManualTime()
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

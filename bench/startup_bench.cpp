@@ -1,8 +1,8 @@
-// The start to a drawn main menu in a pseudo-terminal of 80 x 25, beside a
-// minimal curses program that draws the same text. Each iteration starts
-// both, one after the other, so that both see the same load on the machine.
-// Counters: the median times, their ratio, and the bytes that reached the
-// terminal up to the menu's last row.
+// The start to a drawn main menu in a pseudo-terminal of 80 x 25 on
+// xterm-256color, beside a minimal curses program that draws the same rows,
+// as interleaved pairs. The time and the bytes run to the last byte of the
+// first frame: the output is read until the menu's texts have come and the
+// terminal has then been quiet for a while.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -10,39 +10,48 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <vector>
+
+#include "bench/paired.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// Longer than any pause within one frame's output, short beside a start.
+constexpr std::chrono::milliseconds kQuiet{150};
+
 struct Start {
   bool ok = false;
-  double seconds = 0;
-  std::size_t bytes = 0;  // up to the last row of the menu
+  double seconds = 0;     // to the last byte of the first frame
+  std::size_t bytes = 0;  // of the first frame, whole
 };
 
-// Reads the terminal until both texts have arrived (or `timeout` passes);
-// false when the program ended or fell silent first.
-bool ReadUntil(int master, std::string& seen,
-               std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+// Reads the terminal until both texts have arrived and nothing more comes
+// within kQuiet; the time of the last byte read. False when the program
+// ended or fell silent before its menu.
+bool ReadFrame(int master, std::string& seen, Clock::time_point& last_byte) {
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
   char buffer[4096];
-  while (seen.find("Main Menu") == std::string::npos ||
-         seen.find("Quit") == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+  for (;;) {
+    const bool drawn = seen.find("Main Menu") != std::string::npos &&
+                       seen.find("Quit") != std::string::npos;
+    const auto until = drawn ? last_byte + kQuiet : deadline;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+    if (left.count() <= 0) return drawn;
     pollfd descriptor{master, POLLIN, 0};
-    if (poll(&descriptor, 1, static_cast<int>(left.count())) <= 0) continue;
-    ssize_t got = read(master, buffer, sizeof buffer);
+    const int ready = poll(&descriptor, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    const ssize_t got = read(master, buffer, sizeof buffer);
     if (got <= 0) return false;
+    last_byte = Clock::now();
     seen.append(buffer, static_cast<std::size_t>(got));
   }
-  return true;
 }
 
 // Empties the terminal until the program has closed it, so that it never
@@ -61,9 +70,9 @@ Start RunToMenu(const char* program) {
   size.ws_row = 25;
   size.ws_col = 80;
   Start start;
-  const auto begin = std::chrono::steady_clock::now();
+  const auto begin = Clock::now();
   int master = -1;
-  pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child < 0) return start;
   if (child == 0) {
     setenv("TERM", "xterm-256color", 1);
@@ -71,10 +80,9 @@ Start RunToMenu(const char* program) {
     _exit(127);
   }
   std::string seen;
-  start.ok = ReadUntil(master, seen, std::chrono::seconds(5));
-  start.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
-          .count();
+  Clock::time_point last_byte = begin;
+  start.ok = ReadFrame(master, seen, last_byte);
+  start.seconds = std::chrono::duration<double>(last_byte - begin).count();
   start.bytes = seen.size();
   if (write(master, "Q", 1) != 1) start.ok = false;
   Drain(master);
@@ -86,41 +94,25 @@ Start RunToMenu(const char* program) {
   return start;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle]
-                                : (values[middle - 1] + values[middle]) / 2;
-}
-
 void StartToMainMenu(benchmark::State& state) {
-  std::vector<double> program_times;
-  std::vector<double> minimal_times;
   std::size_t frame_bytes = 0;
   std::size_t minimal_bytes = 0;
-  for (auto _ : state) {
-    Start program = RunToMenu(DICEWRIGHT_BINARY);
-    Start minimal = RunToMenu(MINIMAL_CURSES_BINARY);
-    if (!program.ok || !minimal.ok) {
-      state.SkipWithError("a program did not draw its menu and end on Q");
-      return;
-    }
-    state.SetIterationTime(program.seconds);
-    program_times.push_back(program.seconds);
-    minimal_times.push_back(minimal.seconds);
-    frame_bytes = program.bytes;
-    minimal_bytes = minimal.bytes;
-  }
-  const double program_median = Median(program_times);
-  const double minimal_median = Median(minimal_times);
-  state.counters["ms"] = program_median * 1e3;
-  state.counters["minimal_ms"] = minimal_median * 1e3;
-  state.counters["ratio"] = program_median / minimal_median;
+  auto run = [](const char* program, std::size_t& bytes) {
+    const Start start = RunToMenu(program);
+    bytes = start.bytes;
+    return start.ok ? start.seconds : -1.0;
+  };
+  RunPairs(
+      state, [&] { return run(DICEWRIGHT_BINARY, frame_bytes); },
+      [&] { return run(MINIMAL_CURSES_BINARY, minimal_bytes); });
   state.counters["first_frame_bytes"] = static_cast<double>(frame_bytes);
   state.counters["minimal_first_frame_bytes"] =
       static_cast<double>(minimal_bytes);
 }
 
-BENCHMARK(StartToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToMainMenu)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

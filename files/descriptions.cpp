@@ -80,14 +80,14 @@ struct Described {
   std::string written;
 };
 
-Described Describe(const Location& where) {
-  const FileNames names = NamesOf(where.path);
+// `name` is the file's name as the caller gave it.
+Described DescribeNames(const FileNames& names, const std::string& name) {
   if (!ByHostName(names)) {
     // A file that is there is named as the host spells it (kanji.tin, not
     // the kanji.TIN of a name made from another): a case-sensitive reader
     // of the line finds it. Other names stand as the caller gave them.
     const bool spelt = UpperCase(names.host_name) == names.dos_name;
-    return {"", where.name, spelt ? names.host_name : where.name};
+    return {"", name, spelt ? names.host_name : name};
   }
   // Quoted when it holds a blank, as the file managers that keep long names
   // in DESCRIPT.ION write it, and when the bare name has the 8.3 form
@@ -98,6 +98,10 @@ Described Describe(const Location& where) {
                       hostfs::IsShortName(names.host_name);
   return {names.host_name, names.dos_name,
           quoted ? '"' + names.host_name + '"' : names.host_name};
+}
+
+Described Describe(const Location& where) {
+  return DescribeNames(NamesOf(where.path), where.name);
 }
 
 // The table-input file of a table file's name: the path with its last three
@@ -239,12 +243,20 @@ std::string DescriptionOf(const std::string& line, std::size_t after) {
 // The lines that belong to the file, in order: those under its host name,
 // or, when there is none, those under its DOS name. Names are matched in the
 // bytes as they stand: a host name is the host's bytes, a DOS name ASCII.
-std::vector<Match> Matches(std::string_view bytes, const Layout& layout,
+std::vector<std::string> LineTexts(std::string_view bytes,
+                                   const Layout& layout) {
+  std::vector<std::string> texts;
+  texts.reserve(layout.lines.size());
+  for (const Line& line : layout.lines) texts.push_back(TextOf(bytes, line));
+  return texts;
+}
+
+std::vector<Match> Matches(const std::vector<std::string>& texts,
                            const Described& described) {
   for (const bool by_host : {true, false}) {
     std::vector<Match> matches;
-    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
-      const std::string text = TextOf(bytes, layout.lines[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const std::string& text = texts[i];
       const std::optional<std::size_t> after =
           by_host ? AfterHostName(text, described.host_name)
                   : AfterDosName(text, described.dos_name);
@@ -277,7 +289,8 @@ void Record(std::string& bytes, const Location& where, std::string_view text,
   const Layout layout = LayOut(bytes);
   const std::string line =
       Storable(described.written + " " + EncodeText(text, encoding));
-  const std::vector<Match> matches = Matches(bytes, layout, described);
+  const std::vector<Match> matches =
+      Matches(LineTexts(bytes, layout), described);
   if (matches.empty()) {
     bytes.insert(layout.insert_at, layout.before + line + layout.after);
     return;
@@ -350,22 +363,40 @@ void Rewrite(const Location& where, Change change) {
   if (refusal) ShowNotRecorded(*refusal);
 }
 
+// The lines of the description file, as the matching reads them; none when
+// it cannot be read.
+std::vector<std::string> DescriptionLines(const std::string& file_path) {
+  WholeFile file;
+  try {
+    file = ReadWholeFile(file_path);
+  } catch (const RunTimeError&) {
+    return {};
+  }
+  if (file.refused || file.bytes.empty()) return {};
+  return LineTexts(file.bytes, LayOut(file.bytes));
+}
+
+std::string FirstDescription(const std::vector<std::string>& lines,
+                             const Described& described) {
+  if (lines.empty()) return "";
+  const std::vector<Match> matches = Matches(lines, described);
+  return matches.empty() ? "" : matches.front().description;
+}
+
 }  // namespace
 
 std::string ReadDescription(std::string_view directory,
                             std::string_view file_name) {
   const Location where = Locate(directory, file_name);
-  WholeFile file;
-  try {
-    file = ReadWholeFile(where.file);
-  } catch (const RunTimeError&) {
-    return "";
-  }
-  if (file.refused || file.bytes.empty()) return "";
-  const Layout layout = LayOut(file.bytes);
-  const std::vector<Match> matches =
-      Matches(file.bytes, layout, Describe(where));
-  return matches.empty() ? "" : matches.front().description;
+  const std::vector<std::string> lines = DescriptionLines(where.file);
+  return lines.empty() ? "" : FirstDescription(lines, Describe(where));
+}
+
+DirectoryDescriptions::DirectoryDescriptions(std::string_view directory)
+    : lines_(DescriptionLines(Locate(directory, "").file)) {}
+
+std::string DirectoryDescriptions::Of(const FileNames& names) const {
+  return FirstDescription(lines_, DescribeNames(names, names.dos_name));
 }
 
 void WriteDescription(std::string_view directory, std::string_view file_name,

@@ -3,13 +3,28 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "toolkit/disk.h"
 #include "toolkit/text.h"
 
 // The file's description, or "" when there is none; never fails. Each line
 // is decoded by itself: other programs' lines may be in either encoding.
 std::string ReadDescription(std::string_view directory,
                             std::string_view file_name);
+
+// The descriptions of one directory's files for a listing: the directory's
+// DESCRIPT.ION read once, each listed file's description found in it as
+// ReadDescription finds it, by the names the directory's search gave, so
+// that no file is looked up again.
+class DirectoryDescriptions {
+ public:
+  explicit DirectoryDescriptions(std::string_view directory);
+  std::string Of(const FileNames& names) const;
+
+ private:
+  std::vector<std::string> lines_;  // the file's lines, code 0 dropped
+};
 
 // Records the description (40 columns) for the file; edit "Y" lets the user
 // edit it first. Its line is written in the encoding; text typed on this

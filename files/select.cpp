@@ -112,7 +112,10 @@ int ListEntries(Selection& selection, int last, std::string& options) {
     }
     FileEntry& entry = selection.files[number - 1];
     if (entry.description.empty()) {
-      entry.description = ReadDescription(selection.directory, entry.name);
+      if (!selection.descriptions)
+        selection.descriptions.emplace(selection.directory);
+      entry.description =
+          selection.descriptions->Of({entry.name, entry.host_name});
       if (entry.description == "NEW" || entry.description == "NO FILE")
         entry.description.clear();
     }
@@ -278,6 +281,7 @@ void ScanDirectory(Selection& selection) {
   ShowTitle(selection.title, 3, kGreen);
   SetColour(kWhite);
   selection.files.clear();
+  selection.descriptions.reset();
   const std::string pattern = selection.directory + "*." + selection.extension;
   for (std::string name = FirstMatch(pattern); !name.empty();
        name = NextMatch()) {

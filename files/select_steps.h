@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/descriptions.h"
+
 struct FileEntry {
   std::string name;         // 8.3, upper case, as the directory search gave it
   std::string description;  // cached; "" until read, or blank
@@ -23,6 +25,8 @@ struct Selection {
   std::vector<FileEntry> files;
   bool missing = false;  // the directory scanned is not there
   int first = 1;         // the first entry of the page
+  // The directory's descriptions, read at the first page of a scan.
+  std::optional<DirectoryDescriptions> descriptions;
 };
 
 // Where the call goes after the options bar.

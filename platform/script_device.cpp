@@ -29,7 +29,22 @@ std::string ScriptDevice::WaitKey() {
   return key;
 }
 
-bool ScriptDevice::WaitForKey(int) {
+// A wait with a limit is a poll that may take its time: the key "" is one
+// such wait that finds no key, as it is one poll. A wait without a limit
+// passes over them all.
+bool ScriptDevice::WaitForKey(int milliseconds) {
+  if (milliseconds >= 0) {
+    if (keys_.empty()) {
+      if (++empty_polls_ > empty_poll_limit)
+        throw ScriptExhausted("script device: waited without end, no key left");
+      return false;
+    }
+    if (keys_.front().empty()) {
+      keys_.pop_front();
+      return false;
+    }
+    return true;
+  }
   while (!keys_.empty() && keys_.front().empty()) keys_.pop_front();
   return !keys_.empty();
 }

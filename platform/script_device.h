@@ -16,7 +16,8 @@ struct ScriptExhausted : std::runtime_error {
 
 class ScriptDevice final : public Device {
  public:
-  // The key "" stands for one poll that finds no key.
+  // The key "" stands for one poll, or one wait with a limit, that finds
+  // no key.
   explicit ScriptDevice(std::vector<std::string> keys = {});
   void AddKeys(const std::vector<std::string>& keys);
 

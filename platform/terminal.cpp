@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <termcap.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "platform/frame_writer.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminfo_entry.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ bool g_device_open = false;
 // crash; all restore the terminal first.
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
                                               SIGABRT};
-// Signals that the device answers at its next key read, where curses may be
-// used: a new size, a stop asked for from outside (kill -TSTP), a continue.
+// Signals that the device answers at its next key read, outside the
+// handlers: a new size, a stop asked for from outside (kill -TSTP), a continue.
 constexpr std::array<int, 3> kControlSignals = {SIGWINCH, SIGTSTP, SIGCONT};
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_stop_asked = 0;
@@ -120,7 +120,7 @@ void OnControlSignal(int signal_number) {
 }
 
 // A terminfo string without its padding marks ("$<5>"), which only the
-// curses output routines understand.
+// terminfo output routines understand.
 std::string TerminfoString(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
@@ -138,6 +138,15 @@ std::string TerminfoString(const char* name) {
     text += *p;
   }
   return text;
+}
+
+// A terminfo string with its two parameters put in; "" where the entry
+// lacks it.
+std::string TerminfoString(const char* name, int first, int second) {
+  const std::string capability = TerminfoString(name);
+  if (capability.empty()) return "";
+  const char* text = tiparm(capability.c_str(), first, second);
+  return text != nullptr ? text : "";
 }
 
 bool LocaleIsUtf8() {
@@ -168,31 +177,46 @@ int MillisecondsUntilAfter(std::chrono::steady_clock::time_point deadline) {
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-// Why the terminal type cannot show the screen, or "". Without cursor
-// addressing (TERM=dumb) every cell would land wherever the last one left
-// the cursor.
-std::string TerminalTypeProblem(const char* type) {
-  if (tgetent(nullptr, type) != 1) {
+// Reads the terminal's entry, the one time the program does. Why the
+// terminal type cannot show the screen, or "". Without cursor addressing
+// (TERM=dumb) every cell would land wherever the last one left the cursor.
+std::string ReadTerminalEntry(const char* type, int fd) {
+  if (!LoadTerminfoEntry(type, fd)) {
     return std::string("unknown terminal type \"") + type + "\"";
   }
   if (TerminfoString("cup").empty()) {
+    FreeTerminfoEntry();
     return std::string("the terminal type \"") + type +
            "\" cannot place the cursor";
   }
   return "";
 }
 
+// The modes of a full-screen program, from the shell's: keys as they are
+// typed (Ctrl-C, Ctrl-Q, Ctrl-S, Ctrl-Z and Enter included), no echo.
+termios ProgramMode(const termios& shell) {
+  termios mode = shell;
+  mode.c_lflag &= ~(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  mode.c_iflag &= ~(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
 }  // namespace
 
 struct TerminalDevice::State {
   FILE* tty = nullptr;
-  SCREEN* screen = nullptr;
+  termios program_mode{};
+  int rows = kScreenRows;  // the terminal's size
+  int columns = kScreenColumns;
   bool open = false;
   ScreenCells cells{};  // the model as last presented
   // Made once the terminal's entry is read.
   std::optional<FrameWriter> writer;
   bool too_small = false;
   std::string pending;  // a key that WaitForKey left waiting
+  std::string lead;     // what goes out before the first frame
   KeyDecoder decoder{EscapeDelay()};
   std::mbstate_t multibyte{};  // a typed character begun in the bytes read
   bool can_stop = false;       // SIGTSTP was not ignored at start
@@ -204,8 +228,10 @@ struct TerminalDevice::State {
   void InstallSignalHandlers();
   void RemoveSignalHandlers();
   void PrepareRestore();
+  std::string Restore() const;
   TerminalCapabilities Capabilities() const;
   void SetUpKeys();
+  void ReadSize();
   void Forget();
   void Show(const std::string& bytes);
   void Redraw(std::string before = "");
@@ -240,7 +266,6 @@ void TerminalDevice::State::InstallSignalHandlers() {
   for (int signal_number : kCrashSignals) {
     sigaction(signal_number, &action, &previous_actions[slot++]);
   }
-  // Curses finds these taken and installs no handlers of its own.
   struct sigaction control {};
   control.sa_handler = OnControlSignal;
   control.sa_flags = SA_RESTART;
@@ -270,7 +295,8 @@ void TerminalDevice::State::RemoveSignalHandlers() {
   }
 }
 
-// Attributes off, cursor shown, keypad off, normal screen: what endwin sends.
+// Attributes off, cursor shown, keypad off, normal screen: what a
+// full-screen program sends on its way out.
 void TerminalDevice::State::PrepareRestore() {
   std::string text = TerminfoString("sgr0") + TerminfoString("cnorm") +
                      TerminfoString("rmkx") + TerminfoString("rmcup");
@@ -314,11 +340,31 @@ void TerminalDevice::State::SetUpKeys() {
   }
 }
 
+// Besides the restore, the cursor goes to the last row first, where the
+// shell's next lines follow on a terminal without a screen of its own for
+// programs.
+std::string TerminalDevice::State::Restore() const {
+  return TerminfoString("cup", rows - 1, 0) +
+         std::string(g_restore.data(), g_restore_length);
+}
+
+// The size the terminal says it has; the entry's where it says none.
+void TerminalDevice::State::ReadSize() {
+  winsize size{};
+  if (ioctl(fileno(tty), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      size.ws_col > 0) {
+    rows = size.ws_row;
+    columns = size.ws_col;
+    return;
+  }
+  const int lines = tigetnum("lines");
+  const int cols = tigetnum("cols");
+  rows = lines > 0 ? lines : kScreenRows;
+  columns = cols > 0 ? cols : kScreenColumns;
+}
+
 // A new size, and nothing known of what the terminal shows.
 void TerminalDevice::State::Forget() {
-  int rows = 0;
-  int columns = 0;
-  getmaxyx(stdscr, rows, columns);
   too_small = rows < kScreenRows || columns < kScreenColumns;
   writer->Forget(rows, columns);
 }
@@ -327,6 +373,12 @@ void TerminalDevice::State::Forget() {
 // the handler's restore sequence never lands inside one of its sequences.
 void TerminalDevice::State::Show(const std::string& bytes) {
   const EndingSignalsHeld held;
+  if (!lead.empty()) {
+    // In the same write as the first frame.
+    const std::string both = std::exchange(lead, "") + bytes;
+    WriteNow(both.data(), both.size());
+    return;
+  }
   WriteNow(bytes.data(), bytes.size());
 }
 
@@ -335,9 +387,6 @@ void TerminalDevice::State::Show(const std::string& bytes) {
 void TerminalDevice::State::Redraw(std::string before) {
   Forget();
   if (too_small) {
-    int rows = 0;
-    int columns = 0;
-    getmaxyx(stdscr, rows, columns);
     before += writer->Message(SizeNotice(rows, columns));
   } else {
     before += writer->Frame(cells);
@@ -349,29 +398,22 @@ void TerminalDevice::State::Redraw(std::string before) {
 // process is stopped.
 void TerminalDevice::State::HandOver() {
   g_armed = 0;
-  def_prog_mode();
-  endwin();
+  Show(Restore());
+  tcsetattr(fileno(tty), TCSADRAIN, &g_shell_mode);
 }
 
 void TerminalDevice::State::TakeBack() {
-  reset_prog_mode();
+  tcsetattr(fileno(tty), TCSADRAIN, &program_mode);
   g_armed = 1;
   g_continued = 0;
   // The terminal may have changed its size meanwhile.
   if (g_resized) TakeNewSize();
-  // Curses would switch to the program's screen and hide the cursor again
-  // only at its next refresh, which the frames never ask for; it still
-  // counts the cursor hidden, so endwin shows it again.
   Redraw(TerminfoString("smcup") + TerminfoString("civis"));
 }
 
 void TerminalDevice::State::TakeNewSize() {
   g_resized = 0;
-  winsize size{};
-  if (ioctl(fileno(tty), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
-      size.ws_col > 0) {
-    resize_term(size.ws_row, size.ws_col);
-  }
+  ReadSize();
 }
 
 // Ctrl-Z, as in other full-screen programs: the shell's screen and modes
@@ -504,40 +546,32 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
 
-  // The entry is looked at before curses takes the terminal, so that a
-  // terminal refused is left untouched.
+  // The entry is read before the terminal is taken, so that a terminal
+  // refused is left untouched. The frames are built from it directly: no
+  // curses screen is set up, as none would ever be drawn.
   use_extended_names(TRUE);
-  error = TerminalTypeProblem(type);
+  error = ReadTerminalEntry(type, g_tty_fd);
   if (!error.empty()) {
     std::setlocale(LC_CTYPE, state->previous_locale.c_str());
     std::fclose(tty);
     return nullptr;
   }
-  // Our handlers are in place before curses looks, so curses installs none
-  // of its own for these signals.
   state->InstallSignalHandlers();
-  state->screen = newterm(type, tty, tty);
-  if (state->screen == nullptr) {
-    state->RemoveSignalHandlers();
-    std::setlocale(LC_CTYPE, state->previous_locale.c_str());
-    std::fclose(tty);
-    error = std::string("unknown terminal type \"") + type + "\"";
-    return nullptr;
-  }
   state->open = true;
   g_device_open = true;
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  typeahead(-1);
-  leaveok(stdscr, TRUE);
-  curs_set(0);
+  state->program_mode = ProgramMode(g_shell_mode);
+  tcsetattr(g_tty_fd, TCSADRAIN, &state->program_mode);
+  state->ReadSize();
   state->SetUpKeys();
   state->PrepareRestore();
   state->writer.emplace(state->Capabilities());
   g_armed = 1;
-  // The first frame clears the screen as it draws; only a notice is due now.
+  // The program's own screen, the whole of it for scrolling, attributes
+  // off as the frames expect them, the cursor hidden; the first frame clears
+  // the screen as it draws, so only a notice is due now.
+  state->lead = TerminfoString("smcup") +
+                TerminfoString("csr", 0, state->rows - 1) +
+                TerminfoString("sgr0") + TerminfoString("civis");
   state->Forget();
   if (state->too_small) state->Redraw();
   return std::unique_ptr<TerminalDevice>(new TerminalDevice(std::move(state)));
@@ -548,7 +582,8 @@ void TerminalDevice::Close(const std::string& text_after) {
   if (!state.open) return;
   state.open = false;
   g_armed = 0;
-  endwin();
+  state.Show(state.Restore());
+  tcsetattr(g_tty_fd, TCSADRAIN, &g_shell_mode);
   // Another character set than UTF-8 gets "?" for each character beyond
   // ASCII: a lead byte gives one, the bytes that continue it none.
   std::string text;
@@ -562,7 +597,7 @@ void TerminalDevice::Close(const std::string& text_after) {
   }
   std::fwrite(text.data(), 1, text.size(), state.tty);
   std::fflush(state.tty);
-  delscreen(state.screen);
+  FreeTerminfoEntry();
   state.RemoveSignalHandlers();
   std::fclose(state.tty);
   std::setlocale(LC_CTYPE, state.previous_locale.c_str());
@@ -595,7 +630,9 @@ bool TerminalDevice::WaitForKey(int milliseconds) {
 }
 
 void TerminalDevice::Beep() {
-  if (state_->open) beep();
+  if (!state_->open) return;
+  const std::string bell = TerminfoString("bel");
+  state_->Show(bell.empty() ? "\a" : bell);
 }
 
 void TerminalDevice::Suspend() {

@@ -1,5 +1,6 @@
 #include "table/export_formats.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,44 @@ bool ShownAsPicture(char32_t code) {
 }
 
 std::string Number(long long value) { return std::to_string(value); }
+
+// The bytes that may begin a character a format writes otherwise than as it
+// stands: the format's own ASCII signs, the C0 codes and DEL, and the lead
+// bytes of the C1 codes (0xC2) and of the bidirectional controls (0xE2).
+// Every other byte, a stray one included, is copied as it is.
+using LeadBytes = std::array<bool, 256>;
+
+constexpr LeadBytes SpecialLeads(std::string_view signs) {
+  LeadBytes special{};
+  for (int code = 0; code < 0x20; ++code) special[code] = true;
+  special[0x7F] = true;
+  special[0xC2] = true;
+  special[0xE2] = true;
+  for (const char sign : signs)
+    special[static_cast<unsigned char>(sign)] = true;
+  return special;
+}
+
+// Appends the text, the runs of plain bytes in bulk and each character that
+// begins with a special byte through `escape(code, bytes)`, which sees it as
+// ForEachCharacter would.
+template <typename Escape>
+void AppendEscaped(std::string& out, std::string_view text,
+                   const LeadBytes& special, Escape&& escape) {
+  out.reserve(out.size() + text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t plain = at;
+    while (plain < text.size() &&
+           !special[static_cast<unsigned char>(text[plain])])
+      ++plain;
+    out.append(text, at, plain - at);
+    if (plain == text.size()) return;
+    const Character ch = CharacterAt(text, plain);
+    escape(ch.code, text.substr(plain, ch.size));
+    at = plain + ch.size;
+  }
+}
 
 std::string DieName(int die) { return "d" + Number(die); }
 
@@ -166,37 +205,41 @@ std::string VisibleLines(std::string_view text) {
 }
 
 std::string HtmlEscaped(std::string_view text) {
+  static constexpr LeadBytes kSpecial = SpecialLeads("&<>\"");
   std::string html;
-  ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
-    if (const char* entity = HtmlEntity(code))
-      html += entity;
-    else if (code == '"')
-      html += "&quot;";
-    else if (ShownAsPicture(code))
-      html += HtmlEscaped(VisibleControl(code));
-    else
-      html += bytes;
-  });
+  AppendEscaped(html, text, kSpecial,
+                [&](char32_t code, std::string_view bytes) {
+                  if (const char* entity = HtmlEntity(code))
+                    html += entity;
+                  else if (code == '"')
+                    html += "&quot;";
+                  else if (ShownAsPicture(code))
+                    html += HtmlEscaped(VisibleControl(code));
+                  else
+                    html += bytes;
+                });
   return html;
 }
 
 std::string MarkdownText(std::string_view text) {
+  static constexpr LeadBytes kSpecial = SpecialLeads("|\\<&*_`[]~$");
   std::string markdown;
-  ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
-    // A backslash makes any ASCII punctuation a literal character; these are
-    // the ones that would start a table cell, markup, HTML, an entity, a
-    // code span, a link, a strikethrough or a formula.
-    if (code < 0x80 &&
-        std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) !=
-            std::string_view::npos) {
-      markdown += '\\';
-      markdown += bytes;
-    } else if (ShownAsPicture(code)) {
-      markdown += MarkdownText(VisibleControl(code));
-    } else {
-      markdown += bytes;
-    }
-  });
+  AppendEscaped(
+      markdown, text, kSpecial, [&](char32_t code, std::string_view bytes) {
+        // A backslash makes any ASCII punctuation a literal character; these
+        // are the ones that would start a table cell, markup, HTML, an entity,
+        // a code span, a link, a strikethrough or a formula.
+        if (code < 0x80 &&
+            std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) !=
+                std::string_view::npos) {
+          markdown += '\\';
+          markdown += bytes;
+        } else if (ShownAsPicture(code)) {
+          markdown += MarkdownText(VisibleControl(code));
+        } else {
+          markdown += bytes;
+        }
+      });
   return markdown;
 }
 
@@ -217,41 +260,43 @@ std::string CsvField(std::string_view text) {
 }
 
 std::string JsonString(std::string_view text) {
+  static constexpr LeadBytes kSpecial = SpecialLeads("\"\\");
   std::string json = "\"";
-  ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
-    switch (code) {
-      case '"':
-        json += "\\\"";
-        break;
-      case '\\':
-        json += "\\\\";
-        break;
-      case '\b':
-        json += "\\b";
-        break;
-      case '\f':
-        json += "\\f";
-        break;
-      case '\n':
-        json += "\\n";
-        break;
-      case '\r':
-        json += "\\r";
-        break;
-      case '\t':
-        json += "\\t";
-        break;
-      default:
-        if (IsTerminalControl(code)) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x",
-                        static_cast<unsigned>(code));
-          json += escape;
-        } else {
-          json += bytes;
-        }
-    }
-  });
+  AppendEscaped(json, text, kSpecial,
+                [&](char32_t code, std::string_view bytes) {
+                  switch (code) {
+                    case '"':
+                      json += "\\\"";
+                      break;
+                    case '\\':
+                      json += "\\\\";
+                      break;
+                    case '\b':
+                      json += "\\b";
+                      break;
+                    case '\f':
+                      json += "\\f";
+                      break;
+                    case '\n':
+                      json += "\\n";
+                      break;
+                    case '\r':
+                      json += "\\r";
+                      break;
+                    case '\t':
+                      json += "\\t";
+                      break;
+                    default:
+                      if (IsTerminalControl(code)) {
+                        char escape[8];
+                        std::snprintf(escape, sizeof escape, "\\u%04x",
+                                      static_cast<unsigned>(code));
+                        json += escape;
+                      } else {
+                        json += bytes;
+                      }
+                  }
+                });
   return json + '"';
 }
 

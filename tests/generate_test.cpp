@@ -233,6 +233,43 @@ TEST_F(GenerateTest, EqualThirdsOscillateWithoutAKey) {
   }
 }
 
+// Pass 6 comes back to the state of pass 4 (bias -.5, MODIFY .5): from
+// there the two states are shown in turn, one a frame, each after a wait
+// for a key that uses no CPU, and their ranges are the passes' own. + leaves
+// the swing at once: the next pass is computed with MODIFY .5005.
+TEST_F(GenerateTest, TheSwingShowsItsStatesOneAFrame) {
+  Load({1, 1, 1});
+  PauseRecorder recorder(device);
+  SetDevice(&recorder);
+  float modify = StartGeneration();
+  PassResult result{};
+  EXPECT_EQ(Passes(modify, result, 4), 4);
+  const Ranges high_ranges = TableRanges();
+  const float high_top = LastHigh();
+  EXPECT_EQ(Passes(modify, result, 1), 1);
+  const Ranges low_ranges = TableRanges();
+  const float low_top = LastHigh();
+  EXPECT_TRUE(recorder.pauses.empty());
+  for (int pass = 6; pass <= 11; ++pass) {
+    SCOPED_TRACE("pass " + std::to_string(pass));
+    ASSERT_EQ(RunPass(modify), PassResult::GoOn);
+    ASSERT_EQ(recorder.pauses.size(), static_cast<std::size_t>(pass - 5));
+    const auto& [milliseconds, screen] = recorder.pauses.back();
+    EXPECT_EQ(milliseconds, kFrameMilliseconds);
+    const bool low = pass % 2 == 1;
+    EXPECT_EQ(RowOf(screen, 5), low ? kLowTop : kHighTop);
+    EXPECT_EQ(LastHigh(), low ? low_top : high_top);
+    EXPECT_EQ(TableRanges(), low ? low_ranges : high_ranges);
+  }
+  Keys({"+"});
+  ASSERT_EQ(RunPass(modify), PassResult::GoOn);
+  EXPECT_EQ(modify, 0.5005f);
+  EXPECT_EQ(RunPass(modify), PassResult::GoOn);
+  EXPECT_EQ(recorder.pauses.size(), 7u);
+  EXPECT_NE(RowTrimmed(5).find("MODIFY .5005"), std::string::npos)
+      << RowTrimmed(5);
+}
+
 TEST_F(GenerateTest, MinusAfterTheLowTopSucceedsTwoPassesLater) {
   Load({1, 1, 1});
   Keys({"", "", "", "", "-"});  // taken at the end of pass 5

@@ -252,7 +252,27 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"a mark with no composed form stays", "q\xCC\x83",
                  Encoding::kUtf8, "q\xCC\x83"},
         CodeCase{"a stray byte in UTF-8 is code page 437", "\xC3\xA9\x94",
-                 Encoding::kUtf8, "\xC3\xA9\xC3\xB6"}));
+                 Encoding::kUtf8, "\xC3\xA9\xC3\xB6"},
+        // Texts that are composed already are left as they are; each of
+        // these holds one character that composition changes, after letters
+        // that it does not.
+        CodeCase{"a mark after letters seen before",
+                 "\xC3\xA9t\xC3\xA9 \xCE\xAF\xCE\xAF e\xCC\x81",
+                 Encoding::kUtf8,
+                 "\xC3\xA9t\xC3\xA9 \xCE\xAF\xCE\xAF \xC3\xA9"},
+        CodeCase{"a singleton: the ohm sign is omega", "5 \xE2\x84\xA6",
+                 Encoding::kUtf8, "5 \xCE\xA9"},
+        CodeCase{"Greek with tonos written as a mark",
+                 "\xCE\xB1\xCC\x81\xCE\xBB", Encoding::kUtf8,
+                 "\xCE\xAC\xCE\xBB"},
+        CodeCase{"Hangul jamo make their syllable", "\xE1\x84\x80\xE1\x85\xA1",
+                 Encoding::kUtf8, "\xEA\xB0\x80"},
+        CodeCase{"a syllable and a final jamo", "\xEA\xB0\x80\xE1\x86\xA8",
+                 Encoding::kUtf8, "\xEA\xB0\x81"},
+        CodeCase{"a Tamil vowel sign joins its letter",
+                 "\xE0\xAE\x92\xE0\xAF\x97", Encoding::kUtf8, "\xE0\xAE\x94"},
+        CodeCase{"CJK and Cyrillic stay", "\xE7\x8E\x8B\xD0\x9C\xD0\xB5",
+                 Encoding::kUtf8, "\xE7\x8E\x8B\xD0\x9C\xD0\xB5"}));
 
 class EncodeTest : public testing::TestWithParam<CodeCase> {};
 
@@ -283,5 +303,52 @@ TEST(CharacterTest, StrayBytesAreCharactersOfTheirOwn) {
   EXPECT_EQ(CharacterAt(text, 1).size, 2u);
   EXPECT_EQ(Utf8Of(U'\u5263'), kSword);
 }
+
+// Only well-formed UTF-8 is a character of more than one byte: the first
+// and last sequences of each length are, the overlong forms, surrogates,
+// values beyond U+10FFFF and cut sequences are stray bytes.
+struct SequenceCase {
+  std::string bytes;
+  char32_t code;  // of the first character
+  std::size_t size;
+};
+
+std::ostream& operator<<(std::ostream& out, const SequenceCase& c) {
+  for (const unsigned char byte : c.bytes)
+    out << std::hex << static_cast<unsigned>(byte) << ' ';
+  return out;
+}
+
+class SequenceTest : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(SequenceTest, DecodesOnlyWellFormedSequences) {
+  const Character ch = CharacterAt(GetParam().bytes, 0);
+  EXPECT_EQ(static_cast<unsigned>(ch.code),
+            static_cast<unsigned>(GetParam().code));
+  EXPECT_EQ(ch.size, GetParam().size);
+  EXPECT_EQ(IsStrayByte(GetParam().bytes, 0), GetParam().size == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SequenceTest,
+    testing::Values(
+        SequenceCase{"\xC2\x80", 0x80, 2}, SequenceCase{"\xDF\xBF", 0x7FF, 2},
+        SequenceCase{"\xE0\xA0\x80", 0x800, 3},
+        SequenceCase{"\xED\x9F\xBF", 0xD7FF, 3},
+        SequenceCase{"\xEE\x80\x80", 0xE000, 3},
+        SequenceCase{"\xEF\xBF\xBF", 0xFFFF, 3},
+        SequenceCase{"\xF0\x90\x80\x80", 0x10000, 4},
+        SequenceCase{"\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+        // Stray: the code page 437 letter of the first byte.
+        SequenceCase{"\xC0\x80", 0x2514, 1},
+        SequenceCase{"\xC1\xBF", 0x2534, 1},
+        SequenceCase{"\xE0\x9F\xBF", 0x03B1, 1},
+        SequenceCase{"\xED\xA0\x80", 0x03C6, 1},
+        SequenceCase{"\xF0\x8F\xBF\xBF", 0x2261, 1},
+        SequenceCase{"\xF4\x90\x80\x80", 0x2320, 1},
+        SequenceCase{"\xF5\x80\x80\x80", 0x2321, 1},
+        SequenceCase{"\xC3", 0x251C, 1}, SequenceCase{"\xE2\x82", 0x0393, 1},
+        SequenceCase{"\xF0\x9F\x98", 0x2261, 1},
+        SequenceCase{"\xC3\x41", 0x251C, 1}, SequenceCase{"\x80", 0x00C7, 1}));
 
 }  // namespace

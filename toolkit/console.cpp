@@ -1,8 +1,10 @@
 #include "toolkit/console.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "toolkit/run_error.h"
 #include "toolkit/text.h"
@@ -14,7 +16,7 @@ constexpr const char* kModule = "CONSOLE";
 constexpr int kFileWidth = 255;
 // The passes of the generation poll without waiting; the terminal is not
 // drawn more often than this.
-constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+constexpr auto kFrameInterval = std::chrono::milliseconds(kFrameMilliseconds);
 
 struct Console {
   ScreenCells cells;
@@ -30,6 +32,8 @@ struct Console {
 };
 
 Console g_console;
+// Start-up work waiting for the next frame.
+std::function<void()> g_after_frame;
 std::string g_closing_text;
 
 std::uint8_t CurrentAttr() {
@@ -210,6 +214,7 @@ void MarkInputChannel(int number, bool open) {
 }
 
 void ResetConsole() {
+  g_after_frame = nullptr;
   g_console.foreground = kWhite;
   g_console.background = kBlack;
   for (int row = 1; row <= kScreenRows; ++row) FillRow(row);
@@ -335,6 +340,12 @@ std::string PollKey() {
   return CurrentDevice().PollKey();
 }
 
+std::string KeyWithin(int milliseconds) {
+  PresentScreen();
+  if (!CurrentDevice().WaitForKey(milliseconds)) return "";
+  return CurrentDevice().PollKey();
+}
+
 std::string NextKey() {
   PresentScreen();
   return CurrentDevice().WaitKey();
@@ -353,6 +364,11 @@ void Pause(int seconds) {
 void PresentScreen() {
   CurrentDevice().Present(g_console.cells);
   g_console.last_present = std::chrono::steady_clock::now();
+  if (g_after_frame) std::exchange(g_after_frame, nullptr)();
+}
+
+void AfterNextFrame(std::function<void()> work) {
+  g_after_frame = std::move(work);
 }
 
 const ScreenCells& ScreenModel() { return g_console.cells; }

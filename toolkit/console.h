@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,11 @@ void PrintFormatted(int channel, std::string_view template_text,
 // character (code 0 alone for a two-character key); Pause waits whole
 // seconds or until a key, leaving the key waiting (0: a key only).
 std::string PollKey();
+// The passes reach the terminal once a frame, about 60 times a second.
+inline constexpr int kFrameMilliseconds = 16;
+// Presents the model and waits at most `milliseconds` for a key, without
+// using the CPU: its text, or "" when none came.
+std::string KeyWithin(int milliseconds);
 std::string NextKey();
 std::string WaitChar();
 void Pause(int seconds);
@@ -84,6 +90,10 @@ void Pause(int seconds);
 // Shows the model on the device now. Blocking waits do it themselves;
 // PollKey does it at most about 60 times a second.
 void PresentScreen();
+// Runs `work` once, right after the next time the model reaches the device:
+// start-up work that the first screen need not wait for, done before the
+// first key is read.
+void AfterNextFrame(std::function<void()> work);
 
 // Reading the model back (tests, the error report).
 const ScreenCells& ScreenModel();

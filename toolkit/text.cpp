@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/device.h"
 
@@ -45,19 +46,37 @@ constexpr std::array<char32_t, 128> kUpperHalf = {
 static_assert(kUpperHalf[0] == 0x00C7 && kUpperHalf[127] == 0x00A0,
               "code page 437 table out of step");
 
+// The end of the run of ASCII bytes from `at`, eight bytes at a time: most
+// of most texts is ASCII, and every walk over a text skips it.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t at) noexcept {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  while (at + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (word & kHighBits) break;
+    at += 8;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  return at;
+}
+
 // Program text with every stray byte replaced by its character, so that
 // utf8proc, which takes only valid UTF-8, can work on it.
 std::string ValidUtf8(std::string_view text) {
   std::string valid;
   valid.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
+  std::size_t copied = 0;  // the bytes before are in `valid`
+  for (std::size_t at = AsciiRunEnd(text, 0); at < text.size();
+       at = AsciiRunEnd(text, at)) {
     const Character ch = CharacterAt(text, at);
-    if (IsStrayByte(text, at))
+    if (ch.size == 1) {  // a stray byte
+      valid.append(text, copied, at - copied);
       valid += Utf8Of(ch.code);
-    else
-      valid.append(text, at, ch.size);
+      copied = at + 1;
+    }
     at += ch.size;
   }
+  valid.append(text, copied, text.size() - copied);
   return valid;
 }
 
@@ -75,24 +94,84 @@ std::string Composed(const std::string& valid) {
   return text;
 }
 
+// Whether composition might change the character, or the one before it: a
+// combining mark, a Hangul jamo (which joins its syllable), or a character
+// that its own decomposition does not compose back to (a singleton such as
+// OHM SIGN, an exclusion). Precomposed letters, the common case beyond
+// ASCII, compose back to themselves and stay as they are.
+bool MayCompose(char32_t code) {
+  // Nothing below the combining diacritical marks composes or decomposes
+  // into anything else.
+  if (code < 0x300) return false;
+  if ((code >= 0x1100 && code <= 0x11FF) ||
+      (code >= 0xA960 && code <= 0xA97F) || (code >= 0xD7B0 && code <= 0xD7FF))
+    return true;
+  const utf8proc_property_t* property =
+      utf8proc_get_property(static_cast<utf8proc_int32_t>(code));
+  if (property->combining_class != 0 ||
+      property->category == UTF8PROC_CATEGORY_MN ||
+      property->category == UTF8PROC_CATEGORY_MC ||
+      property->category == UTF8PROC_CATEGORY_ME)
+    return true;
+  const bool canonical =
+      property->decomp_seqindex != UINT16_MAX && property->decomp_type == 0;
+  if (!canonical) return false;
+  const std::string alone = Utf8Of(code);
+  return Composed(alone) != alone;
+}
+
+// Characters found to stay as they are under composition, by their code
+// modulo the size: texts repeat their letters, and a table's lines repeat
+// each other's. Only ever a cache of MayCompose, so it needs no reset.
+constexpr std::size_t kStableMemo = 256;
+std::array<char32_t, kStableMemo> g_stable{};
+
+// MayCompose, remembered: a text repeats its letters.
+bool MayComposeRemembered(char32_t code) {
+  char32_t& known = g_stable[code % kStableMemo];
+  if (known == code) return false;
+  if (MayCompose(code)) return true;
+  known = code;
+  return false;
+}
+
+// What a text of UTF-8 needs on reading: stray bytes replaced by their
+// characters, and composition, where a quick check says that it may change
+// something. Most texts beyond ASCII need neither, and composing them
+// costs more than the rest of reading.
+struct Repairs {
+  bool stray = false;
+  bool compose = false;
+};
+
+Repairs RepairsOf(std::string_view text) {
+  Repairs repairs;
+  for (std::size_t at = AsciiRunEnd(text, 0); at < text.size();
+       at = AsciiRunEnd(text, at)) {
+    const Character ch = CharacterAt(text, at);
+    at += ch.size;
+    if (ch.size == 1)
+      repairs.stray = true;
+    else if (!repairs.compose && MayComposeRemembered(ch.code))
+      repairs.compose = true;
+  }
+  return repairs;
+}
+
 }  // namespace
 
 bool IsAscii(std::string_view text) noexcept {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+  return AsciiRunEnd(text, 0) == text.size();
 }
 
 Encoding DetectEncoding(std::string_view bytes) noexcept {
   bool beyond_ascii = false;
-  for (std::size_t at = 0; at < bytes.size();) {
-    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-      ++at;
-      continue;
-    }
-    if (IsStrayByte(bytes, at)) return Encoding::kCp437;
+  for (std::size_t at = AsciiRunEnd(bytes, 0); at < bytes.size();
+       at = AsciiRunEnd(bytes, at)) {
+    const std::size_t size = CharacterAt(bytes, at).size;
+    if (size == 1) return Encoding::kCp437;  // a stray byte
     beyond_ascii = true;
-    at += CharacterAt(bytes, at).size;
+    at += size;
   }
   return beyond_ascii ? Encoding::kUtf8 : Encoding::kCp437;
 }
@@ -105,7 +184,13 @@ std::string_view WithoutByteOrderMark(std::string_view bytes) noexcept {
 
 std::string DecodeText(std::string_view bytes, Encoding encoding) {
   if (IsAscii(bytes)) return std::string(bytes);
-  if (encoding == Encoding::kUtf8) return Composed(ValidUtf8(bytes));
+  if (encoding == Encoding::kUtf8) {
+    // The characters of code page 437 that stand for stray bytes are all
+    // composed, so the check of the bytes holds for the repaired text.
+    const Repairs repairs = RepairsOf(bytes);
+    std::string valid = repairs.stray ? ValidUtf8(bytes) : std::string(bytes);
+    return repairs.compose ? Composed(valid) : valid;
+  }
   std::string text;
   text.reserve(bytes.size() * 2);
   for (const char c : bytes)
@@ -142,23 +227,46 @@ int UnicodeToCp437(char32_t code) noexcept {
   return -1;
 }
 
-Character CharacterAt(std::string_view text, std::size_t at) noexcept {
+Character LongCharacterAt(std::string_view text, std::size_t at) noexcept {
   const auto first = static_cast<unsigned char>(text[at]);
   if (first < 0x80) return {first, 1};
-  utf8proc_int32_t code = 0;
-  const utf8proc_ssize_t size = utf8proc_iterate(
-      reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-      static_cast<utf8proc_ssize_t>(text.size() - at), &code);
-  if (size <= 0) return {Cp437ToUnicode(first), 1};
-  return {static_cast<char32_t>(code), static_cast<std::size_t>(size)};
+  const std::size_t left = text.size() - at;
+  auto next = [&](std::size_t i) {
+    return static_cast<unsigned char>(text[at + i]);
+  };
+  auto continues = [&](std::size_t i, unsigned low = 0x80,
+                       unsigned high = 0xBF) {
+    return i < left && next(i) >= low && next(i) <= high;
+  };
+  if (first >= 0xC2 && first <= 0xDF) {
+    if (!continues(1)) return {Cp437ToUnicode(first), 1};
+    return {static_cast<char32_t>((first & 0x1F) << 6 | (next(1) & 0x3F)), 2};
+  }
+  if (first >= 0xE0 && first <= 0xEF) {
+    const unsigned low = first == 0xE0 ? 0xA0 : 0x80;
+    const unsigned high = first == 0xED ? 0x9F : 0xBF;
+    if (!continues(1, low, high) || !continues(2))
+      return {Cp437ToUnicode(first), 1};
+    return {static_cast<char32_t>((first & 0x0F) << 12 | (next(1) & 0x3F) << 6 |
+                                  (next(2) & 0x3F)),
+            3};
+  }
+  if (first >= 0xF0 && first <= 0xF4) {
+    const unsigned low = first == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = first == 0xF4 ? 0x8F : 0xBF;
+    if (!continues(1, low, high) || !continues(2) || !continues(3))
+      return {Cp437ToUnicode(first), 1};
+    return {
+        static_cast<char32_t>((first & 0x07) << 18 | (next(1) & 0x3F) << 12 |
+                              (next(2) & 0x3F) << 6 | (next(3) & 0x3F)),
+        4};
+  }
+  return {Cp437ToUnicode(first), 1};  // a stray byte
 }
 
 bool IsStrayByte(std::string_view text, std::size_t at) noexcept {
-  if (static_cast<unsigned char>(text[at]) < 0x80) return false;
-  utf8proc_int32_t code = 0;
-  return utf8proc_iterate(
-             reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-             static_cast<utf8proc_ssize_t>(text.size() - at), &code) <= 0;
+  return static_cast<unsigned char>(text[at]) >= 0x80 &&
+         CharacterAt(text, at).size == 1;
 }
 
 std::string Utf8Of(char32_t code) {
@@ -191,6 +299,11 @@ int CharacterWidth(char32_t code) noexcept {
 int TextWidth(std::string_view text) noexcept {
   int width = 0;
   for (std::size_t at = 0; at < text.size();) {
+    // Each ASCII character takes one column.
+    const std::size_t ascii_end = AsciiRunEnd(text, at);
+    width += static_cast<int>(ascii_end - at);
+    at = ascii_end;
+    if (at == text.size()) break;
     const Character ch = CharacterAt(text, at);
     width += CharacterWidth(ch.code);
     at += ch.size;

@@ -58,8 +58,24 @@ struct Character {
   char32_t code;
   std::size_t size;
 };
-// The character that starts at byte `at`. Pre: at < text.size().
-Character CharacterAt(std::string_view text, std::size_t at) noexcept;
+// The character that starts at byte `at`: a well-formed sequence of UTF-8
+// (no overlong form, no surrogate, nothing beyond U+10FFFF), else a stray
+// byte. Every character of every text passes here, so it is decoded in
+// line. Pre: at < text.size().
+// The sequences of three and four bytes, and stray bytes, out of line.
+Character LongCharacterAt(std::string_view text, std::size_t at) noexcept;
+
+inline Character CharacterAt(std::string_view text, std::size_t at) noexcept {
+  const auto first = static_cast<unsigned char>(text[at]);
+  if (first < 0x80) return {first, 1};
+  if (first >= 0xC2 && first <= 0xDF && at + 1 < text.size()) {
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    if ((second & 0xC0) == 0x80)
+      return {static_cast<char32_t>((first & 0x1F) << 6 | (second & 0x3F)), 2};
+  }
+  return LongCharacterAt(text, at);
+}
+
 // True when the character at `at` is a stray byte.
 bool IsStrayByte(std::string_view text, std::size_t at) noexcept;
 // Calls out(code, bytes) for each character of the text, in order.

@@ -21,8 +21,8 @@ deb=${packages[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = dicewright ] || fail "the package is not named dicewright"
 [ "$(dpkg-deb -f "$deb" Version)" = 8.4 ] || fail "the package's version is not 8.4"
-dpkg-deb -f "$deb" Depends | grep -qE '(^|, )libncursesw6( |,|$)' ||
-  fail "the package does not depend on libncursesw6: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -qE '(^|, )libtinfo6( |,|$)' ||
+  fail "the package does not depend on libtinfo6: $(dpkg-deb -f "$deb" Depends)"
 
 root="$DW_WORK/root"
 dpkg-deb -x "$deb" "$root"
