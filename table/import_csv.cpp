@@ -23,10 +23,16 @@ struct Records {
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // The apostrophe that the export puts before a field that a spreadsheet
-// would run as a formula.
+// would run as a formula, and before a text whose own apostrophe stands
+// before such a sign.
 std::string WithoutFormulaMark(std::string field) {
-  if (field.size() >= 2 && field[0] == '\'' &&
-      std::string_view("=+-@\t\r").find(field[1]) != std::string_view::npos)
+  const auto formula_start = [&](std::size_t at) {
+    return at < field.size() && std::string_view("=+-@\t\r").find(field[at]) !=
+                                    std::string_view::npos;
+  };
+  if (!field.empty() && field[0] == '\'' &&
+      (formula_start(1) ||
+       (field.size() >= 2 && field[1] == '\'' && formula_start(2))))
     field.erase(0, 1);
   return field;
 }
