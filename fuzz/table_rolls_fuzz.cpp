@@ -54,17 +54,23 @@ struct Model {
   std::vector<bool> formulas_parse;
 };
 
-// Whether the table loads, reached along `path`.
-bool Loads(const Model& model, int table, std::vector<int>& path, int tables) {
-  if (table >= tables || !model.formulas_parse[table]) return false;
-  if (std::find(path.begin(), path.end(), table) != path.end()) return false;
-  if (path.size() > kDeepestNesting) return false;
-  path.push_back(table);
-  bool loads = true;
-  for (const int next : model.links[table])
-    loads = Loads(model, next, path, tables) && loads;
-  path.pop_back();
-  return loads;
+// The most links below the table, or -1 when it cannot be rolled: it or a
+// table below it is missing or has a formula that does not parse, or one of
+// them rolls on itself. `state` is 0 before a table is seen, 1 while it is
+// walked, 2 after.
+int Height(const Model& model, int table, int tables, std::vector<int>& state,
+           std::vector<int>& heights) {
+  if (table >= tables || !model.formulas_parse[table]) return -1;
+  if (state[table] == 1) return -1;
+  if (state[table] == 2) return heights[table];
+  state[table] = 1;
+  int height = 0;
+  for (const int next : model.links[table]) {
+    const int below = Height(model, next, tables, state, heights);
+    height = below < 0 || height < 0 ? -1 : std::max(height, below + 1);
+  }
+  state[table] = 2;
+  return heights[table] = height;
 }
 
 }  // namespace
@@ -162,8 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::optional<std::size_t> added = set.Add(
       std::move(root), sources[0], folder + "/t0.tin", folder, problems);
 
-  std::vector<int> path;
-  const bool loads = Loads(model, 0, path, tables);
+  std::vector<int> state(kMostTables), heights(kMostTables);
+  const int height = Height(model, 0, tables, state, heights);
+  const bool loads =
+      height >= 0 && static_cast<std::size_t>(height) <= kDeepestNesting;
   std::string said;
   for (const std::string& problem : problems) said += "\n    " + problem;
   FUZZ_CHECK(
