@@ -23,16 +23,12 @@ struct Records {
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // The apostrophe that the export puts before a field that a spreadsheet
-// would run as a formula, and before a text whose own apostrophe stands
+// would run as a formula, and before a text whose own apostrophes stand
 // before such a sign.
 std::string WithoutFormulaMark(std::string field) {
-  const auto formula_start = [&](std::size_t at) {
-    return at < field.size() && std::string_view("=+-@\t\r").find(field[at]) !=
-                                    std::string_view::npos;
-  };
-  if (!field.empty() && field[0] == '\'' &&
-      (formula_start(1) ||
-       (field.size() >= 2 && field[1] == '\'' && formula_start(2))))
+  const std::size_t sign = field.find_first_not_of('\'');
+  if (sign != 0 && sign != std::string::npos &&
+      std::string_view("=+-@\t\r").find(field[sign]) != std::string_view::npos)
     field.erase(0, 1);
   return field;
 }

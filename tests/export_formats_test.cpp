@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"-1 to hit", "\"'-1 to hit\""},
         TextCase{"@user", "\"'@user\""}, TextCase{"a=b", "a=b"},
         // A text's own apostrophe before such a sign is not the mark.
-        TextCase{"'=1+1", "\"''=1+1\""}, TextCase{"'tis", "'tis"}));
+        TextCase{"'=1+1", "\"''=1+1\""}, TextCase{"''-1", "\"'''-1\""},
+        TextCase{"'tis", "'tis"}, TextCase{"''", "''"}));
 
 TEST(CsvTableTest, HeaderAndRowsWithCrLf) {
   EXPECT_EQ(CsvTable(kTreasure),

@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     Escapes, MarkdownInlineTest,
     ::testing::Values(MarkupCase{"a \\| b", "a | b"},
                       MarkupCase{"\\*bold\\* \\_it\\_", "*bold* _it_"},
+                      // Composed as the file's own characters are.
+                      MarkupCase{"e&#x301; &#903;", "\xC3\xA9 \xC2\xB7"},
                       MarkupCase{"C:\\\\dir", "C:\\dir"},
                       MarkupCase{"\\&amp; &amp;", "&amp; &"},
                       MarkupCase{"&#32;blank&#9;", " blank\t"},

@@ -204,8 +204,8 @@ TEST_F(ImportTest, TextsThatMarkupWouldChangeComeBack) {
 }
 
 TEST_F(ImportTest, AnApostropheBeforeAFormulaSignComesBackFromCsv) {
-  const std::string tin =
-      scratch_.Write("marks.tin", "Marks\n'=1+1 {1}\n=1+1 {1}\n'tis {1}\n");
+  const std::string tin = scratch_.Write(
+      "marks.tin", "Marks\n'=1+1 {1}\n=1+1 {1}\n'tis {1}\n''-1 {1}\n");
   const std::string csv = scratch_.Write("marks.csv", Csv(tin));
   EXPECT_EQ(Csv(csv), Csv(tin));
 }
