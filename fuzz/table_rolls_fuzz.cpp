@@ -88,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Model model{std::vector<std::vector<int>>(kMostTables),
               std::vector<bool>(kMostTables, true)};
   std::vector<SourceTable> sources;
+  std::string files;  // for a failure's message
   for (int t = 0; t < tables; ++t) {
     std::string file = "T" + std::to_string(t) + "\r\n";
     const int results = 1 + input.Number(2);
@@ -115,6 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                       std::string_view::npos ||
                   c == '\0')
                 c = '+';
+            // What would read as a table's name ("t6.tin") is a table,
+            // not a formula.
+            const std::vector<BracketPart> split =
+                SplitBrackets("[[" + formula + "]]");
+            if (split.size() != 1 ||
+                split[0].kind != BracketPart::Kind::kFormula)
+              formula = "1d6";
             if (!DiceFormula::Parse(formula).ok())
               model.formulas_parse[t] = false;
             result += "[[" + formula + "]]";
@@ -124,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       file += result + " {1}\r\n";
     }
     fuzz::WriteHostFile("t" + std::to_string(t) + ".tin", file);
+    files += "\n  t" + std::to_string(t) + ".tin: " + fuzz::Quoted(file, 400);
     sources.push_back(ReadSourceTable(file));
     FUZZ_CHECK(sources.back().Loads() && sources.back().entries.size() ==
                                              static_cast<std::size_t>(results),
@@ -174,12 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       height >= 0 && static_cast<std::size_t>(height) <= kDeepestNesting;
   std::string said;
   for (const std::string& problem : problems) said += "\n    " + problem;
-  FUZZ_CHECK(
-      added.has_value() == loads,
-      std::string(loads ? "refused" : "loaded") + " a set of " +
-          std::to_string(tables) + " tables from " +
-          fuzz::Quoted(std::string(reinterpret_cast<const char*>(data), size)) +
-          said);
+  FUZZ_CHECK(added.has_value() == loads,
+             std::string(loads ? "refused" : "loaded") + " a set of " +
+                 std::to_string(tables) + " tables:" + files + said);
   if (!added) {
     FUZZ_CHECK(!problems.empty(), "refused without a word");
     for (const std::string& problem : problems)
