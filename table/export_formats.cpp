@@ -245,10 +245,13 @@ std::string MarkdownText(std::string_view text) {
 
 std::string CsvField(std::string_view text) {
   // A spreadsheet runs a cell that starts with one of these as a formula: a
-  // leading apostrophe makes it show as text.
+  // leading apostrophe makes it show as text. A text whose own apostrophes
+  // stand before one of them gets the mark too, so that reading the field
+  // back takes off the mark and keeps the text's apostrophes.
+  const std::size_t sign = text.find_first_not_of('\'');
   const bool formula =
-      !text.empty() &&
-      std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+      sign != std::string_view::npos &&
+      std::string_view("=+-@\t\r").find(text[sign]) != std::string_view::npos;
   if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos)
     return std::string(text);
   std::string field = formula ? "\"'" : "\"";

@@ -23,10 +23,12 @@ struct Records {
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // The apostrophe that the export puts before a field that a spreadsheet
-// would run as a formula.
+// would run as a formula, and before a text whose own apostrophes stand
+// before such a sign.
 std::string WithoutFormulaMark(std::string field) {
-  if (field.size() >= 2 && field[0] == '\'' &&
-      std::string_view("=+-@\t\r").find(field[1]) != std::string_view::npos)
+  const std::size_t sign = field.find_first_not_of('\'');
+  if (sign != 0 && sign != std::string::npos &&
+      std::string_view("=+-@\t\r").find(field[sign]) != std::string_view::npos)
     field.erase(0, 1);
   return field;
 }

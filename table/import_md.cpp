@@ -126,7 +126,9 @@ std::string MarkdownInline(std::string_view text) {
     }
     shown += text[at];
   }
-  return shown;
+  // An entity may stand for a character that composes with its neighbours,
+  // as the file's own characters were composed when it was read.
+  return DecodeText(shown, Encoding::kUtf8);
 }
 
 ImportedTable ReadMarkdownTable(std::string_view bytes,

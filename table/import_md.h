@@ -18,5 +18,5 @@ ImportedTable ReadMarkdownTable(std::string_view bytes,
 
 // A cell's or a heading's text as the page shows it: a backslash before an
 // ASCII punctuation character makes it that character, and entities are
-// decoded.
+// decoded; the text is composed (NFC) as the file's text is.
 std::string MarkdownInline(std::string_view text);

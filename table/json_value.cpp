@@ -201,6 +201,17 @@ class Parser {
         Fail("a control character (" + Shown() +
              ") inside a string; write it as an escape");
       }
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        // JSON is UTF-8: a byte that starts no character of it would pass on
+        // as a text that no writer can put back.
+        --at_;
+        if (IsStrayByte(bytes_, at_))
+          Fail("invalid UTF-8 (" + Shown() + ") inside a string");
+        const std::size_t size = CharacterAt(bytes_, at_).size;
+        text += bytes_.substr(at_, size);
+        at_ += size;
+        continue;
+      }
       if (c != '\\') {
         text += c;
         continue;

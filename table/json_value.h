@@ -40,6 +40,6 @@ struct JsonDocument {
   int error_line = 0;
 };
 
-// Reads the bytes, which may start with a UTF-8 byte-order mark. A lone
-// surrogate escape reads as U+FFFD.
+// Reads the bytes, which may start with a UTF-8 byte-order mark. A string
+// that is not UTF-8 is an error; a lone surrogate escape reads as U+FFFD.
 JsonDocument ParseJson(std::string_view bytes);

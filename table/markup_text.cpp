@@ -75,7 +75,8 @@ bool IsHexDigitChar(char c) {
 
 std::string ShownCharacter(std::uint32_t code) {
   if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
-      (code >= 0x80 && code <= 0x9F))
+      (code >= 0x80 && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) ||
+      (code >= 0x2066 && code <= 0x2069))
     return Utf8Of(kReplacement);
   if (code == '\t') return "\t";
   if (code < 0x20) return Utf8Of(0x2400 + code);

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-// The text of an HTML fragment as a browser shows it on one line: tags and
-// comments removed, block tags (p, br, li ...) and every run of white space
+// The text of an HTML fragment in UTF-8 as a browser shows it on one line: tags
+// and comments removed, block tags (p, br, li ...) and every run of white space
 // one blank, no blank at either end, entities decoded.
 std::string HtmlPlainText(std::string_view html);
 
@@ -15,8 +15,9 @@ std::string HtmlPlainText(std::string_view html);
 // after the "&". An unknown or unterminated entity gives size 0, and is
 // then the text it is. A reference to a control character gives its
 // picture (U+2400 on), tab excepted, so that a decoded text never sends a
-// terminal a control it did not show; code 0, surrogates, the C1 controls
-// and codes beyond Unicode give U+FFFD.
+// terminal a control it did not show; code 0, surrogates, the C1 controls,
+// the bidirectional embeddings, overrides and isolates (which would reorder
+// the text around them) and codes beyond Unicode give U+FFFD.
 struct DecodedEntity {
   std::string text;
   std::size_t size = 0;

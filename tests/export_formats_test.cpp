@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
         TextCase{"+1 sword", "\"'+1 sword\""},
         TextCase{"-1 to hit", "\"'-1 to hit\""},
-        TextCase{"@user", "\"'@user\""}, TextCase{"a=b", "a=b"}));
+        TextCase{"@user", "\"'@user\""}, TextCase{"a=b", "a=b"},
+        // A text's own apostrophe before such a sign is not the mark.
+        TextCase{"'=1+1", "\"''=1+1\""}, TextCase{"''-1", "\"'''-1\""},
+        TextCase{"'tis", "'tis"}, TextCase{"''", "''"}));
 
 TEST(CsvTableTest, HeaderAndRowsWithCrLf) {
   EXPECT_EQ(CsvTable(kTreasure),

@@ -42,6 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "an unknown escape inside a string: \"\\\" before \"q\""},
         ErrorCase{"{\"a\": \"\\u12G4\"}", 1,
                   "a \\u escape needs four hexadecimal digits, found \"G\""},
+        // A file in another encoding: its texts could not be written back.
+        ErrorCase{"{\"a\":\n\"caf\xE9\"}", 2,
+                  "invalid UTF-8 (byte 0xE9) inside a string"},
+        ErrorCase{"[\"\xED\xA0\x80\"]", 1,
+                  "invalid UTF-8 (byte 0xED) inside a string"},
         ErrorCase{"[01]", 1, "a number with a leading zero"},
         ErrorCase{"[1.]", 1, "a number without digits after \".\""},
         ErrorCase{"[-]", 1, "a number without digits"},
@@ -55,6 +60,7 @@ TEST(JsonValueTest, ReadsValuesWithTheirLines) {
   const JsonDocument document = ParseJson(
       "\xEF\xBB\xBF{\"name\": \"caf\\u00e9 \\ud83d\\ude00 \\ud800!\",\n"
       " \"list\": [true, false, null, -1.5e2],\n"
+      " \"raw\": \"\xE2\x82\xAC \xF0\x9F\x98\x80\",\n"
       " \"name\": \"last\", \"esc\": \"\\\"\\\\\\/\\b\\f\\n\\r\\t\"}");
   ASSERT_EQ(document.error, "");
   const JsonValue& root = document.root;
@@ -70,6 +76,7 @@ TEST(JsonValueTest, ReadsValuesWithTheirLines) {
   EXPECT_EQ(list.items[2].kind, JsonValue::Kind::kNull);
   EXPECT_EQ(list.items[3].number, -150);
   EXPECT_EQ(root.Find("esc")->text, "\"\\/\b\f\n\r\t");
+  EXPECT_EQ(root.Find("raw")->text, "\xE2\x82\xAC \xF0\x9F\x98\x80");
   EXPECT_EQ(root.Find("missing"), nullptr);
 }
 

@@ -59,6 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"bell&#7; esc&#x1b; del&#127;",
                    "bell\xE2\x90\x87 esc\xE2\x90\x9B del\xE2\x90\xA1"},
         MarkupCase{"&#10;", "\xE2\x90\x8A"},
+        // The bidirectional controls would reorder the text around them.
+        MarkupCase{"a&#x202E;b&#8234;c&#x2066;d&#x2069;e",
+                   "a\xEF\xBF\xBD"
+                   "b\xEF\xBF\xBD"
+                   "c\xEF\xBF\xBD"
+                   "d\xEF\xBF\xBD"
+                   "e"},
+        MarkupCase{"&#x2029;&#x206A;", "\xE2\x80\xA9\xE2\x81\xAA"},
         MarkupCase{"&#0;&#xD800;&#x110000;&#150;&#99999999999999;",
                    "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
                    "\xEF\xBF\xBD"},
@@ -77,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     Escapes, MarkdownInlineTest,
     ::testing::Values(MarkupCase{"a \\| b", "a | b"},
                       MarkupCase{"\\*bold\\* \\_it\\_", "*bold* _it_"},
+                      // Composed as the file's own characters are.
+                      MarkupCase{"e&#x301; &#903;", "\xC3\xA9 \xC2\xB7"},
                       MarkupCase{"C:\\\\dir", "C:\\dir"},
                       MarkupCase{"\\&amp; &amp;", "&amp; &"},
                       MarkupCase{"&#32;blank&#9;", " blank\t"},

@@ -191,6 +191,13 @@ TEST_F(ImportTest, TextsThatMarkupWouldChangeComeBack) {
   EXPECT_EQ(Dicewright({"check", json}).out, Dicewright({"check", tin}).out);
 }
 
+TEST_F(ImportTest, AnApostropheBeforeAFormulaSignComesBackFromCsv) {
+  const std::string tin = scratch_.Write(
+      "marks.tin", "Marks\n'=1+1 {1}\n=1+1 {1}\n'tis {1}\n''-1 {1}\n");
+  const std::string csv = scratch_.Write("marks.csv", Csv(tin));
+  EXPECT_EQ(Csv(csv), Csv(tin));
+}
+
 TEST_F(ImportTest, ADieOfTwentyComesBackFromMarkdown) {
   const Outcome d20 = Dicewright(
       {"export", kExamples + "/treasure.tin", "-f", "md", "--die", "20"});

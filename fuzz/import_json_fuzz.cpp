@@ -1,0 +1,12 @@
+// The reader of Foundry VTT's roll-table JSON, on any bytes: a table within the
+// program's limits or problems on lines inside the file, and the program's
+// own csv, md and json of what it read reading back to the same texts and
+// shares.
+#include "fuzz/import_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  fuzz::CheckImport(TableFormat::kJson, bytes, "loot.json");
+  return 0;
+}

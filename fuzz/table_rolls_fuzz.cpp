@@ -1,0 +1,205 @@
+// Tables that roll on tables, made from the input: up to 20 files whose
+// results hold text, dice formulas and other tables by name ("t3.tin",
+// "./t3.tin"). A set loads exactly when every table it reaches is there, its
+// formulas parse, no table rolls on itself and the nesting is at most 16
+// deep; otherwise it says why, at a file and line. A loaded table's rolls
+// leave no brackets behind. And any text splits into parts that put together
+// give the text again, blanks inside the brackets aside.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/dice_roll.h"
+#include "app/table_rolls.h"
+#include "fuzz/fuzz_support.h"
+#include "table/die_ranges.h"
+#include "table/parser.h"
+
+namespace {
+
+constexpr int kMostTables = 20;
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string kept;
+  for (char c : text)
+    if (c != ' ' && c != '\t') kept += c;
+  return kept;
+}
+
+void CheckSplit(std::string_view text) {
+  std::string joined;
+  for (const BracketPart& part : SplitBrackets(text)) {
+    if (part.kind == BracketPart::Kind::kText) {
+      joined += part.text;
+      continue;
+    }
+    FUZZ_CHECK(part.text.find("]]") == std::string::npos, fuzz::Quoted(text));
+    joined += "[[" + part.text + "]]";
+  }
+  FUZZ_CHECK(WithoutBlanks(joined) == WithoutBlanks(text), fuzz::Quoted(text));
+}
+
+// A text piece without brackets, braces or line ends, which would make
+// another line or other parts.
+std::string Plain(std::string text) {
+  for (char& c : text)
+    if (std::string_view("[]{}\r\n\x1A").find(c) != std::string_view::npos ||
+        c == '\0')
+      c = '.';
+  return text;
+}
+
+struct Model {
+  std::vector<std::vector<int>> links;  // the tables each table names
+  std::vector<bool> formulas_parse;
+};
+
+// The most links below the table, or -1 when it cannot be rolled: it or a
+// table below it is missing or has a formula that does not parse, or one of
+// them rolls on itself. `state` is 0 before a table is seen, 1 while it is
+// walked, 2 after.
+int Height(const Model& model, int table, int tables, std::vector<int>& state,
+           std::vector<int>& heights) {
+  if (table >= tables || !model.formulas_parse[table]) return -1;
+  if (state[table] == 1) return -1;
+  if (state[table] == 2) return heights[table];
+  state[table] = 1;
+  int height = 0;
+  for (const int next : model.links[table]) {
+    const int below = Height(model, next, tables, state, heights);
+    height = below < 0 || height < 0 ? -1 : std::max(height, below + 1);
+  }
+  state[table] = 2;
+  return heights[table] = height;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  fuzz::Input input(data, size);
+  if (input.Byte() % 4 == 0) {
+    CheckSplit(input.Rest());
+    return 0;
+  }
+  fuzz::FreshDisk();
+  const std::string folder = fuzz::Scratch().string();
+  const int tables = 1 + input.Number(kMostTables - 1);
+  Model model{std::vector<std::vector<int>>(kMostTables),
+              std::vector<bool>(kMostTables, true)};
+  std::vector<SourceTable> sources;
+  std::string files;  // for a failure's message
+  for (int t = 0; t < tables; ++t) {
+    std::string file = "T" + std::to_string(t) + "\r\n";
+    const int results = 1 + input.Number(2);
+    for (int r = 0; r < results; ++r) {
+      std::string result = "R" + std::to_string(r) + " ";
+      const int parts = input.Number(3);
+      for (int p = 0; p < parts; ++p) {
+        switch (input.Number(3)) {
+          case 0:
+            result += Plain(input.CountedText(6));
+            break;
+          case 1: {
+            // Chains are likelier than links at random.
+            const int next = input.Number(1) ? (t + 1) % kMostTables
+                                             : input.Byte() % kMostTables;
+            model.links[t].push_back(next);
+            result += std::string(input.Number(1) ? "[[ ./" : "[[") + "t" +
+                      std::to_string(next) + ".tin]]";
+            break;
+          }
+          default: {
+            std::string formula = input.CountedText(10);
+            for (char& c : formula)
+              if (std::string_view("]{}\r\n\x1A").find(c) !=
+                      std::string_view::npos ||
+                  c == '\0')
+                c = '+';
+            // What would read as a table's name ("t6.tin") is a table,
+            // not a formula.
+            const std::vector<BracketPart> split =
+                SplitBrackets("[[" + formula + "]]");
+            if (split.size() != 1 ||
+                split[0].kind != BracketPart::Kind::kFormula)
+              formula = "1d6";
+            if (!DiceFormula::Parse(formula).ok())
+              model.formulas_parse[t] = false;
+            result += "[[" + formula + "]]";
+          }
+        }
+      }
+      file += result + " {1}\r\n";
+    }
+    fuzz::WriteHostFile("t" + std::to_string(t) + ".tin", file);
+    files += "\n  t" + std::to_string(t) + ".tin: " + fuzz::Quoted(file, 400);
+    sources.push_back(ReadSourceTable(file));
+    FUZZ_CHECK(sources.back().Loads() && sources.back().entries.size() ==
+                                             static_cast<std::size_t>(results),
+               fuzz::Quoted(file));
+  }
+
+  const auto ranges_of = [](const SourceTable& source) {
+    ExportTable ranges;
+    ranges.title = source.title;
+    ranges.die = static_cast<int>(source.entries.size());
+    std::vector<float> shares(source.entries.size(), 1.0F);
+    const std::vector<DieRange> laid =
+        LaidEndToEnd(LargestRemainderWidths(shares, ranges.die));
+    for (std::size_t i = 0; i < laid.size(); ++i)
+      ranges.rows.push_back({laid[i], source.entries[i].result, 1.0F});
+    return ranges;
+  };
+  const auto read = [&](const std::string& host_path, SourceTable& table,
+                        std::string& error) {
+    std::ifstream in(host_path, std::ios::binary);
+    if (!in) {
+      error = "no such file";
+      return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    table = ReadSourceTable(bytes.str());
+    return true;
+  };
+  const auto generate = [&](const SourceTable& table, const std::string&,
+                            ExportTable& ranges, std::vector<std::string>&) {
+    ranges = ranges_of(table);
+    return true;
+  };
+  TableSet set(read, generate);
+  RolledTable root;
+  root.path = folder + "/t0.tin";
+  root.table = ranges_of(sources[0]);
+  for (const ExportRow& row : root.table.rows)
+    root.widths.push_back(row.range.Width());
+  std::vector<std::string> problems;
+  const std::optional<std::size_t> added = set.Add(
+      std::move(root), sources[0], folder + "/t0.tin", folder, problems);
+
+  std::vector<int> state(kMostTables), heights(kMostTables);
+  const int height = Height(model, 0, tables, state, heights);
+  const bool loads =
+      height >= 0 && static_cast<std::size_t>(height) <= kDeepestNesting;
+  std::string said;
+  for (const std::string& problem : problems) said += "\n    " + problem;
+  FUZZ_CHECK(added.has_value() == loads,
+             std::string(loads ? "refused" : "loaded") + " a set of " +
+                 std::to_string(tables) + " tables:" + files + said);
+  if (!added) {
+    FUZZ_CHECK(!problems.empty(), "refused without a word");
+    for (const std::string& problem : problems)
+      FUZZ_CHECK(problem.rfind(folder + "/t", 0) == 0 &&
+                     problem.find(".tin:") != std::string::npos,
+                 problem);
+    return 0;
+  }
+  DieRoller roller(input.Byte());
+  for (std::size_t row = 0; row < set[*added].widths.size(); ++row) {
+    const std::string rolled = set.Rolled(*added, row, roller);
+    FUZZ_CHECK(rolled.find("[[") == std::string::npos &&
+                   rolled.find("]]") == std::string::npos,
+               fuzz::Quoted(rolled) + said);
+  }
+  return 0;
+}
