@@ -68,47 +68,128 @@ std::string Chance(const ExportTable& table, const ExportRow& row) {
                             : row.chance;
 }
 
-// Markdown drops the blanks and tabs at the ends of a cell or a heading;
-// written as character references they stay.
-std::string MarkdownWithEnds(std::string_view text,
-                             std::string (*escape)(std::string_view)) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    std::string blanks;
-    for (const char c : text) blanks += c == '\t' ? "&#9;" : "&#32;";
-    return blanks;
-  }
-  const std::size_t last = text.find_last_not_of(" \t");
-  std::string markdown;
-  for (const char c : text.substr(0, first))
-    markdown += c == '\t' ? "&#9;" : "&#32;";
-  markdown += escape(text.substr(first, last - first + 1));
-  for (const char c : text.substr(last + 1))
-    markdown += c == '\t' ? "&#9;" : "&#32;";
-  return markdown;
+// The text escaped for Markdown, appended.
+void AppendMarkdownText(std::string& out, std::string_view text) {
+  static constexpr LeadBytes kSpecial = SpecialLeads("|\\<&*_`[]~$");
+  AppendEscaped(
+      out, text, kSpecial, [&](char32_t code, std::string_view bytes) {
+        // A backslash makes any ASCII punctuation a literal
+        // character; these are the ones that would start a table
+        // cell, markup, HTML, an entity, a code span, a link, a
+        // strikethrough or a formula.
+        if (code < 0x80 &&
+            std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) !=
+                std::string_view::npos) {
+          out += '\\';
+          out += bytes;
+        } else if (ShownAsPicture(code)) {
+          AppendMarkdownText(out, VisibleControl(code));
+        } else {
+          out += bytes;
+        }
+      });
 }
 
 // A heading also ends at a closing run of "#".
-std::string MarkdownHeadingText(std::string_view text) {
-  std::string markdown;
+void AppendMarkdownHeadingText(std::string& out, std::string_view text) {
   for (const char c : MarkdownText(text)) {
-    if (c == '#') markdown += '\\';
-    markdown += c;
+    if (c == '#') out += '\\';
+    out += c;
   }
-  return markdown;
 }
 
-// A tabletop reads a result's text as HTML: its "&", "<" and ">" as the
-// characters they are, and nothing else changed.
-std::string TabletopHtml(std::string_view text) {
-  std::string html;
-  ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
-    if (const char* entity = HtmlEntity(code))
-      html += entity;
-    else
-      html += bytes;
-  });
-  return html;
+// Markdown drops the blanks and tabs at the ends of a cell or a heading;
+// written as character references they stay.
+void AppendMarkdownWithEnds(std::string& out, std::string_view text,
+                            void (*append)(std::string&, std::string_view)) {
+  const auto references = [&out](std::string_view blanks) {
+    for (const char c : blanks) out += c == '\t' ? "&#9;" : "&#32;";
+  };
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    references(text);
+    return;
+  }
+  const std::size_t last = text.find_last_not_of(" \t");
+  references(text.substr(0, first));
+  append(out, text.substr(first, last - first + 1));
+  references(text.substr(last + 1));
+}
+
+// The text as a JSON string's contents, appended; `html_entities` also
+// writes "&", "<" and ">" as the entities that a reader of HTML takes for
+// those characters.
+void AppendJsonContents(std::string& out, std::string_view text,
+                        bool html_entities) {
+  static constexpr LeadBytes kSpecial = SpecialLeads("\"\\");
+  static constexpr LeadBytes kSpecialOrHtml = SpecialLeads("\"\\&<>");
+  AppendEscaped(out, text, html_entities ? kSpecialOrHtml : kSpecial,
+                [&](char32_t code, std::string_view bytes) {
+                  if (const char* entity = HtmlEntity(code)) {
+                    if (html_entities) {
+                      out += entity;
+                      return;
+                    }
+                  }
+                  switch (code) {
+                    case '"':
+                      out += "\\\"";
+                      break;
+                    case '\\':
+                      out += "\\\\";
+                      break;
+                    case '\b':
+                      out += "\\b";
+                      break;
+                    case '\f':
+                      out += "\\f";
+                      break;
+                    case '\n':
+                      out += "\\n";
+                      break;
+                    case '\r':
+                      out += "\\r";
+                      break;
+                    case '\t':
+                      out += "\\t";
+                      break;
+                    default:
+                      if (IsTerminalControl(code)) {
+                        char escape[8];
+                        std::snprintf(escape, sizeof escape, "\\u%04x",
+                                      static_cast<unsigned>(code));
+                        out += escape;
+                      } else {
+                        out += bytes;
+                      }
+                  }
+                });
+}
+
+void AppendHtmlEscaped(std::string& out, std::string_view text) {
+  static constexpr LeadBytes kSpecial = SpecialLeads("&<>\"");
+  AppendEscaped(out, text, kSpecial,
+                [&](char32_t code, std::string_view bytes) {
+                  if (const char* entity = HtmlEntity(code))
+                    out += entity;
+                  else if (code == '"')
+                    out += "&quot;";
+                  else if (ShownAsPicture(code))
+                    AppendHtmlEscaped(out, VisibleControl(code));
+                  else
+                    out += bytes;
+                });
+}
+
+// The room that a table's rows take in a format, given the room of one row
+// beside its text: escapes are rare, so a text is counted at its size and
+// an eighth more.
+std::size_t RowsRoom(const ExportTable& table, std::size_t texts_per_row,
+                     std::size_t beside) {
+  std::size_t room = 0;
+  for (const ExportRow& row : table.rows)
+    room += texts_per_row * (row.text.size() + row.text.size() / 8) + beside;
+  return room;
 }
 
 bool IsBlankText(std::string_view text) {
@@ -205,41 +286,14 @@ std::string VisibleLines(std::string_view text) {
 }
 
 std::string HtmlEscaped(std::string_view text) {
-  static constexpr LeadBytes kSpecial = SpecialLeads("&<>\"");
   std::string html;
-  AppendEscaped(html, text, kSpecial,
-                [&](char32_t code, std::string_view bytes) {
-                  if (const char* entity = HtmlEntity(code))
-                    html += entity;
-                  else if (code == '"')
-                    html += "&quot;";
-                  else if (ShownAsPicture(code))
-                    html += HtmlEscaped(VisibleControl(code));
-                  else
-                    html += bytes;
-                });
+  AppendHtmlEscaped(html, text);
   return html;
 }
 
 std::string MarkdownText(std::string_view text) {
-  static constexpr LeadBytes kSpecial = SpecialLeads("|\\<&*_`[]~$");
   std::string markdown;
-  AppendEscaped(
-      markdown, text, kSpecial, [&](char32_t code, std::string_view bytes) {
-        // A backslash makes any ASCII punctuation a literal character; these
-        // are the ones that would start a table cell, markup, HTML, an entity,
-        // a code span, a link, a strikethrough or a formula.
-        if (code < 0x80 &&
-            std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) !=
-                std::string_view::npos) {
-          markdown += '\\';
-          markdown += bytes;
-        } else if (ShownAsPicture(code)) {
-          markdown += MarkdownText(VisibleControl(code));
-        } else {
-          markdown += bytes;
-        }
-      });
+  AppendMarkdownText(markdown, text);
   return markdown;
 }
 
@@ -260,43 +314,8 @@ std::string CsvField(std::string_view text) {
 }
 
 std::string JsonString(std::string_view text) {
-  static constexpr LeadBytes kSpecial = SpecialLeads("\"\\");
   std::string json = "\"";
-  AppendEscaped(json, text, kSpecial,
-                [&](char32_t code, std::string_view bytes) {
-                  switch (code) {
-                    case '"':
-                      json += "\\\"";
-                      break;
-                    case '\\':
-                      json += "\\\\";
-                      break;
-                    case '\b':
-                      json += "\\b";
-                      break;
-                    case '\f':
-                      json += "\\f";
-                      break;
-                    case '\n':
-                      json += "\\n";
-                      break;
-                    case '\r':
-                      json += "\\r";
-                      break;
-                    case '\t':
-                      json += "\\t";
-                      break;
-                    default:
-                      if (IsTerminalControl(code)) {
-                        char escape[8];
-                        std::snprintf(escape, sizeof escape, "\\u%04x",
-                                      static_cast<unsigned>(code));
-                        json += escape;
-                      } else {
-                        json += bytes;
-                      }
-                  }
-                });
+  AppendJsonContents(json, text, false);
   return json + '"';
 }
 
@@ -345,9 +364,14 @@ std::string HtmlPage(const ExportTable& table) {
       "</th><th scope=\"col\">Result</th></tr>\n"
       "</thead>\n"
       "<tbody>\n";
-  for (const ExportRow& row : table.rows)
-    page += "<tr><td class=\"die\">" + RangeLabel(row.range) + "</td><td>" +
-            HtmlEscaped(row.text) + "</td></tr>\n";
+  page.reserve(page.size() + RowsRoom(table, 1, 64) + 64);
+  for (const ExportRow& row : table.rows) {
+    page += "<tr><td class=\"die\">";
+    page += RangeLabel(row.range);
+    page += "</td><td>";
+    AppendHtmlEscaped(page, row.text);
+    page += "</td></tr>\n";
+  }
   page +=
       "</tbody>\n"
       "</table>\n"
@@ -358,14 +382,22 @@ std::string HtmlPage(const ExportTable& table) {
 
 std::string MarkdownTable(const ExportTable& table) {
   std::string markdown;
-  if (!table.title.empty())
-    markdown +=
-        "# " + MarkdownWithEnds(table.title, MarkdownHeadingText) + "\n\n";
-  markdown +=
-      "| " + MarkdownText(DieHead(table)) + " | Result |\n| ---: | --- |\n";
-  for (const ExportRow& row : table.rows)
-    markdown += "| " + RangeLabel(row.range) + " | " +
-                MarkdownWithEnds(row.text, MarkdownText) + " |\n";
+  markdown.reserve(2 * table.title.size() + RowsRoom(table, 1, 32) + 64);
+  if (!table.title.empty()) {
+    markdown += "# ";
+    AppendMarkdownWithEnds(markdown, table.title, AppendMarkdownHeadingText);
+    markdown += "\n\n";
+  }
+  markdown += "| ";
+  AppendMarkdownText(markdown, DieHead(table));
+  markdown += " | Result |\n| ---: | --- |\n";
+  for (const ExportRow& row : table.rows) {
+    markdown += "| ";
+    markdown += RangeLabel(row.range);
+    markdown += " | ";
+    AppendMarkdownWithEnds(markdown, row.text, AppendMarkdownText);
+    markdown += " |\n";
+  }
   return markdown;
 }
 
@@ -387,20 +419,32 @@ std::string FoundryJson(const ExportTable& table) {
                                             : table.dice_formula) +
       ",\n  \"replacement\": true,\n  \"displayRoll\": "
       "true,\n  \"results\": [";
+  json.reserve(json.size() + RowsRoom(table, 3, 160) + 16);
   const char* separator = "\n";
   for (const ExportRow& row : table.rows) {
     // Older versions show "text"; newer ones show "name" and "description"
-    // and drop "text". Each drops the fields it does not know.
-    const std::string html = JsonString(TabletopHtml(row.text));
+    // and drop "text". Each drops the fields it does not know. A tabletop
+    // reads "text" and "description" as HTML: "&", "<" and ">" as the
+    // characters they are, and nothing else changed.
     json += separator;
-    json += "    {\"type\": \"text\", \"text\": " + html +
-            ", \"name\": " + JsonString(row.text) +
-            ", \"description\": " + html + ", \"range\": [" +
-            Number(row.range.low) + ", " + Number(row.range.high) +
-            "], \"weight\": " +
-            Number(row.weight > 0 ? row.weight : row.range.Width()) +
-            ", \"drawn\": false}";
+    json += "    {\"type\": \"text\", \"text\": \"";
+    const std::size_t html_start = json.size();
+    AppendJsonContents(json, row.text, true);
+    const std::size_t html_size = json.size() - html_start;
+    json += "\", \"name\": \"";
+    AppendJsonContents(json, row.text, false);
+    json += "\", \"description\": \"";
+    json.reserve(json.size() + html_size);
+    json.append(json.data() + html_start, html_size);
+    json += "\", \"range\": [";
+    json += Number(row.range.low);
+    json += ", ";
+    json += Number(row.range.high);
+    json += "], \"weight\": ";
+    json += Number(row.weight > 0 ? row.weight : row.range.Width());
+    json += ", \"drawn\": false}";
     separator = ",\n";
   }
-  return json + "\n  ]\n}\n";
+  json += "\n  ]\n}\n";
+  return json;
 }

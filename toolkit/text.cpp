@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -135,29 +136,6 @@ bool MayComposeRemembered(char32_t code) {
   return false;
 }
 
-// What a text of UTF-8 needs on reading: stray bytes replaced by their
-// characters, and composition, where a quick check says that it may change
-// something. Most texts beyond ASCII need neither, and composing them
-// costs more than the rest of reading.
-struct Repairs {
-  bool stray = false;
-  bool compose = false;
-};
-
-Repairs RepairsOf(std::string_view text) {
-  Repairs repairs;
-  for (std::size_t at = AsciiRunEnd(text, 0); at < text.size();
-       at = AsciiRunEnd(text, at)) {
-    const Character ch = CharacterAt(text, at);
-    at += ch.size;
-    if (ch.size == 1)
-      repairs.stray = true;
-    else if (!repairs.compose && MayComposeRemembered(ch.code))
-      repairs.compose = true;
-  }
-  return repairs;
-}
-
 }  // namespace
 
 bool IsAscii(std::string_view text) noexcept {
@@ -182,14 +160,42 @@ std::string_view WithoutByteOrderMark(std::string_view bytes) noexcept {
   return bytes;
 }
 
+TextFacts FactsOf(std::string_view bytes) {
+  TextFacts facts;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    // Each ASCII character takes one column and needs no repair.
+    const std::size_t ascii_end = AsciiRunEnd(bytes, at);
+    facts.width += static_cast<int>(ascii_end - at);
+    at = ascii_end;
+    if (at == bytes.size()) break;
+    facts.ascii = false;
+    const Character ch = CharacterAt(bytes, at);
+    at += ch.size;
+    facts.width += ch.code < kLowestWide ? 1 : CharacterWidth(ch.code);
+    // Most texts beyond ASCII need no composition, and composing them
+    // costs more than the rest of reading.
+    if (ch.size == 1)
+      facts.stray = true;
+    else if (!facts.compose && MayComposeRemembered(ch.code))
+      facts.compose = true;
+  }
+  return facts;
+}
+
 std::string DecodeText(std::string_view bytes, Encoding encoding) {
   if (IsAscii(bytes)) return std::string(bytes);
+  return DecodeText(bytes, encoding, FactsOf(bytes));
+}
+
+std::string DecodeText(std::string_view bytes, Encoding encoding,
+                       const TextFacts& facts) {
+  if (DecodesAsItStands(facts, encoding)) return std::string(bytes);
   if (encoding == Encoding::kUtf8) {
     // The characters of code page 437 that stand for stray bytes are all
     // composed, so the check of the bytes holds for the repaired text.
-    const Repairs repairs = RepairsOf(bytes);
-    std::string valid = repairs.stray ? ValidUtf8(bytes) : std::string(bytes);
-    return repairs.compose ? Composed(valid) : valid;
+    std::string valid = facts.stray ? ValidUtf8(bytes) : std::string(bytes);
+    return facts.compose ? Composed(valid) : valid;
   }
   std::string text;
   text.reserve(bytes.size() * 2);
@@ -305,26 +311,52 @@ int TextWidth(std::string_view text) noexcept {
     at = ascii_end;
     if (at == text.size()) break;
     const Character ch = CharacterAt(text, at);
-    width += CharacterWidth(ch.code);
+    width += ch.code < kLowestWide ? 1 : CharacterWidth(ch.code);
     at += ch.size;
   }
   return width;
 }
 
-std::size_t FitWidth(std::string_view text, int columns) noexcept {
+namespace {
+
+struct Fit {
+  std::size_t size;  // the bytes that fit
+  int width;         // their columns
+};
+
+Fit Fitted(std::string_view text, int columns) noexcept {
   std::size_t at = 0;
   int width = 0;
   while (at < text.size()) {
+    // ASCII characters take a column each, as many as there is room for.
+    const std::size_t room =
+        width < columns ? static_cast<std::size_t>(columns - width) : 0;
+    const std::size_t ascii_end =
+        AsciiRunEnd(text.substr(0, std::min(text.size(), at + room)), at);
+    width += static_cast<int>(ascii_end - at);
+    at = ascii_end;
+    if (at == text.size()) break;
     const Character ch = CharacterAt(text, at);
-    width += CharacterWidth(ch.code);
-    if (width > columns) break;
+    const int character_width =
+        ch.code < kLowestWide ? 1 : CharacterWidth(ch.code);
+    if (width + character_width > columns) break;
+    width += character_width;
     at += ch.size;
   }
-  return at;
+  return {at, width};
+}
+
+}  // namespace
+
+std::size_t FitWidth(std::string_view text, int columns) noexcept {
+  return Fitted(text, columns).size;
 }
 
 std::string FitToWidth(std::string_view text, int columns) {
-  std::string fitted(text.substr(0, FitWidth(text, columns)));
-  fitted.append(static_cast<std::size_t>(columns - TextWidth(fitted)), ' ');
+  const Fit fit = Fitted(text, columns);
+  std::string fitted;
+  fitted.reserve(fit.size + static_cast<std::size_t>(columns - fit.width));
+  fitted.append(text, 0, fit.size);
+  fitted.append(static_cast<std::size_t>(columns - fit.width), ' ');
   return fitted;
 }

@@ -1,5 +1,8 @@
 #include "toolkit/text_lines.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr char kCtrlZ = 26;
@@ -13,16 +16,54 @@ struct DataSource {
   void Next() { ++at; }
 };
 
+// The first byte from `at` that ends a line or is dropped from one (LF, CR,
+// code 0), or the end: eight bytes at a time, since lines are long and such
+// bytes rare.
+std::size_t LineBreakAt(std::string_view data, std::size_t at) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  const auto has_zero_byte = [](std::uint64_t word) {
+    return ((word - kOnes) & ~word & kHighBits) != 0;
+  };
+  while (at + 8 <= data.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, data.data() + at, sizeof word);
+    if (has_zero_byte(word) || has_zero_byte(word ^ (kOnes * '\n')) ||
+        has_zero_byte(word ^ (kOnes * '\r')))
+      break;
+    at += 8;
+  }
+  while (at < data.size() && data[at] != '\n' && data[at] != '\r' &&
+         data[at] != '\0')
+    ++at;
+  return at;
+}
+
 }  // namespace
 
 std::string_view TextData(std::string_view bytes) {
   return bytes.substr(0, bytes.find(kCtrlZ));
 }
 
+// TakeLine's rule over data in memory, each run of plain bytes copied in
+// one piece: a table's lines are long and hold few ends.
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
-  DataSource source{TextData(bytes)};
+  const std::string_view data = TextData(bytes);
   std::vector<std::string> lines;
-  while (source.More()) TakeLine(source, lines.emplace_back());
+  std::size_t at = 0;
+  while (at < data.size()) {
+    std::string& line = lines.emplace_back();
+    for (;;) {
+      const std::size_t end = LineBreakAt(data, at);
+      line.append(data, at, end - at);
+      at = end;
+      if (at == data.size()) break;
+      const char c = data[at++];
+      if (c == '\0') continue;
+      if (c == '\r' && at < data.size() && data[at] == '\n') ++at;
+      break;
+    }
+  }
   return lines;
 }
 
