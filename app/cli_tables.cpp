@@ -1,5 +1,7 @@
 #include "app/cli_tables.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <utility>
@@ -30,21 +32,30 @@ FileBytes ReadHostFile(const std::string& path) {
     file.error = ErrorMessage(opened.error);
     return file;
   }
-  std::string chunk(kReadChunk, '\0');
+  // The bytes are read into the text itself, as much room as the file had
+  // when it was opened and a byte more: a file that has not changed takes
+  // one read and one more that finds its end, and no page is touched twice.
+  std::size_t filled = 0;
+  file.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
+                        opened.size, kLargestTableFile)) +
+                    1);
   for (;;) {
-    const hostfs::ReadResult read =
-        hostfs::ReadSome(opened.handle, chunk.data(), chunk.size());
+    if (filled == file.bytes.size())
+      file.bytes.resize(file.bytes.size() + kReadChunk);
+    const hostfs::ReadResult read = hostfs::ReadSome(
+        opened.handle, file.bytes.data() + filled, file.bytes.size() - filled);
     if (read.error != kOk) {
       file.error = ErrorMessage(read.error);
       break;
     }
     if (read.count == 0) break;
-    file.bytes.append(chunk, 0, read.count);
-    if (file.bytes.size() > kLargestTableFile) {
+    filled += read.count;
+    if (filled > kLargestTableFile) {
       file.error = kTooLarge;
       break;
     }
   }
+  file.bytes.resize(filled);
   hostfs::CloseFile(opened.handle);
   return file;
 }

@@ -36,6 +36,22 @@ constexpr LeadBytes SpecialLeads(std::string_view signs) {
   return special;
 }
 
+// The end of the run of plain bytes from `at`, looked up eight at a time:
+// most bytes of most texts are plain.
+std::size_t PlainRunEnd(std::string_view text, std::size_t at,
+                        const LeadBytes& special) {
+  const auto is_special = [&](std::size_t i) {
+    return special[static_cast<unsigned char>(text[i])];
+  };
+  while (at + 8 <= text.size() &&
+         !(is_special(at) | is_special(at + 1) | is_special(at + 2) |
+           is_special(at + 3) | is_special(at + 4) | is_special(at + 5) |
+           is_special(at + 6) | is_special(at + 7)))
+    at += 8;
+  while (at < text.size() && !is_special(at)) ++at;
+  return at;
+}
+
 // Appends the text, the runs of plain bytes in bulk and each character that
 // begins with a special byte through `escape(code, bytes)`, which sees it as
 // ForEachCharacter would.
@@ -45,10 +61,7 @@ void AppendEscaped(std::string& out, std::string_view text,
   out.reserve(out.size() + text.size());
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t plain = at;
-    while (plain < text.size() &&
-           !special[static_cast<unsigned char>(text[plain])])
-      ++plain;
+    const std::size_t plain = PlainRunEnd(text, at, special);
     out.append(text, at, plain - at);
     if (plain == text.size()) return;
     const Character ch = CharacterAt(text, plain);

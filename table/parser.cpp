@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "table/passes.h"
 #include "toolkit/run_error.h"
@@ -135,7 +136,7 @@ void CheckLineLengths(const std::vector<std::string>& lines,
 
 // `widths` holds the columns of each line's result where reading found
 // them, else -1. Pre: lines holds at least the title.
-void ReadEntries(const std::vector<std::string>& lines,
+void ReadEntries(std::vector<std::string>& lines,
                  const std::vector<int>& widths, SourceTable& table) {
   for (std::size_t index = 1; index < lines.size(); ++index) {
     const int line_number = static_cast<int>(index) + 1;
@@ -201,8 +202,12 @@ void ReadEntries(const std::vector<std::string>& lines,
       continue;
     }
     SourceEntry& entry = table.entries.emplace_back();
-    entry.result = TrimmedRight(line.result);
     entry.share_text = line.share_text;
+    // The result starts the line, which is not looked at again: it becomes
+    // the entry's text without a copy.
+    std::string& text = lines[index];
+    text.resize(TrimmedRight(line.result).size());
+    entry.result = std::move(text);
     entry.shares = shares;
     entry.line = line_number;
     const int number = static_cast<int>(table.entries.size());

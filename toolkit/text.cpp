@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char32_t kLowestWide = 0x1100;  // no character below is ever wide
+// Nothing below the combining diacritical marks composes or decomposes into
+// anything else.
+constexpr char32_t kLowestComposing = 0x300;
 
 // The upper half of code page 437: its accented letters, line drawing and
 // mathematical signs. Below 128 it is ASCII.
@@ -101,9 +104,7 @@ std::string Composed(const std::string& valid) {
 // OHM SIGN, an exclusion). Precomposed letters, the common case beyond
 // ASCII, compose back to themselves and stay as they are.
 bool MayCompose(char32_t code) {
-  // Nothing below the combining diacritical marks composes or decomposes
-  // into anything else.
-  if (code < 0x300) return false;
+  if (code < kLowestComposing) return false;
   if ((code >= 0x1100 && code <= 0x11FF) ||
       (code >= 0xA960 && code <= 0xA97F) || (code >= 0xD7B0 && code <= 0xD7FF))
     return true;
@@ -121,19 +122,25 @@ bool MayCompose(char32_t code) {
   return Composed(alone) != alone;
 }
 
-// Characters found to stay as they are under composition, by their code
-// modulo the size: texts repeat their letters, and a table's lines repeat
-// each other's. Only ever a cache of MayCompose, so it needs no reset.
-constexpr std::size_t kStableMemo = 256;
-std::array<char32_t, kStableMemo> g_stable{};
+// What the facts of a text need of a character from the combining marks
+// up: whether it may compose, and its columns.
+struct KnownCharacter {
+  char32_t code = 0;  // 0: nothing known here
+  bool compose = false;
+  int width = 0;
+};
 
-// MayCompose, remembered: a text repeats its letters.
-bool MayComposeRemembered(char32_t code) {
-  char32_t& known = g_stable[code % kStableMemo];
-  if (known == code) return false;
-  if (MayCompose(code)) return true;
-  known = code;
-  return false;
+// Characters already looked at, by their code modulo the size: texts repeat
+// their letters, and a table's lines repeat each other's. Only ever a cache
+// of MayCompose and CharacterWidth, so it needs no reset.
+constexpr std::size_t kKnownCharacters = 512;
+std::array<KnownCharacter, kKnownCharacters> g_known{};
+
+const KnownCharacter& Known(char32_t code) {
+  KnownCharacter& known = g_known[code % kKnownCharacters];
+  if (known.code != code)
+    known = {code, MayCompose(code), CharacterWidth(code)};
+  return known;
 }
 
 }  // namespace
@@ -165,20 +172,25 @@ TextFacts FactsOf(std::string_view bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
     // Each ASCII character takes one column and needs no repair.
-    const std::size_t ascii_end = AsciiRunEnd(bytes, at);
-    facts.width += static_cast<int>(ascii_end - at);
-    at = ascii_end;
-    if (at == bytes.size()) break;
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      const std::size_t ascii_end = AsciiRunEnd(bytes, at);
+      facts.width += static_cast<int>(ascii_end - at);
+      at = ascii_end;
+      continue;
+    }
     facts.ascii = false;
     const Character ch = CharacterAt(bytes, at);
     at += ch.size;
-    facts.width += ch.code < kLowestWide ? 1 : CharacterWidth(ch.code);
-    // Most texts beyond ASCII need no composition, and composing them
-    // costs more than the rest of reading.
-    if (ch.size == 1)
+    if (ch.size == 1) {
       facts.stray = true;
-    else if (!facts.compose && MayComposeRemembered(ch.code))
-      facts.compose = true;
+      facts.width += CharacterWidth(ch.code);
+    } else if (ch.code < kLowestComposing) {
+      ++facts.width;  // a letter of the Latin alphabets, precomposed
+    } else {
+      const KnownCharacter& known = Known(ch.code);
+      facts.width += known.width;
+      facts.compose = facts.compose || known.compose;
+    }
   }
   return facts;
 }

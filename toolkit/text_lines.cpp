@@ -1,6 +1,6 @@
 #include "toolkit/text_lines.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,28 +16,32 @@ struct DataSource {
   void Next() { ++at; }
 };
 
-// The first byte from `at` that ends a line or is dropped from one (LF, CR,
-// code 0), or the end: eight bytes at a time, since lines are long and such
-// bytes rare.
-std::size_t LineBreakAt(std::string_view data, std::size_t at) noexcept {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  const auto has_zero_byte = [](std::uint64_t word) {
-    return ((word - kOnes) & ~word & kHighBits) != 0;
-  };
-  while (at + 8 <= data.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, data.data() + at, sizeof word);
-    if (has_zero_byte(word) || has_zero_byte(word ^ (kOnes * '\n')) ||
-        has_zero_byte(word ^ (kOnes * '\r')))
-      break;
-    at += 8;
+// Where the next byte of one value stands, found again only once the
+// reading has passed it: each byte is looked at once for each value, so
+// long lines and lines of CR alone both cost one pass.
+class NextByte {
+ public:
+  NextByte(std::string_view data, char byte)
+      : data_(data), byte_(byte), found_(Find(0)) {}
+  // The first position of the byte at or after `at`, or the data's size.
+  std::size_t From(std::size_t at) {
+    if (found_ < at) found_ = Find(at);
+    return found_;
   }
-  while (at < data.size() && data[at] != '\n' && data[at] != '\r' &&
-         data[at] != '\0')
-    ++at;
-  return at;
-}
+
+ private:
+  std::size_t Find(std::size_t at) const {
+    if (at >= data_.size()) return data_.size();
+    const void* hit = std::memchr(data_.data() + at, byte_, data_.size() - at);
+    return hit == nullptr ? data_.size()
+                          : static_cast<std::size_t>(
+                                static_cast<const char*>(hit) - data_.data());
+  }
+
+  std::string_view data_;
+  char byte_;
+  std::size_t found_;
+};
 
 }  // namespace
 
@@ -50,11 +54,15 @@ std::string_view TextData(std::string_view bytes) {
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
   const std::string_view data = TextData(bytes);
   std::vector<std::string> lines;
+  NextByte line_feed(data, '\n');
+  NextByte carriage_return(data, '\r');
+  NextByte code_zero(data, '\0');
   std::size_t at = 0;
   while (at < data.size()) {
     std::string& line = lines.emplace_back();
     for (;;) {
-      const std::size_t end = LineBreakAt(data, at);
+      const std::size_t end = std::min(
+          {line_feed.From(at), carriage_return.From(at), code_zero.From(at)});
       line.append(data, at, end - at);
       at = end;
       if (at == data.size()) break;
