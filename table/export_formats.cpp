@@ -1,5 +1,6 @@
 #include "table/export_formats.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -131,9 +132,10 @@ void AppendMarkdownWithEnds(std::string& out, std::string_view text,
 
 // The text as a JSON string's contents, appended; `html_entities` also
 // writes "&", "<" and ">" as the entities that a reader of HTML takes for
-// those characters.
-void AppendJsonContents(std::string& out, std::string_view text,
+// those characters. True when it wrote an entity.
+bool AppendJsonContents(std::string& out, std::string_view text,
                         bool html_entities) {
+  bool entities = false;
   static constexpr LeadBytes kSpecial = SpecialLeads("\"\\");
   static constexpr LeadBytes kSpecialOrHtml = SpecialLeads("\"\\&<>");
   AppendEscaped(out, text, html_entities ? kSpecialOrHtml : kSpecial,
@@ -141,6 +143,7 @@ void AppendJsonContents(std::string& out, std::string_view text,
                   if (const char* entity = HtmlEntity(code)) {
                     if (html_entities) {
                       out += entity;
+                      entities = true;
                       return;
                     }
                   }
@@ -177,6 +180,7 @@ void AppendJsonContents(std::string& out, std::string_view text,
                       }
                   }
                 });
+  return entities;
 }
 
 void AppendHtmlEscaped(std::string& out, std::string_view text) {
@@ -332,9 +336,33 @@ std::string JsonString(std::string_view text) {
   return json + '"';
 }
 
+void FormatOutput::Expect(std::size_t bytes) {
+  text_.reserve(text_.size() +
+                (pieced() ? std::min(bytes, 2 * kPieceSize) : bytes));
+}
+
+void FormatOutput::RowEnded() {
+  if (!pieced() || text_.size() < kPieceSize) return;
+  deliver_(text_);
+  text_.clear();
+}
+
+std::string FormatOutput::Finish() {
+  if (!pieced()) return std::move(text_);
+  if (!text_.empty()) deliver_(text_);
+  text_.clear();
+  return {};
+}
+
 std::string HtmlPage(const ExportTable& table) {
+  FormatOutput out;
+  HtmlPage(table, out);
+  return out.Finish();
+}
+
+void HtmlPage(const ExportTable& table, FormatOutput& out) {
   const std::string title = HtmlEscaped(table.title);
-  std::string page =
+  out.text() +=
       "<!DOCTYPE html>\n"
       "<html>\n"
       "<head>\n"
@@ -377,25 +405,32 @@ std::string HtmlPage(const ExportTable& table) {
       "</th><th scope=\"col\">Result</th></tr>\n"
       "</thead>\n"
       "<tbody>\n";
-  page.reserve(page.size() + RowsRoom(table, 1, 64) + 64);
+  out.Expect(RowsRoom(table, 1, 64) + 64);
+  std::string& page = out.text();
   for (const ExportRow& row : table.rows) {
     page += "<tr><td class=\"die\">";
     page += RangeLabel(row.range);
     page += "</td><td>";
     AppendHtmlEscaped(page, row.text);
     page += "</td></tr>\n";
+    out.RowEnded();
   }
   page +=
       "</tbody>\n"
       "</table>\n"
       "</body>\n"
       "</html>\n";
-  return page;
 }
 
 std::string MarkdownTable(const ExportTable& table) {
-  std::string markdown;
-  markdown.reserve(2 * table.title.size() + RowsRoom(table, 1, 32) + 64);
+  FormatOutput out;
+  MarkdownTable(table, out);
+  return out.Finish();
+}
+
+void MarkdownTable(const ExportTable& table, FormatOutput& out) {
+  out.Expect(2 * table.title.size() + RowsRoom(table, 1, 32) + 64);
+  std::string& markdown = out.text();
   if (!table.title.empty()) {
     markdown += "# ";
     AppendMarkdownWithEnds(markdown, table.title, AppendMarkdownHeadingText);
@@ -410,8 +445,8 @@ std::string MarkdownTable(const ExportTable& table) {
     markdown += " | ";
     AppendMarkdownWithEnds(markdown, row.text, AppendMarkdownText);
     markdown += " |\n";
+    out.RowEnded();
   }
-  return markdown;
 }
 
 std::string CsvTable(const ExportTable& table) {
@@ -424,15 +459,21 @@ std::string CsvTable(const ExportTable& table) {
 }
 
 std::string FoundryJson(const ExportTable& table) {
+  FormatOutput out;
+  FoundryJson(table, out);
+  return out.Finish();
+}
+
+void FoundryJson(const ExportTable& table, FormatOutput& out) {
   const std::string& name =
       IsBlankText(table.title) ? table.untitled_name : table.title;
-  std::string json =
-      "{\n  \"name\": " + JsonString(name) + ",\n  \"formula\": " +
-      JsonString(table.dice_formula.empty() ? "1" + DieName(table.die)
-                                            : table.dice_formula) +
-      ",\n  \"replacement\": true,\n  \"displayRoll\": "
-      "true,\n  \"results\": [";
-  json.reserve(json.size() + RowsRoom(table, 3, 160) + 16);
+  std::string& json = out.text();
+  json += "{\n  \"name\": " + JsonString(name) + ",\n  \"formula\": " +
+          JsonString(table.dice_formula.empty() ? "1" + DieName(table.die)
+                                                : table.dice_formula) +
+          ",\n  \"replacement\": true,\n  \"displayRoll\": "
+          "true,\n  \"results\": [";
+  out.Expect(RowsRoom(table, 3, 160) + 16);
   const char* separator = "\n";
   for (const ExportRow& row : table.rows) {
     // Older versions show "text"; newer ones show "name" and "description"
@@ -442,13 +483,20 @@ std::string FoundryJson(const ExportTable& table) {
     json += separator;
     json += "    {\"type\": \"text\", \"text\": \"";
     const std::size_t html_start = json.size();
-    AppendJsonContents(json, row.text, true);
+    const bool entities = AppendJsonContents(json, row.text, true);
     const std::size_t html_size = json.size() - html_start;
+    // A text without "&", "<" or ">" reads the same in both fields.
+    const auto again = [&] {
+      json.reserve(json.size() + html_size);
+      json.append(json.data() + html_start, html_size);
+    };
     json += "\", \"name\": \"";
-    AppendJsonContents(json, row.text, false);
+    if (entities)
+      AppendJsonContents(json, row.text, false);
+    else
+      again();
     json += "\", \"description\": \"";
-    json.reserve(json.size() + html_size);
-    json.append(json.data() + html_start, html_size);
+    again();
     json += "\", \"range\": [";
     json += Number(row.range.low);
     json += ", ";
@@ -457,7 +505,7 @@ std::string FoundryJson(const ExportTable& table) {
     json += Number(row.weight > 0 ? row.weight : row.range.Width());
     json += ", \"drawn\": false}";
     separator = ",\n";
+    out.RowEnded();
   }
   json += "\n  ]\n}\n";
-  return json;
 }

@@ -136,6 +136,18 @@ struct KnownCharacter {
 constexpr std::size_t kKnownCharacters = 512;
 std::array<KnownCharacter, kKnownCharacters> g_known{};
 
+// Whether each character of two bytes from the combining marks up may
+// compose, found once when first met: 0 not yet known, 1 no, 2 yes. Only
+// ever a cache of MayCompose, so it needs no reset.
+constexpr char32_t kLowestThreeBytes = 0x800;
+std::array<std::uint8_t, kLowestThreeBytes - kLowestComposing> g_two_bytes{};
+
+bool TwoBytesMayCompose(char32_t code) {
+  std::uint8_t& known = g_two_bytes[code - kLowestComposing];
+  if (known == 0) known = MayCompose(code) ? 2 : 1;
+  return known == 2;
+}
+
 const KnownCharacter& Known(char32_t code) {
   KnownCharacter& known = g_known[code % kKnownCharacters];
   if (known.code != code)
@@ -181,11 +193,14 @@ TextFacts FactsOf(std::string_view bytes) {
     facts.ascii = false;
     const Character ch = CharacterAt(bytes, at);
     at += ch.size;
-    if (ch.size == 1) {
+    if (ch.size == 2) {
+      // No character of two bytes is wide or without a column.
+      ++facts.width;
+      if (ch.code >= kLowestComposing && !facts.compose)
+        facts.compose = TwoBytesMayCompose(ch.code);
+    } else if (ch.size == 1) {
       facts.stray = true;
       facts.width += CharacterWidth(ch.code);
-    } else if (ch.code < kLowestComposing) {
-      ++facts.width;  // a letter of the Latin alphabets, precomposed
     } else {
       const KnownCharacter& known = Known(ch.code);
       facts.width += known.width;
