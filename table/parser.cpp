@@ -313,17 +313,28 @@ std::string EntryName(int number, const SourceEntry& entry) {
   std::string name = "entry " + std::to_string(number);
   if (entry.result.empty()) return name;
   const std::size_t cut = CharactersSize(entry.result, kNameWidth);
-  return name + " (" + entry.result.substr(0, cut) +
-         (cut < entry.result.size() ? "..." : "") + ")";
+  name.reserve(name.size() + cut + 6);
+  name += " (";
+  name.append(entry.result, 0, cut);
+  if (cut < entry.result.size()) name += "...";
+  name += ')';
+  return name;
 }
 
 // The model cuts its texts by the columns a terminal shows, a wide character
 // taking two.
 TableProblem CutNote(int line, int columns, int width,
                      const std::string& what) {
-  return {line,
-          what + " is " + std::to_string(columns) +
-              " columns wide; the screen, txt and htm show its first " +
-              std::to_string(width) + ", the other formats all of it",
-          false, true};
+  constexpr std::string_view kShown =
+      " columns wide; the screen, txt and htm show its first ";
+  constexpr std::string_view kAll = ", the other formats all of it";
+  std::string message;
+  message.reserve(what.size() + kShown.size() + kAll.size() + 16);
+  message += what;
+  message += " is ";
+  message += std::to_string(columns);
+  message += kShown;
+  message += std::to_string(width);
+  message += kAll;
+  return {line, std::move(message), false, true};
 }
