@@ -51,10 +51,13 @@ bool TableInputBytes(const Invocation& run, const Prepared& prepared,
 }  // namespace
 
 int Export(const Invocation& run) {
-  std::optional<Prepared> prepared = Prepare(run, run.options.tables.front());
+  const Format format = FormatToWrite(run.options);
+  // Only a table-input file names its results from the source table.
+  std::optional<Prepared> prepared = Prepare(
+      run, run.options.tables.front(),
+      format == Format::kTin ? SourceTexts::kKept : SourceTexts::kMoved);
   if (!prepared) return kExitTableFailed;
   const ExportTable& table = prepared->table;
-  const Format format = FormatToWrite(run.options);
   // These are written as they are made, a piece at a time, so that a large
   // table's text is never held whole. A terminal shows them changed, whole.
   if (!ToTerminal(run) && (format == Format::kHtml || format == Format::kMd ||

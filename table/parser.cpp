@@ -247,8 +247,11 @@ bool SourceTable::Loads() const {
 }
 
 SourceTable ReadSourceTable(std::string_view bytes) {
+  return ReadTableLines(SplitTextLines(bytes));
+}
+
+SourceTable ReadTableLines(std::vector<std::string> lines) {
   SourceTable table;
-  std::vector<std::string> lines = SplitTextLines(bytes);
   if (lines.empty()) {
     const std::string message =
         "the file is empty; its first line is the title, and each line after "

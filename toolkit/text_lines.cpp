@@ -49,30 +49,43 @@ std::string_view TextData(std::string_view bytes) {
   return bytes.substr(0, bytes.find(kCtrlZ));
 }
 
-// TakeLine's rule over data in memory, each run of plain bytes copied in
-// one piece: a table's lines are long and hold few ends.
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
+  LineSplitter splitter;
+  splitter.Feed(bytes);
+  return splitter.Finish();
+}
+
+// TakeLine's rule, each run of plain bytes copied in one piece: a table's
+// lines are long and hold few ends.
+void LineSplitter::Feed(std::string_view bytes) {
+  if (ended_) return;
   const std::string_view data = TextData(bytes);
-  std::vector<std::string> lines;
+  ended_ = data.size() < bytes.size();
   NextByte line_feed(data, '\n');
   NextByte carriage_return(data, '\r');
   NextByte code_zero(data, '\0');
   std::size_t at = 0;
   while (at < data.size()) {
-    std::string& line = lines.emplace_back();
-    for (;;) {
-      const std::size_t end = std::min(
-          {line_feed.From(at), carriage_return.From(at), code_zero.From(at)});
-      line.append(data, at, end - at);
-      at = end;
-      if (at == data.size()) break;
-      const char c = data[at++];
-      if (c == '\0') continue;
-      if (c == '\r' && at < data.size() && data[at] == '\n') ++at;
-      break;
+    if (!in_line_) {
+      const bool rest_of_cr_lf = after_cr_ && data[at] == '\n';
+      after_cr_ = false;
+      if (rest_of_cr_lf) {
+        ++at;
+        continue;
+      }
+      lines_.emplace_back();
+      in_line_ = true;
     }
+    const std::size_t end = std::min(
+        {line_feed.From(at), carriage_return.From(at), code_zero.From(at)});
+    lines_.back().append(data, at, end - at);
+    at = end;
+    if (at == data.size()) break;
+    const char c = data[at++];
+    if (c == '\0') continue;
+    in_line_ = false;
+    after_cr_ = c == '\r';
   }
-  return lines;
 }
 
 int LineAt(std::string_view data, std::size_t offset) {
