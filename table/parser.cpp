@@ -138,6 +138,8 @@ void CheckLineLengths(const std::vector<std::string>& lines,
 // them, else -1. Pre: lines holds at least the title.
 void ReadEntries(std::vector<std::string>& lines,
                  const std::vector<int>& widths, SourceTable& table) {
+  table.entries.reserve(
+      std::min(lines.size() - 1, static_cast<std::size_t>(kMaxEntries)));
   for (std::size_t index = 1; index < lines.size(); ++index) {
     const int line_number = static_cast<int>(index) + 1;
     const LineParts line = PartsOf(lines[index]);

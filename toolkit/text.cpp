@@ -191,14 +191,23 @@ TextFacts FactsOf(std::string_view bytes) {
       continue;
     }
     facts.ascii = false;
-    const Character ch = CharacterAt(bytes, at);
-    at += ch.size;
-    if (ch.size == 2) {
-      // No character of two bytes is wide or without a column.
+    // Two bytes, the letters of most alphabets, decoded here: no such
+    // character is wide or without a column.
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    if (first >= 0xC2 && first <= 0xDF && at + 1 < bytes.size() &&
+        (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80) {
+      const auto code = static_cast<char32_t>(
+          (first & 0x1F) << 6 |
+          (static_cast<unsigned char>(bytes[at + 1]) & 0x3F));
+      at += 2;
       ++facts.width;
-      if (ch.code >= kLowestComposing && !facts.compose)
-        facts.compose = TwoBytesMayCompose(ch.code);
-    } else if (ch.size == 1) {
+      if (code >= kLowestComposing && !facts.compose)
+        facts.compose = TwoBytesMayCompose(code);
+      continue;
+    }
+    const Character ch = LongCharacterAt(bytes, at);
+    at += ch.size;
+    if (ch.size == 1) {
       facts.stray = true;
       facts.width += CharacterWidth(ch.code);
     } else {
