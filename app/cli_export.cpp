@@ -1,5 +1,6 @@
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/cli.h"
@@ -50,11 +51,31 @@ bool TableInputBytes(const Invocation& run, const Prepared& prepared,
 }  // namespace
 
 int Export(const Invocation& run) {
-  std::optional<Prepared> prepared = Prepare(run, run.options.tables.front());
+  const Format format = FormatToWrite(run.options);
+  // Only a table-input file names its results from the source table.
+  std::optional<Prepared> prepared = Prepare(
+      run, run.options.tables.front(),
+      format == Format::kTin ? SourceTexts::kKept : SourceTexts::kMoved);
   if (!prepared) return kExitTableFailed;
   const ExportTable& table = prepared->table;
+  // These are written as they are made, a piece at a time, so that a large
+  // table's text is never held whole. A terminal shows them changed, whole.
+  if (!ToTerminal(run) && (format == Format::kHtml || format == Format::kMd ||
+                           format == Format::kJson)) {
+    ResultWriter writer(run);
+    FormatOutput out(
+        [&writer](std::string_view piece) { writer.Write(piece); });
+    if (format == Format::kHtml)
+      HtmlPage(table, out);
+    else if (format == Format::kMd)
+      MarkdownTable(table, out);
+    else
+      FoundryJson(table, out);
+    out.Finish();
+    return writer.Finish();
+  }
   std::string bytes;
-  switch (FormatToWrite(run.options)) {
+  switch (format) {
     case Format::kTxt:
       bytes = TextFileBytes();
       // A terminal shows the file's text: the bytes of a code page 437

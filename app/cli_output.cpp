@@ -14,34 +14,50 @@ bool ToTerminal(const Invocation& run) {
   return run.out_is_terminal && !WritesToFile(run.options);
 }
 
-int WriteResult(const Invocation& run, const std::string& bytes) {
-  if (!WritesToFile(run.options)) {
-    run.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return Flushed(run) ? kExitSuccess : kExitTableFailed;
-  }
-  const std::string& file = *run.options.output;
+ResultWriter::ResultWriter(const Invocation& run) : run_(run) {
+  if (!WritesToFile(run_.options)) return;
   // A temporary file beside the target holds the text until it is
   // complete; a signal on the way removes it.
   RunExitHooksOnEndingSignals();
-  const hostfs::Target target = hostfs::HostTarget(file);
-  hostfs::Replacement replacement;
-  int error = target.error;
-  if (error == kOk) error = replacement.Begin(target);
-  if (error == kOk) error = replacement.Write(bytes);
-  if (error == kOk) error = replacement.Commit();
-  replacement.Abandon();
-  if (error == kOk) return kExitSuccess;
-  run.err << "dicewright: " << VisibleText(file) << ": " << ErrorMessage(error);
-  if (replacement.replaced())
-    run.err << "; the file is written, but a crash may yet lose it";
+  target_ = hostfs::HostTarget(*run_.options.output);
+  error_ = target_.error;
+  if (error_ == kOk) error_ = replacement_.Begin(target_);
+}
+
+void ResultWriter::Write(std::string_view bytes) {
+  if (!WritesToFile(run_.options)) {
+    run_.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return;
+  }
+  if (error_ == kOk) error_ = replacement_.Write(bytes);
+}
+
+int ResultWriter::Finish() {
+  if (!WritesToFile(run_.options))
+    return Flushed(run_) ? kExitSuccess : kExitTableFailed;
+  const std::string& file = *run_.options.output;
+  if (error_ == kOk) error_ = replacement_.Commit();
+  replacement_.Abandon();
+  if (error_ == kOk) return kExitSuccess;
+  run_.err << "dicewright: " << VisibleText(file) << ": "
+           << ErrorMessage(error_);
+  if (replacement_.replaced())
+    run_.err << "; the file is written, but a crash may yet lose it";
   else
-    run.err << (target.exists ? "; the file keeps its old contents"
-                              : "; nothing was written");
-  if (!replacement.left_behind().empty())
-    run.err << "; the temporary file " << VisibleText(replacement.left_behind())
-            << " could not be removed";
-  run.err << "\n";
+    run_.err << (target_.exists ? "; the file keeps its old contents"
+                                : "; nothing was written");
+  if (!replacement_.left_behind().empty())
+    run_.err << "; the temporary file "
+             << VisibleText(replacement_.left_behind())
+             << " could not be removed";
+  run_.err << "\n";
   return kExitTableFailed;
+}
+
+int WriteResult(const Invocation& run, std::string_view bytes) {
+  ResultWriter writer(run);
+  writer.Write(bytes);
+  return writer.Finish();
 }
 
 bool Flushed(const Invocation& run) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "app/core_model.h"
 #include "table/passes.h"
@@ -182,17 +183,19 @@ Ranges MakeRanges(const SourceTable& table, const Options& options,
   return ranges;
 }
 
-ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,
-                          const std::optional<CurveDice>& dice) {
+namespace {
+
+// `text(i)` gives the text of the i-th result, copied or moved.
+template <typename Text>
+ExportTable MakeExportTable(const SourceTable& table, const Ranges& ranges,
+                            const std::optional<CurveDice>& dice, Text&& text) {
   ExportTable exported;
   exported.title = table.title;
   exported.die = ranges.die;
+  exported.rows.reserve(ranges.ranges.size());
   for (std::size_t i = 0; i < ranges.ranges.size(); ++i)
-    exported.rows.push_back({ranges.ranges[i],
-                             table.entries[i].result,
-                             table.entries[i].shares,
-                             {},
-                             0});
+    exported.rows.push_back(
+        {ranges.ranges[i], text(i), table.entries[i].shares, {}, 0});
   if (!dice) return exported;
   exported.dice_name = dice->formula;
   exported.dice_formula = TabletopFormula(*dice);
@@ -210,6 +213,22 @@ ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,
     row.chance = ExactChanceText(chance, throws);
   }
   return exported;
+}
+
+}  // namespace
+
+ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,
+                          const std::optional<CurveDice>& dice) {
+  return MakeExportTable(table, ranges, dice, [&table](std::size_t i) {
+    return table.entries[i].result;
+  });
+}
+
+ExportTable TableToExport(SourceTable&& table, const Ranges& ranges,
+                          const std::optional<CurveDice>& dice) {
+  return MakeExportTable(table, ranges, dice, [&table](std::size_t i) {
+    return std::move(table.entries[i].result);
+  });
 }
 
 }  // namespace cli

@@ -32,5 +32,9 @@ Ranges MakeRanges(const SourceTable& table, const Options& options,
 // The table with its ranges, and with --dice each row's chance on them.
 ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,
                           const std::optional<CurveDice>& dice);
+// The same, the results' texts moved out of `table`: its entries keep their
+// shares and lines, and their results are left empty.
+ExportTable TableToExport(SourceTable&& table, const Ranges& ranges,
+                          const std::optional<CurveDice>& dice);
 
 }  // namespace cli

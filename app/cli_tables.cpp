@@ -1,13 +1,17 @@
 #include "app/cli_tables.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <string_view>
 #include <utility>
 
 #include "app/cli_ranges.h"
 #include "platform/hostfs.h"
 #include "table/table_import.h"
 #include "toolkit/run_error.h"
+#include "toolkit/text_lines.h"
 
 namespace cli {
 
@@ -23,28 +27,51 @@ struct FileBytes {
   std::string error;  // "" when read
 };
 
-FileBytes ReadHostFile(const std::string& path) {
+// The room of each read when a file is split into lines as it is read.
+constexpr std::size_t kLinePiece = 16384;
+
+// The file's bytes; with `lines`, handed to them a piece at a time instead
+// and not kept, so that the file's bytes are never held whole beside its
+// lines.
+FileBytes ReadHostFile(const std::string& path, LineSplitter* lines = nullptr) {
   FileBytes file;
   const hostfs::Opened opened = hostfs::OpenForReading(path);
   if (opened.error != kOk) {
     file.error = ErrorMessage(opened.error);
     return file;
   }
-  std::string chunk(kReadChunk, '\0');
+  // Kept whole, the bytes are read into the text itself, as much room as
+  // the file had when it was opened and a byte more: a file that has not
+  // changed takes one read and one more that finds its end, and no page is
+  // touched twice. Split, each piece is read into the same room.
+  std::size_t filled = 0;
+  std::size_t total = 0;
+  file.bytes.resize(lines != nullptr
+                        ? kLinePiece
+                        : static_cast<std::size_t>(std::min<std::uint64_t>(
+                              opened.size, kLargestTableFile)) +
+                              1);
   for (;;) {
-    const hostfs::ReadResult read =
-        hostfs::ReadSome(opened.handle, chunk.data(), chunk.size());
+    if (filled == file.bytes.size())
+      file.bytes.resize(file.bytes.size() + kReadChunk);
+    const hostfs::ReadResult read = hostfs::ReadSome(
+        opened.handle, file.bytes.data() + filled, file.bytes.size() - filled);
     if (read.error != kOk) {
       file.error = ErrorMessage(read.error);
       break;
     }
     if (read.count == 0) break;
-    file.bytes.append(chunk, 0, read.count);
-    if (file.bytes.size() > kLargestTableFile) {
+    total += read.count;
+    if (total > kLargestTableFile) {
       file.error = kTooLarge;
       break;
     }
+    if (lines != nullptr)
+      lines->Feed(std::string_view(file.bytes.data(), read.count));
+    else
+      filled += read.count;
   }
+  file.bytes.resize(filled);
   hostfs::CloseFile(opened.handle);
   return file;
 }
@@ -108,20 +135,25 @@ Prepared NamedTable(const std::string& path) {
 
 std::optional<SourceTable> ReadTable(const Invocation& run,
                                      const std::string& path) {
-  const FileBytes file =
-      path == kStandardInput ? ReadStream(run.in) : ReadHostFile(path);
+  const TableFormat format =
+      run.options.from ? *run.options.from : TableFormatOfPath(path);
+  // A table-input file is split into its lines as it is read.
+  LineSplitter lines;
+  const bool split = format == TableFormat::kTin && path != kStandardInput;
+  const FileBytes file = path == kStandardInput
+                             ? ReadStream(run.in)
+                             : ReadHostFile(path, split ? &lines : nullptr);
   if (!file.error.empty()) {
     run.err << "dicewright: " << VisibleText(Shown(path)) << ": " << file.error
             << "\n";
     return std::nullopt;
   }
-  return ReadTableAs(
-      run.options.from ? *run.options.from : TableFormatOfPath(path),
-      file.bytes, Shown(path));
+  if (split) return ReadTableLines(lines.Finish());
+  return ReadTableAs(format, file.bytes, Shown(path));
 }
 
-std::optional<Prepared> Prepare(const Invocation& run,
-                                const std::string& path) {
+std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
+                                SourceTexts texts) {
   std::optional<SourceTable> table = ReadTable(run, path);
   if (!table) return std::nullopt;
   Prepared prepared = NamedTable(path);
@@ -134,7 +166,10 @@ std::optional<Prepared> Prepare(const Invocation& run,
       MakeRanges(prepared.source, run.options, prepared.path, run.err);
   ReportFatal(run, prepared.path, ranges.problems);
   if (!ranges.made) return std::nullopt;
-  prepared.table = TableToExport(prepared.source, ranges, run.options.dice);
+  prepared.table =
+      texts == SourceTexts::kMoved
+          ? TableToExport(std::move(prepared.source), ranges, run.options.dice)
+          : TableToExport(prepared.source, ranges, run.options.dice);
   prepared.table.untitled_name = NameOfTableFile(path);
   return prepared;
 }

@@ -40,9 +40,15 @@ Prepared NamedTable(const std::string& path);
 std::optional<SourceTable> ReadTable(const Invocation& run,
                                      const std::string& path);
 
+// Whether the source table keeps its results' texts once the table to
+// export has them.
+enum class SourceTexts { kKept, kMoved };
+
 // The table read and its ranges made; otherwise every fatal problem is
-// reported.
-std::optional<Prepared> Prepare(const Invocation& run, const std::string& path);
+// reported. With kMoved the texts are moved into `table`, leaving the
+// source's results empty, for a caller that needs them only there.
+std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
+                                SourceTexts texts = SourceTexts::kKept);
 
 // The tables that results roll on, each on its own die by the search.
 TableSet Nesting(const Invocation& run);

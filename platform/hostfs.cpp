@@ -807,6 +807,7 @@ Opened OpenForReading(const std::string& host_path) {
   // handle reads as any other.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   opened.handle = fd;
+  opened.size = static_cast<std::uint64_t>(info.st_size);
   return opened;
 }
 

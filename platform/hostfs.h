@@ -172,6 +172,9 @@ struct Opened {
   int handle = -1;
   int error = kOk;
   bool refused = false;  // see OpenEntryForReading
+  // The file's size as it was opened: what a reader may expect to read,
+  // though the file may still change.
+  std::uint64_t size = 0;
 };
 // Opens a regular file, at once: a pipe, a device, a socket or a directory
 // is error 75 without waiting for a writer or acting on the device.

@@ -1,5 +1,6 @@
 #include "table/export_formats.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -36,6 +37,22 @@ constexpr LeadBytes SpecialLeads(std::string_view signs) {
   return special;
 }
 
+// The end of the run of plain bytes from `at`, looked up eight at a time:
+// most bytes of most texts are plain.
+std::size_t PlainRunEnd(std::string_view text, std::size_t at,
+                        const LeadBytes& special) {
+  const auto is_special = [&](std::size_t i) {
+    return special[static_cast<unsigned char>(text[i])];
+  };
+  while (at + 8 <= text.size() &&
+         !(is_special(at) | is_special(at + 1) | is_special(at + 2) |
+           is_special(at + 3) | is_special(at + 4) | is_special(at + 5) |
+           is_special(at + 6) | is_special(at + 7)))
+    at += 8;
+  while (at < text.size() && !is_special(at)) ++at;
+  return at;
+}
+
 // Appends the text, the runs of plain bytes in bulk and each character that
 // begins with a special byte through `escape(code, bytes)`, which sees it as
 // ForEachCharacter would.
@@ -45,10 +62,7 @@ void AppendEscaped(std::string& out, std::string_view text,
   out.reserve(out.size() + text.size());
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t plain = at;
-    while (plain < text.size() &&
-           !special[static_cast<unsigned char>(text[plain])])
-      ++plain;
+    const std::size_t plain = PlainRunEnd(text, at, special);
     out.append(text, at, plain - at);
     if (plain == text.size()) return;
     const Character ch = CharacterAt(text, plain);
@@ -68,47 +82,131 @@ std::string Chance(const ExportTable& table, const ExportRow& row) {
                             : row.chance;
 }
 
-// Markdown drops the blanks and tabs at the ends of a cell or a heading;
-// written as character references they stay.
-std::string MarkdownWithEnds(std::string_view text,
-                             std::string (*escape)(std::string_view)) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    std::string blanks;
-    for (const char c : text) blanks += c == '\t' ? "&#9;" : "&#32;";
-    return blanks;
-  }
-  const std::size_t last = text.find_last_not_of(" \t");
-  std::string markdown;
-  for (const char c : text.substr(0, first))
-    markdown += c == '\t' ? "&#9;" : "&#32;";
-  markdown += escape(text.substr(first, last - first + 1));
-  for (const char c : text.substr(last + 1))
-    markdown += c == '\t' ? "&#9;" : "&#32;";
-  return markdown;
+// The text escaped for Markdown, appended.
+void AppendMarkdownText(std::string& out, std::string_view text) {
+  static constexpr LeadBytes kSpecial = SpecialLeads("|\\<&*_`[]~$");
+  AppendEscaped(
+      out, text, kSpecial, [&](char32_t code, std::string_view bytes) {
+        // A backslash makes any ASCII punctuation a literal
+        // character; these are the ones that would start a table
+        // cell, markup, HTML, an entity, a code span, a link, a
+        // strikethrough or a formula.
+        if (code < 0x80 &&
+            std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) !=
+                std::string_view::npos) {
+          out += '\\';
+          out += bytes;
+        } else if (ShownAsPicture(code)) {
+          AppendMarkdownText(out, VisibleControl(code));
+        } else {
+          out += bytes;
+        }
+      });
 }
 
 // A heading also ends at a closing run of "#".
-std::string MarkdownHeadingText(std::string_view text) {
-  std::string markdown;
+void AppendMarkdownHeadingText(std::string& out, std::string_view text) {
   for (const char c : MarkdownText(text)) {
-    if (c == '#') markdown += '\\';
-    markdown += c;
+    if (c == '#') out += '\\';
+    out += c;
   }
-  return markdown;
 }
 
-// A tabletop reads a result's text as HTML: its "&", "<" and ">" as the
-// characters they are, and nothing else changed.
-std::string TabletopHtml(std::string_view text) {
-  std::string html;
-  ForEachCharacter(text, [&](char32_t code, std::string_view bytes) {
-    if (const char* entity = HtmlEntity(code))
-      html += entity;
-    else
-      html += bytes;
-  });
-  return html;
+// Markdown drops the blanks and tabs at the ends of a cell or a heading;
+// written as character references they stay.
+void AppendMarkdownWithEnds(std::string& out, std::string_view text,
+                            void (*append)(std::string&, std::string_view)) {
+  const auto references = [&out](std::string_view blanks) {
+    for (const char c : blanks) out += c == '\t' ? "&#9;" : "&#32;";
+  };
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    references(text);
+    return;
+  }
+  const std::size_t last = text.find_last_not_of(" \t");
+  references(text.substr(0, first));
+  append(out, text.substr(first, last - first + 1));
+  references(text.substr(last + 1));
+}
+
+// The text as a JSON string's contents, appended; `html_entities` also
+// writes "&", "<" and ">" as the entities that a reader of HTML takes for
+// those characters. True when it wrote an entity.
+bool AppendJsonContents(std::string& out, std::string_view text,
+                        bool html_entities) {
+  bool entities = false;
+  static constexpr LeadBytes kSpecial = SpecialLeads("\"\\");
+  static constexpr LeadBytes kSpecialOrHtml = SpecialLeads("\"\\&<>");
+  AppendEscaped(out, text, html_entities ? kSpecialOrHtml : kSpecial,
+                [&](char32_t code, std::string_view bytes) {
+                  if (const char* entity = HtmlEntity(code)) {
+                    if (html_entities) {
+                      out += entity;
+                      entities = true;
+                      return;
+                    }
+                  }
+                  switch (code) {
+                    case '"':
+                      out += "\\\"";
+                      break;
+                    case '\\':
+                      out += "\\\\";
+                      break;
+                    case '\b':
+                      out += "\\b";
+                      break;
+                    case '\f':
+                      out += "\\f";
+                      break;
+                    case '\n':
+                      out += "\\n";
+                      break;
+                    case '\r':
+                      out += "\\r";
+                      break;
+                    case '\t':
+                      out += "\\t";
+                      break;
+                    default:
+                      if (IsTerminalControl(code)) {
+                        char escape[8];
+                        std::snprintf(escape, sizeof escape, "\\u%04x",
+                                      static_cast<unsigned>(code));
+                        out += escape;
+                      } else {
+                        out += bytes;
+                      }
+                  }
+                });
+  return entities;
+}
+
+void AppendHtmlEscaped(std::string& out, std::string_view text) {
+  static constexpr LeadBytes kSpecial = SpecialLeads("&<>\"");
+  AppendEscaped(out, text, kSpecial,
+                [&](char32_t code, std::string_view bytes) {
+                  if (const char* entity = HtmlEntity(code))
+                    out += entity;
+                  else if (code == '"')
+                    out += "&quot;";
+                  else if (ShownAsPicture(code))
+                    AppendHtmlEscaped(out, VisibleControl(code));
+                  else
+                    out += bytes;
+                });
+}
+
+// The room that a table's rows take in a format, given the room of one row
+// beside its text: escapes are rare, so a text is counted at its size and
+// an eighth more.
+std::size_t RowsRoom(const ExportTable& table, std::size_t texts_per_row,
+                     std::size_t beside) {
+  std::size_t room = 0;
+  for (const ExportRow& row : table.rows)
+    room += texts_per_row * (row.text.size() + row.text.size() / 8) + beside;
+  return room;
 }
 
 bool IsBlankText(std::string_view text) {
@@ -205,41 +303,14 @@ std::string VisibleLines(std::string_view text) {
 }
 
 std::string HtmlEscaped(std::string_view text) {
-  static constexpr LeadBytes kSpecial = SpecialLeads("&<>\"");
   std::string html;
-  AppendEscaped(html, text, kSpecial,
-                [&](char32_t code, std::string_view bytes) {
-                  if (const char* entity = HtmlEntity(code))
-                    html += entity;
-                  else if (code == '"')
-                    html += "&quot;";
-                  else if (ShownAsPicture(code))
-                    html += HtmlEscaped(VisibleControl(code));
-                  else
-                    html += bytes;
-                });
+  AppendHtmlEscaped(html, text);
   return html;
 }
 
 std::string MarkdownText(std::string_view text) {
-  static constexpr LeadBytes kSpecial = SpecialLeads("|\\<&*_`[]~$");
   std::string markdown;
-  AppendEscaped(
-      markdown, text, kSpecial, [&](char32_t code, std::string_view bytes) {
-        // A backslash makes any ASCII punctuation a literal character; these
-        // are the ones that would start a table cell, markup, HTML, an entity,
-        // a code span, a link, a strikethrough or a formula.
-        if (code < 0x80 &&
-            std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) !=
-                std::string_view::npos) {
-          markdown += '\\';
-          markdown += bytes;
-        } else if (ShownAsPicture(code)) {
-          markdown += MarkdownText(VisibleControl(code));
-        } else {
-          markdown += bytes;
-        }
-      });
+  AppendMarkdownText(markdown, text);
   return markdown;
 }
 
@@ -263,49 +334,38 @@ std::string CsvField(std::string_view text) {
 }
 
 std::string JsonString(std::string_view text) {
-  static constexpr LeadBytes kSpecial = SpecialLeads("\"\\");
   std::string json = "\"";
-  AppendEscaped(json, text, kSpecial,
-                [&](char32_t code, std::string_view bytes) {
-                  switch (code) {
-                    case '"':
-                      json += "\\\"";
-                      break;
-                    case '\\':
-                      json += "\\\\";
-                      break;
-                    case '\b':
-                      json += "\\b";
-                      break;
-                    case '\f':
-                      json += "\\f";
-                      break;
-                    case '\n':
-                      json += "\\n";
-                      break;
-                    case '\r':
-                      json += "\\r";
-                      break;
-                    case '\t':
-                      json += "\\t";
-                      break;
-                    default:
-                      if (IsTerminalControl(code)) {
-                        char escape[8];
-                        std::snprintf(escape, sizeof escape, "\\u%04x",
-                                      static_cast<unsigned>(code));
-                        json += escape;
-                      } else {
-                        json += bytes;
-                      }
-                  }
-                });
+  AppendJsonContents(json, text, false);
   return json + '"';
 }
 
+void FormatOutput::Expect(std::size_t bytes) {
+  text_.reserve(text_.size() +
+                (pieced() ? std::min(bytes, 2 * kPieceSize) : bytes));
+}
+
+void FormatOutput::RowEnded() {
+  if (!pieced() || text_.size() < kPieceSize) return;
+  deliver_(text_);
+  text_.clear();
+}
+
+std::string FormatOutput::Finish() {
+  if (!pieced()) return std::move(text_);
+  if (!text_.empty()) deliver_(text_);
+  text_.clear();
+  return {};
+}
+
 std::string HtmlPage(const ExportTable& table) {
+  FormatOutput out;
+  HtmlPage(table, out);
+  return out.Finish();
+}
+
+void HtmlPage(const ExportTable& table, FormatOutput& out) {
   const std::string title = HtmlEscaped(table.title);
-  std::string page =
+  out.text() +=
       "<!DOCTYPE html>\n"
       "<html>\n"
       "<head>\n"
@@ -348,28 +408,48 @@ std::string HtmlPage(const ExportTable& table) {
       "</th><th scope=\"col\">Result</th></tr>\n"
       "</thead>\n"
       "<tbody>\n";
-  for (const ExportRow& row : table.rows)
-    page += "<tr><td class=\"die\">" + RangeLabel(row.range) + "</td><td>" +
-            HtmlEscaped(row.text) + "</td></tr>\n";
+  out.Expect(RowsRoom(table, 1, 64) + 64);
+  std::string& page = out.text();
+  for (const ExportRow& row : table.rows) {
+    page += "<tr><td class=\"die\">";
+    page += RangeLabel(row.range);
+    page += "</td><td>";
+    AppendHtmlEscaped(page, row.text);
+    page += "</td></tr>\n";
+    out.RowEnded();
+  }
   page +=
       "</tbody>\n"
       "</table>\n"
       "</body>\n"
       "</html>\n";
-  return page;
 }
 
 std::string MarkdownTable(const ExportTable& table) {
-  std::string markdown;
-  if (!table.title.empty())
-    markdown +=
-        "# " + MarkdownWithEnds(table.title, MarkdownHeadingText) + "\n\n";
-  markdown +=
-      "| " + MarkdownText(DieHead(table)) + " | Result |\n| ---: | --- |\n";
-  for (const ExportRow& row : table.rows)
-    markdown += "| " + RangeLabel(row.range) + " | " +
-                MarkdownWithEnds(row.text, MarkdownText) + " |\n";
-  return markdown;
+  FormatOutput out;
+  MarkdownTable(table, out);
+  return out.Finish();
+}
+
+void MarkdownTable(const ExportTable& table, FormatOutput& out) {
+  out.Expect(2 * table.title.size() + RowsRoom(table, 1, 32) + 64);
+  std::string& markdown = out.text();
+  if (!table.title.empty()) {
+    markdown += "# ";
+    AppendMarkdownWithEnds(markdown, table.title, AppendMarkdownHeadingText);
+    markdown += "\n\n";
+  }
+  markdown += "| ";
+  AppendMarkdownText(markdown, DieHead(table));
+  markdown += " | Result |\n| ---: | --- |\n";
+  for (const ExportRow& row : table.rows) {
+    markdown += "| ";
+    markdown += RangeLabel(row.range);
+    markdown += " | ";
+    AppendMarkdownWithEnds(markdown, row.text, AppendMarkdownText);
+    markdown += " |\n";
+    out.RowEnded();
+  }
 }
 
 std::string CsvTable(const ExportTable& table) {
@@ -382,28 +462,53 @@ std::string CsvTable(const ExportTable& table) {
 }
 
 std::string FoundryJson(const ExportTable& table) {
+  FormatOutput out;
+  FoundryJson(table, out);
+  return out.Finish();
+}
+
+void FoundryJson(const ExportTable& table, FormatOutput& out) {
   const std::string& name =
       IsBlankText(table.title) ? table.untitled_name : table.title;
-  std::string json =
-      "{\n  \"name\": " + JsonString(name) + ",\n  \"formula\": " +
-      JsonString(table.dice_formula.empty() ? "1" + DieName(table.die)
-                                            : table.dice_formula) +
-      ",\n  \"replacement\": true,\n  \"displayRoll\": "
-      "true,\n  \"results\": [";
+  std::string& json = out.text();
+  json += "{\n  \"name\": " + JsonString(name) + ",\n  \"formula\": " +
+          JsonString(table.dice_formula.empty() ? "1" + DieName(table.die)
+                                                : table.dice_formula) +
+          ",\n  \"replacement\": true,\n  \"displayRoll\": "
+          "true,\n  \"results\": [";
+  out.Expect(RowsRoom(table, 3, 160) + 16);
   const char* separator = "\n";
   for (const ExportRow& row : table.rows) {
     // Older versions show "text"; newer ones show "name" and "description"
-    // and drop "text". Each drops the fields it does not know.
-    const std::string html = JsonString(TabletopHtml(row.text));
+    // and drop "text". Each drops the fields it does not know. A tabletop
+    // reads "text" and "description" as HTML: "&", "<" and ">" as the
+    // characters they are, and nothing else changed.
     json += separator;
-    json += "    {\"type\": \"text\", \"text\": " + html +
-            ", \"name\": " + JsonString(row.text) +
-            ", \"description\": " + html + ", \"range\": [" +
-            Number(row.range.low) + ", " + Number(row.range.high) +
-            "], \"weight\": " +
-            Number(row.weight > 0 ? row.weight : row.range.Width()) +
-            ", \"drawn\": false}";
+    json += "    {\"type\": \"text\", \"text\": \"";
+    const std::size_t html_start = json.size();
+    const bool entities = AppendJsonContents(json, row.text, true);
+    const std::size_t html_size = json.size() - html_start;
+    // A text without "&", "<" or ">" reads the same in both fields.
+    const auto again = [&] {
+      json.reserve(json.size() + html_size);
+      json.append(json.data() + html_start, html_size);
+    };
+    json += "\", \"name\": \"";
+    if (entities)
+      AppendJsonContents(json, row.text, false);
+    else
+      again();
+    json += "\", \"description\": \"";
+    again();
+    json += "\", \"range\": [";
+    json += Number(row.range.low);
+    json += ", ";
+    json += Number(row.range.high);
+    json += "], \"weight\": ";
+    json += Number(row.weight > 0 ? row.weight : row.range.Width());
+    json += ", \"drawn\": false}";
     separator = ",\n";
+    out.RowEnded();
   }
-  return json + "\n  ]\n}\n";
+  json += "\n  ]\n}\n";
 }

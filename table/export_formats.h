@@ -3,8 +3,11 @@
 // and a virtual tabletop's roll table, which carry the full texts.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "table/die_ranges.h"
@@ -33,16 +36,47 @@ struct ExportTable {
   std::string untitled_name{};
 };
 
+// Where a format's text goes as it is made. Kept whole by default; given a
+// `deliver`, the text made so far is handed on whenever a row ends it past
+// kPieceSize, so that the text of a large table is never held whole and
+// its pages are used again for each piece.
+class FormatOutput {
+ public:
+  using Deliver = std::function<void(std::string_view)>;
+  static constexpr std::size_t kPieceSize = 16384;
+
+  FormatOutput() = default;
+  explicit FormatOutput(Deliver deliver) : deliver_(std::move(deliver)) {}
+
+  bool pieced() const { return static_cast<bool>(deliver_); }
+  // The text made and not yet handed on: the format appends to it.
+  std::string& text() { return text_; }
+  // Room for `bytes` more; when pieced, for no more than a piece and a row.
+  void Expect(std::size_t bytes);
+  // A row has ended.
+  void RowEnded();
+  // Hands on what is left, and gives what was kept (all of the text when
+  // nothing was handed on).
+  std::string Finish();
+
+ private:
+  Deliver deliver_;
+  std::string text_;
+};
+
 // A UTF-8 page of today's web: the title as heading and caption, a head and
 // a body of rows, a small stylesheet with print rules; every text escaped.
 std::string HtmlPage(const ExportTable& table);
+void HtmlPage(const ExportTable& table, FormatOutput& out);
 // A GitHub-flavoured Markdown heading and pipe table, "| d100 | Result |".
 std::string MarkdownTable(const ExportTable& table);
+void MarkdownTable(const ExportTable& table, FormatOutput& out);
 // RFC 4180: "low,high,result,shares,chance", CR LF line ends.
 std::string CsvTable(const ExportTable& table);
 // A roll table as Foundry VTT's "Import Data" reads it, named by the title
 // or, when that is blank, by untitled_name.
 std::string FoundryJson(const ExportTable& table);
+void FoundryJson(const ExportTable& table, FormatOutput& out);
 
 // What a terminal would act on instead of showing, and what reorders the
 // text around it: C0 codes, DEL, C1 codes (U+0080 to U+009F) and the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "table/passes.h"
 #include "toolkit/run_error.h"
@@ -18,6 +19,38 @@ constexpr std::size_t kNameWidth = 40;
 void StopAt(SourceTable& table, LoadStop::Rule rule, int error, int line,
             const std::string& message, const std::string& module = "") {
   if (!table.stop) table.stop = LoadStop{rule, error, module, line, message};
+}
+
+// A line taken apart without copying its texts; SplitTableLine's rule.
+struct LineParts {
+  LineKind kind = LineKind::kEndOfTable;
+  std::string_view result;
+  std::string_view share_text;
+};
+
+LineParts PartsOf(std::string_view line) {
+  LineParts parts;
+  // "{" and "}" are single bytes in both encodings, so byte positions cut
+  // the same texts as character positions.
+  const std::size_t open = line.find('{');
+  if (open == std::string_view::npos) return parts;
+  const std::size_t close = line.find('}');
+  if (close == std::string_view::npos || close < open) {
+    parts.kind = LineKind::kBracesOutOfOrder;
+    return parts;
+  }
+  parts.kind = LineKind::kEntry;
+  parts.result = line.substr(0, open);
+  parts.share_text = line.substr(open + 1, close - open - 1);
+  return parts;
+}
+
+LineKind KindOf(std::string_view line) { return PartsOf(line).kind; }
+
+std::string_view TrimmedRight(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? text.substr(0, 0)
+                                        : text.substr(0, last + 1);
 }
 
 bool IsBlank(std::string_view line) {
@@ -57,17 +90,23 @@ void CheckShares(int number, const SourceEntry& entry, SourceTable& table) {
       {entry.line, EntryName(number, entry) + " " + what, true});
 }
 
-// The lines that the reader takes its encoding from, joined as it joins
-// them: the title, then each line with a "{", up to the one after the last
-// entry a table can hold. Pre: lines holds at least the title.
+// The number of lines that the reader takes its encoding from: the title,
+// then each line with a "{", up to the one after the last entry a table can
+// hold. Pre: lines holds at least the title.
+std::size_t ReaderLineCount(const std::vector<std::string>& lines) {
+  std::size_t count = 1;
+  while (count < lines.size() &&
+         count <= static_cast<std::size_t>(kMaxEntries) + 1 &&
+         KindOf(lines[count]) != LineKind::kEndOfTable)
+    ++count;
+  return count;
+}
+
+// Those lines joined as the reader joins them.
 std::string ReaderLinesText(const std::vector<std::string>& lines) {
   std::string text = lines.front();
-  for (std::size_t i = 1;
-       i < lines.size() && i <= static_cast<std::size_t>(kMaxEntries) + 1;
-       ++i) {
-    if (SplitTableLine(lines[i]).kind == LineKind::kEndOfTable) break;
-    text += '\n' + lines[i];
-  }
+  const std::size_t count = ReaderLineCount(lines);
+  for (std::size_t i = 1; i < count; ++i) text += '\n' + lines[i];
   return text;
 }
 
@@ -91,15 +130,19 @@ void CheckLineLengths(const std::vector<std::string>& lines,
              message);
       return;
     }
-    if (i > 0 && SplitTableLine(lines[i]).kind == LineKind::kEndOfTable) return;
+    if (i > 0 && KindOf(lines[i]) == LineKind::kEndOfTable) return;
   }
 }
 
-// Pre: lines holds at least the title.
-void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
+// `widths` holds the columns of each line's result where reading found
+// them, else -1. Pre: lines holds at least the title.
+void ReadEntries(std::vector<std::string>& lines,
+                 const std::vector<int>& widths, SourceTable& table) {
+  table.entries.reserve(
+      std::min(lines.size() - 1, static_cast<std::size_t>(kMaxEntries)));
   for (std::size_t index = 1; index < lines.size(); ++index) {
     const int line_number = static_cast<int>(index) + 1;
-    const TableLine line = SplitTableLine(lines[index]);
+    const LineParts line = PartsOf(lines[index]);
     if (line.kind == LineKind::kEndOfTable) {
       const std::size_t ignored = lines.size() - index - 1;
       const bool blank = IsBlank(lines[index]);
@@ -134,7 +177,7 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
     if (table.entries.size() == static_cast<std::size_t>(kMaxEntries)) {
       std::size_t more = 0;
       for (std::size_t later = index + 1; later < lines.size(); ++later) {
-        if (SplitTableLine(lines[later]).kind == LineKind::kEndOfTable) break;
+        if (KindOf(lines[later]) == LineKind::kEndOfTable) break;
         ++more;
       }
       const std::string message =
@@ -151,7 +194,8 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
     try {
       shares = NumberValue(line.share_text);
     } catch (const RunTimeError& error) {
-      const std::string message = "the share \"{" + line.share_text +
+      const std::string message = "the share \"{" +
+                                  std::string(line.share_text) +
                                   "}\" cannot be read as a number (" +
                                   ErrorMessage(error.number()) + ")";
       table.problems.push_back({line_number, message, true});
@@ -160,12 +204,18 @@ void ReadEntries(const std::vector<std::string>& lines, SourceTable& table) {
       continue;
     }
     SourceEntry& entry = table.entries.emplace_back();
-    entry.result = TrimRight(line.result);
     entry.share_text = line.share_text;
+    // The result starts the line, which is not looked at again: it becomes
+    // the entry's text without a copy.
+    std::string& text = lines[index];
+    text.resize(TrimmedRight(line.result).size());
+    entry.result = std::move(text);
     entry.shares = shares;
     entry.line = line_number;
     const int number = static_cast<int>(table.entries.size());
-    if (const int columns = TextWidth(entry.result); columns > kResultWidth)
+    const int columns =
+        widths[index] >= 0 ? widths[index] : TextWidth(entry.result);
+    if (columns > kResultWidth)
       table.problems.push_back(
           CutNote(line_number, columns, kResultWidth,
                   "the result of " + EntryName(number, entry)));
@@ -188,20 +238,8 @@ const int kTooManyEntries =
     RegisterErrorMessage(200, "Too many entries in table (at most 200)");
 
 TableLine SplitTableLine(std::string_view line) {
-  TableLine parsed;
-  // "{" and "}" are single bytes in both encodings, so byte positions cut
-  // the same texts as character positions.
-  const std::size_t open = line.find('{');
-  if (open == std::string_view::npos) return parsed;
-  const std::size_t close = line.find('}');
-  if (close == std::string_view::npos || close < open) {
-    parsed.kind = LineKind::kBracesOutOfOrder;
-    return parsed;
-  }
-  parsed.kind = LineKind::kEntry;
-  parsed.result = line.substr(0, open);
-  parsed.share_text = line.substr(open + 1, close - open - 1);
-  return parsed;
+  const LineParts parts = PartsOf(line);
+  return {parts.kind, std::string(parts.result), std::string(parts.share_text)};
 }
 
 bool SourceTable::Loads() const {
@@ -211,8 +249,11 @@ bool SourceTable::Loads() const {
 }
 
 SourceTable ReadSourceTable(std::string_view bytes) {
+  return ReadTableLines(SplitTextLines(bytes));
+}
+
+SourceTable ReadTableLines(std::vector<std::string> lines) {
   SourceTable table;
-  std::vector<std::string> lines = SplitTextLines(bytes);
   if (lines.empty()) {
     const std::string message =
         "the file is empty; its first line is the title, and each line after "
@@ -230,18 +271,42 @@ SourceTable ReadSourceTable(std::string_view bytes) {
     lines.front() = std::string(title);
   }
   // The encoding is the reader's: told by the table's own lines, whatever
-  // follows its end.
-  const std::string read_text = ReaderLinesText(lines);
-  table.ascii = IsAscii(read_text);
-  table.encoding = DetectEncoding(read_text);
+  // follows its end. A line's facts come from one walk of its bytes, the
+  // result's apart from the rest so that its width is known as well; no
+  // character spans a "{" or a line's end.
+  const std::size_t read_lines = ReaderLineCount(lines);
+  std::vector<TextFacts> facts(read_lines);
+  std::vector<int> widths(lines.size(), -1);
+  bool stray = false;
+  for (std::size_t i = 0; i < read_lines; ++i) {
+    const std::string_view line = lines[i];
+    const std::string_view result =
+        TrimmedRight(i == 0 ? line : PartsOf(line).result);
+    facts[i] = FactsOf(result);
+    const TextFacts rest = FactsOf(line.substr(result.size()));
+    widths[i] = facts[i].width;
+    facts[i].ascii = facts[i].ascii && rest.ascii;
+    facts[i].stray = facts[i].stray || rest.stray;
+    facts[i].compose = facts[i].compose || rest.compose;
+    table.ascii = table.ascii && facts[i].ascii;
+    stray = stray || facts[i].stray;
+  }
+  table.encoding = stray || table.ascii ? Encoding::kCp437 : Encoding::kUtf8;
   if (table.encoding == Encoding::kCp437 && !table.ascii)
-    NoteInvalidUtf8(read_text, table);
-  for (std::string& line : lines) line = DecodeText(line, table.encoding);
+    NoteInvalidUtf8(ReaderLinesText(lines), table);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i < read_lines && DecodesAsItStands(facts[i], table.encoding)) continue;
+    lines[i] = i < read_lines ? DecodeText(lines[i], table.encoding, facts[i])
+                              : DecodeText(lines[i], table.encoding);
+    widths[i] = -1;
+  }
 
   table.title = TrimRight(lines[0]);
-  if (const int columns = TextWidth(table.title); columns > kTitleWidth)
-    table.problems.push_back(CutNote(1, columns, kTitleWidth, "the title"));
-  ReadEntries(lines, table);
+  const int title_columns = widths[0] >= 0 ? widths[0] : TextWidth(table.title);
+  if (title_columns > kTitleWidth)
+    table.problems.push_back(
+        CutNote(1, title_columns, kTitleWidth, "the title"));
+  ReadEntries(lines, widths, table);
   std::stable_sort(table.problems.begin(), table.problems.end(),
                    [](const TableProblem& a, const TableProblem& b) {
                      return a.line < b.line;
@@ -253,17 +318,28 @@ std::string EntryName(int number, const SourceEntry& entry) {
   std::string name = "entry " + std::to_string(number);
   if (entry.result.empty()) return name;
   const std::size_t cut = CharactersSize(entry.result, kNameWidth);
-  return name + " (" + entry.result.substr(0, cut) +
-         (cut < entry.result.size() ? "..." : "") + ")";
+  name.reserve(name.size() + cut + 6);
+  name += " (";
+  name.append(entry.result, 0, cut);
+  if (cut < entry.result.size()) name += "...";
+  name += ')';
+  return name;
 }
 
 // The model cuts its texts by the columns a terminal shows, a wide character
 // taking two.
 TableProblem CutNote(int line, int columns, int width,
                      const std::string& what) {
-  return {line,
-          what + " is " + std::to_string(columns) +
-              " columns wide; the screen, txt and htm show its first " +
-              std::to_string(width) + ", the other formats all of it",
-          false, true};
+  constexpr std::string_view kShown =
+      " columns wide; the screen, txt and htm show its first ";
+  constexpr std::string_view kAll = ", the other formats all of it";
+  std::string message;
+  message.reserve(what.size() + kShown.size() + kAll.size() + 16);
+  message += what;
+  message += " is ";
+  message += std::to_string(columns);
+  message += kShown;
+  message += std::to_string(width);
+  message += kAll;
+  return {line, std::move(message), false, true};
 }

@@ -92,6 +92,8 @@ struct SourceTable {
 // Reads the file's bytes. The shares are checked as the generation needs
 // them: a share of 0 or less, or one without a number, is a fatal problem.
 SourceTable ReadSourceTable(std::string_view bytes);
+// The same from the file's lines, as SplitTextLines gives them.
+SourceTable ReadTableLines(std::vector<std::string> lines);
 
 // How a message names an entry: "entry 4 (Dragon hoard)", the result cut
 // to 40 characters.

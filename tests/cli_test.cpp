@@ -11,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli_options.h"
@@ -88,17 +89,38 @@ TEST_P(SplitTextLinesTest, AsTheDiskServicesReadThem) {
   EXPECT_EQ(SplitTextLines(GetParam().bytes), GetParam().lines);
 }
 
+// The split of a whole file in memory reads each line as the disk services'
+// line input takes it, one byte at a time.
+TEST_P(SplitTextLinesTest, AsTheLineInputRuleTakesThem) {
+  struct Source {
+    std::string_view data;
+    std::size_t at = 0;
+    bool More() const { return at < data.size(); }
+    char Peek() const { return data[at]; }
+    void Next() { ++at; }
+  } source{TextData(GetParam().bytes)};
+  std::vector<std::string> taken;
+  while (source.More()) TakeLine(source, taken.emplace_back());
+  EXPECT_EQ(SplitTextLines(GetParam().bytes), taken);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, SplitTextLinesTest,
-    ::testing::Values(SplitCase{"", {}}, SplitCase{"a\r\nb\r\n", {"a", "b"}},
-                      SplitCase{"a\rb\nc", {"a", "b", "c"}},
-                      SplitCase{"a\n\r\nb", {"a", "", "b"}},
-                      SplitCase{"a\r\r\n", {"a", ""}},
-                      SplitCase{"a\n\x1a"
-                                "b\n",
-                                {"a"}},
-                      SplitCase{std::string("x\0y\n\0", 5), {"xy", ""}},
-                      SplitCase{"last", {"last"}}));
+    ::testing::Values(
+        SplitCase{"", {}}, SplitCase{"a\r\nb\r\n", {"a", "b"}},
+        SplitCase{"a\rb\nc", {"a", "b", "c"}},
+        SplitCase{"a\n\r\nb", {"a", "", "b"}}, SplitCase{"a\r\r\n", {"a", ""}},
+        SplitCase{"a\n\x1a"
+                  "b\n",
+                  {"a"}},
+        SplitCase{std::string("x\0y\n\0", 5), {"xy", ""}},
+        SplitCase{"last", {"last"}}, SplitCase{"a\rb\rc\r", {"a", "b", "c"}},
+        SplitCase{"a\r", {"a"}},
+        SplitCase{std::string("\0\0\nb", 4), {"", "b"}},
+        SplitCase{std::string("a\0\r\nb\0", 6), {"a", "b"}},
+        SplitCase{std::string("a\r\0\nb", 5), {"a", "", "b"}},
+        SplitCase{std::string(40, 'x') + "\n" + std::string(9, 'y'),
+                  {std::string(40, 'x'), std::string(9, 'y')}}));
 
 TEST(ReadSourceTableTest, EncodingsAndByteOrderMark) {
   const SourceTable utf8 =

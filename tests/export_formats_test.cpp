@@ -4,6 +4,9 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -288,6 +291,40 @@ TEST(ShareTextTest, ShortestTextOfTheSingle) {
   EXPECT_EQ(ShareText(1e-7f), "0.0000001");
   EXPECT_EQ(ShareText(1.4e-45f),
             "0.000000000000000000000000000000000000000000001");
+}
+
+// Made a piece at a time, each format gives the same bytes as made whole;
+// each piece but the last ends a row (a line, or a JSON object), so no
+// character is ever cut.
+TEST(FormatOutputTest, PiecesMakeTheWholeText) {
+  ExportTable table{"Long & <wide>", 60, {}};
+  for (int i = 0; i < 60; ++i)
+    table.rows.push_back({{i + 1, i + 1},
+                          std::string(700, 'a' + i % 26) + " \xCE\x9E & <b>",
+                          1});
+  using Whole = std::string (*)(const ExportTable&);
+  using Pieced = void (*)(const ExportTable&, FormatOutput&);
+  const std::vector<std::pair<Whole, Pieced>> formats = {
+      {HtmlPage, HtmlPage},
+      {MarkdownTable, MarkdownTable},
+      {FoundryJson, FoundryJson}};
+  for (const auto& [whole, pieced] : formats) {
+    std::vector<std::string> pieces;
+    FormatOutput out(
+        [&](std::string_view piece) { pieces.emplace_back(piece); });
+    pieced(table, out);
+    EXPECT_EQ(out.Finish(), "");
+    ASSERT_GT(pieces.size(), 2u);
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (i + 1 < pieces.size()) {
+        EXPECT_GE(pieces[i].size(), FormatOutput::kPieceSize);
+        EXPECT_TRUE(pieces[i].back() == '\n' || pieces[i].back() == '}');
+      }
+      joined += pieces[i];
+    }
+    EXPECT_EQ(joined, whole(table));
+  }
 }
 
 }  // namespace

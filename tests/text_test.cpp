@@ -351,4 +351,47 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"\xF0\x9F\x98", 0x2261, 1},
         SequenceCase{"\xC3\x41", 0x251C, 1}, SequenceCase{"\x80", 0x00C7, 1}));
 
+// The facts of one walk agree with the rules that each walk on its own:
+// the width, ASCII, a stray byte; a text said to decode as it stands does.
+struct FactsCase {
+  const char* what;
+  std::string text;
+};
+
+std::ostream& operator<<(std::ostream& out, const FactsCase& c) {
+  return out << c.what;
+}
+
+class FactsTest : public testing::TestWithParam<FactsCase> {};
+
+TEST_P(FactsTest, AgreeWithTheRulesTheySumUp) {
+  const std::string& text = GetParam().text;
+  const TextFacts facts = FactsOf(text);
+  EXPECT_EQ(facts.width, TextWidth(text));
+  EXPECT_EQ(facts.ascii, IsAscii(text));
+  EXPECT_EQ(facts.stray,
+            !facts.ascii && DetectEncoding(text) == Encoding::kCp437);
+  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kCp437})
+    if (DecodesAsItStands(facts, encoding))
+      EXPECT_EQ(DecodeText(text, encoding), text);
+  EXPECT_EQ(DecodeText(text, Encoding::kUtf8, facts),
+            DecodeText(text, Encoding::kUtf8));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FactsTest,
+    testing::Values(
+        FactsCase{"empty", ""},
+        FactsCase{"ASCII longer than a word", "Copper coins of the realm"},
+        FactsCase{"Latin, Greek and Cyrillic letters",
+                  kE + "pÃ© ÎÎ¯ÏÎ¿Ï "
+                       "ÐÐµÑ"},
+        FactsCase{"wide and zero-width characters",
+                  kSword + "a" + kZeroWidthSpace + kLeftToRight + kSword},
+        FactsCase{"a combining mark to compose", "EÌpÃ©"},
+        FactsCase{"a two-byte mark after letters", "Ã©tÌ"},
+        FactsCase{"a stray byte after valid letters", kE + "x" + kSword},
+        FactsCase{"a sequence cut off at the end", "abcå"},
+        FactsCase{"a Hangul jamo that joins its syllable", "áá¡"}));
+
 }  // namespace

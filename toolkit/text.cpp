@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,9 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char32_t kLowestWide = 0x1100;  // no character below is ever wide
+// Nothing below the combining diacritical marks composes or decomposes into
+// anything else.
+constexpr char32_t kLowestComposing = 0x300;
 
 // The upper half of code page 437: its accented letters, line drawing and
 // mathematical signs. Below 128 it is ASCII.
@@ -100,9 +104,7 @@ std::string Composed(const std::string& valid) {
 // OHM SIGN, an exclusion). Precomposed letters, the common case beyond
 // ASCII, compose back to themselves and stay as they are.
 bool MayCompose(char32_t code) {
-  // Nothing below the combining diacritical marks composes or decomposes
-  // into anything else.
-  if (code < 0x300) return false;
+  if (code < kLowestComposing) return false;
   if ((code >= 0x1100 && code <= 0x11FF) ||
       (code >= 0xA960 && code <= 0xA97F) || (code >= 0xD7B0 && code <= 0xD7FF))
     return true;
@@ -120,42 +122,37 @@ bool MayCompose(char32_t code) {
   return Composed(alone) != alone;
 }
 
-// Characters found to stay as they are under composition, by their code
-// modulo the size: texts repeat their letters, and a table's lines repeat
-// each other's. Only ever a cache of MayCompose, so it needs no reset.
-constexpr std::size_t kStableMemo = 256;
-std::array<char32_t, kStableMemo> g_stable{};
-
-// MayCompose, remembered: a text repeats its letters.
-bool MayComposeRemembered(char32_t code) {
-  char32_t& known = g_stable[code % kStableMemo];
-  if (known == code) return false;
-  if (MayCompose(code)) return true;
-  known = code;
-  return false;
-}
-
-// What a text of UTF-8 needs on reading: stray bytes replaced by their
-// characters, and composition, where a quick check says that it may change
-// something. Most texts beyond ASCII need neither, and composing them
-// costs more than the rest of reading.
-struct Repairs {
-  bool stray = false;
+// What the facts of a text need of a character from the combining marks
+// up: whether it may compose, and its columns.
+struct KnownCharacter {
+  char32_t code = 0;  // 0: nothing known here
   bool compose = false;
+  int width = 0;
 };
 
-Repairs RepairsOf(std::string_view text) {
-  Repairs repairs;
-  for (std::size_t at = AsciiRunEnd(text, 0); at < text.size();
-       at = AsciiRunEnd(text, at)) {
-    const Character ch = CharacterAt(text, at);
-    at += ch.size;
-    if (ch.size == 1)
-      repairs.stray = true;
-    else if (!repairs.compose && MayComposeRemembered(ch.code))
-      repairs.compose = true;
-  }
-  return repairs;
+// Characters already looked at, by their code modulo the size: texts repeat
+// their letters, and a table's lines repeat each other's. Only ever a cache
+// of MayCompose and CharacterWidth, so it needs no reset.
+constexpr std::size_t kKnownCharacters = 512;
+std::array<KnownCharacter, kKnownCharacters> g_known{};
+
+// Whether each character of two bytes from the combining marks up may
+// compose, found once when first met: 0 not yet known, 1 no, 2 yes. Only
+// ever a cache of MayCompose, so it needs no reset.
+constexpr char32_t kLowestThreeBytes = 0x800;
+std::array<std::uint8_t, kLowestThreeBytes - kLowestComposing> g_two_bytes{};
+
+bool TwoBytesMayCompose(char32_t code) {
+  std::uint8_t& known = g_two_bytes[code - kLowestComposing];
+  if (known == 0) known = MayCompose(code) ? 2 : 1;
+  return known == 2;
+}
+
+const KnownCharacter& Known(char32_t code) {
+  KnownCharacter& known = g_known[code % kKnownCharacters];
+  if (known.code != code)
+    known = {code, MayCompose(code), CharacterWidth(code)};
+  return known;
 }
 
 }  // namespace
@@ -182,14 +179,59 @@ std::string_view WithoutByteOrderMark(std::string_view bytes) noexcept {
   return bytes;
 }
 
+TextFacts FactsOf(std::string_view bytes) {
+  TextFacts facts;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    // Each ASCII character takes one column and needs no repair.
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      const std::size_t ascii_end = AsciiRunEnd(bytes, at);
+      facts.width += static_cast<int>(ascii_end - at);
+      at = ascii_end;
+      continue;
+    }
+    facts.ascii = false;
+    // Two bytes, the letters of most alphabets, decoded here: no such
+    // character is wide or without a column.
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    if (first >= 0xC2 && first <= 0xDF && at + 1 < bytes.size() &&
+        (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80) {
+      const auto code = static_cast<char32_t>(
+          (first & 0x1F) << 6 |
+          (static_cast<unsigned char>(bytes[at + 1]) & 0x3F));
+      at += 2;
+      ++facts.width;
+      if (code >= kLowestComposing && !facts.compose)
+        facts.compose = TwoBytesMayCompose(code);
+      continue;
+    }
+    const Character ch = LongCharacterAt(bytes, at);
+    at += ch.size;
+    if (ch.size == 1) {
+      facts.stray = true;
+      facts.width += CharacterWidth(ch.code);
+    } else {
+      const KnownCharacter& known = Known(ch.code);
+      facts.width += known.width;
+      facts.compose = facts.compose || known.compose;
+    }
+  }
+  return facts;
+}
+
 std::string DecodeText(std::string_view bytes, Encoding encoding) {
   if (IsAscii(bytes)) return std::string(bytes);
+  return DecodeText(bytes, encoding, FactsOf(bytes));
+}
+
+std::string DecodeText(std::string_view bytes, Encoding encoding,
+                       const TextFacts& facts) {
+  if (DecodesAsItStands(facts, encoding)) return std::string(bytes);
   if (encoding == Encoding::kUtf8) {
     // The characters of code page 437 that stand for stray bytes are all
     // composed, so the check of the bytes holds for the repaired text.
-    const Repairs repairs = RepairsOf(bytes);
-    std::string valid = repairs.stray ? ValidUtf8(bytes) : std::string(bytes);
-    return repairs.compose ? Composed(valid) : valid;
+    std::string valid = facts.stray ? ValidUtf8(bytes) : std::string(bytes);
+    return facts.compose ? Composed(valid) : valid;
   }
   std::string text;
   text.reserve(bytes.size() * 2);
@@ -305,26 +347,52 @@ int TextWidth(std::string_view text) noexcept {
     at = ascii_end;
     if (at == text.size()) break;
     const Character ch = CharacterAt(text, at);
-    width += CharacterWidth(ch.code);
+    width += ch.code < kLowestWide ? 1 : CharacterWidth(ch.code);
     at += ch.size;
   }
   return width;
 }
 
-std::size_t FitWidth(std::string_view text, int columns) noexcept {
+namespace {
+
+struct Fit {
+  std::size_t size;  // the bytes that fit
+  int width;         // their columns
+};
+
+Fit Fitted(std::string_view text, int columns) noexcept {
   std::size_t at = 0;
   int width = 0;
   while (at < text.size()) {
+    // ASCII characters take a column each, as many as there is room for.
+    const std::size_t room =
+        width < columns ? static_cast<std::size_t>(columns - width) : 0;
+    const std::size_t ascii_end =
+        AsciiRunEnd(text.substr(0, std::min(text.size(), at + room)), at);
+    width += static_cast<int>(ascii_end - at);
+    at = ascii_end;
+    if (at == text.size()) break;
     const Character ch = CharacterAt(text, at);
-    width += CharacterWidth(ch.code);
-    if (width > columns) break;
+    const int character_width =
+        ch.code < kLowestWide ? 1 : CharacterWidth(ch.code);
+    if (width + character_width > columns) break;
+    width += character_width;
     at += ch.size;
   }
-  return at;
+  return {at, width};
+}
+
+}  // namespace
+
+std::size_t FitWidth(std::string_view text, int columns) noexcept {
+  return Fitted(text, columns).size;
 }
 
 std::string FitToWidth(std::string_view text, int columns) {
-  std::string fitted(text.substr(0, FitWidth(text, columns)));
-  fitted.append(static_cast<std::size_t>(columns - TextWidth(fitted)), ' ');
+  const Fit fit = Fitted(text, columns);
+  std::string fitted;
+  fitted.reserve(fit.size + static_cast<std::size_t>(columns - fit.width));
+  fitted.append(text, 0, fit.size);
+  fitted.append(static_cast<std::size_t>(columns - fit.width), ' ');
   return fitted;
 }

@@ -35,11 +35,33 @@ Encoding DetectEncoding(std::string_view bytes) noexcept;
 // The bytes without a leading UTF-8 byte-order mark.
 std::string_view WithoutByteOrderMark(std::string_view bytes) noexcept;
 
+// What reading a file's text needs to know of it, found in one walk of its
+// bytes: a reader tells the encoding, decodes and measures from these
+// without walking the text again.
+struct TextFacts {
+  bool ascii = true;     // no byte above 127
+  bool stray = false;    // a byte that starts no valid UTF-8 sequence
+  bool compose = false;  // composition (NFC) may change the UTF-8 text
+  int width = 0;         // TextWidth of the bytes as they stand
+};
+TextFacts FactsOf(std::string_view bytes);
+
+// True when DecodeText gives the bytes unchanged: ASCII, or UTF-8 that is
+// valid and composed already.
+inline bool DecodesAsItStands(const TextFacts& facts,
+                              Encoding encoding) noexcept {
+  return facts.ascii ||
+         (encoding == Encoding::kUtf8 && !facts.stray && !facts.compose);
+}
+
 // A file's bytes as program text. Code page 437: byte for byte, below 128 as
 // the same code, 128 to 255 as their Unicode characters. UTF-8: composed
 // (NFC), so that "e" and a combining acute are one "é". A byte that is not
 // valid UTF-8 is taken as code page 437.
 std::string DecodeText(std::string_view bytes, Encoding encoding);
+// The same, given the bytes' facts.
+std::string DecodeText(std::string_view bytes, Encoding encoding,
+                       const TextFacts& facts);
 
 // Program text as a file's bytes. Code page 437: each character as its byte;
 // one that code page 437 lacks as "?". UTF-8: the text, with any stray byte

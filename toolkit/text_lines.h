@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The longest line a text file may hold: the string limit. A longer one is
@@ -37,6 +38,20 @@ bool TakeLine(Source& source, std::string& line,
 
 // A text file's lines as the disk services read them, however long.
 std::vector<std::string> SplitTextLines(std::string_view bytes);
+
+// The same lines from the data given a piece at a time, as a file is read:
+// a CR LF may fall across two pieces, and nothing after a Ctrl-Z counts.
+class LineSplitter {
+ public:
+  void Feed(std::string_view bytes);
+  std::vector<std::string> Finish() { return std::move(lines_); }
+
+ private:
+  std::vector<std::string> lines_;
+  bool in_line_ = false;   // the last line has begun and not ended
+  bool after_cr_ = false;  // it ended at a CR, which takes an LF that follows
+  bool ended_ = false;     // a Ctrl-Z ended the data
+};
 
 // The bytes before the first Ctrl-Z, which ends a text file's data.
 std::string_view TextData(std::string_view bytes);
