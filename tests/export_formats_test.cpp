@@ -299,9 +299,10 @@ TEST(ShareTextTest, ShortestTextOfTheSingle) {
 TEST(FormatOutputTest, PiecesMakeTheWholeText) {
   ExportTable table{"Long & <wide>", 60, {}};
   for (int i = 0; i < 60; ++i)
-    table.rows.push_back({{i + 1, i + 1},
-                          std::string(700, 'a' + i % 26) + " \xCE\x9E & <b>",
-                          1});
+    table.rows.push_back(
+        {{i + 1, i + 1},
+         std::string(700, static_cast<char>('a' + i % 26)) + " \xCE\x9E & <b>",
+         1});
   using Whole = std::string (*)(const ExportTable&);
   using Pieced = void (*)(const ExportTable&, FormatOutput&);
   const std::vector<std::pair<Whole, Pieced>> formats = {

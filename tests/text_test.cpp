@@ -371,9 +371,11 @@ TEST_P(FactsTest, AgreeWithTheRulesTheySumUp) {
   EXPECT_EQ(facts.ascii, IsAscii(text));
   EXPECT_EQ(facts.stray,
             !facts.ascii && DetectEncoding(text) == Encoding::kCp437);
-  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kCp437})
-    if (DecodesAsItStands(facts, encoding))
+  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kCp437}) {
+    if (DecodesAsItStands(facts, encoding)) {
       EXPECT_EQ(DecodeText(text, encoding), text);
+    }
+  }
   EXPECT_EQ(DecodeText(text, Encoding::kUtf8, facts),
             DecodeText(text, Encoding::kUtf8));
 }
