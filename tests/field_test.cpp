@@ -400,6 +400,19 @@ INSTANTIATE_TEST_SUITE_P(
                    Then(k12Rights, {" ", kEnter}), "abcdefghi ", "***** ", 80,
                    kOverwrite}));
 
+// A character of no width at the editing position still takes the cursor's
+// cell, so that a field in column 80 keeps its cursor on the screen.
+TEST_F(FieldTest, AZeroWidthCharacterAtThePositionKeepsTheCursorInItsField) {
+  std::string text = "ab\u200Bc";
+  int row = kRow;
+  int column = 80;
+  Keys({keys::kRight, keys::kRight, kEnter});
+  EXPECT_NO_THROW(EditField(text, row, column));
+  EXPECT_EQ(text, "ab\u200Bc");
+  EXPECT_EQ(Row(kRow, 80, 80), "c");
+  EXPECT_EQ(AttrAt(kRow, 80), kOverwrite);
+}
+
 // The window is measured in columns: it moves until the character at the
 // position lies wholly in it, and a wide character its end would cut
 // leaves a blank in the field's colours.

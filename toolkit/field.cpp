@@ -96,7 +96,9 @@ int ShowWindow(Field& field) {
   const int last = std::max(field.position - 1, 0);  // the position's character
   // The furthest left the window can start and still hold it.
   int least = last;
-  int columns = field.position >= 1 ? TextWidth(field.characters[last]) : 0;
+  // The cursor takes a cell even on a character of no width of its own.
+  int columns =
+      field.position >= 1 ? std::max(1, TextWidth(field.characters[last])) : 0;
   while (least > 0) {
     const int before = TextWidth(field.characters[least - 1]);
     if (columns + before > visible) break;
@@ -127,8 +129,12 @@ void Draw(Field& field) {
   // position below 1.
   if (field.position < 1) RaiseError(kIllegalFunctionCall, kModule);
   // A field in column 80 has no room for a wide character.
-  const std::string& under =
-      shown[static_cast<std::size_t>(field.position - 1)];
+  std::string under = shown[static_cast<std::size_t>(field.position - 1)];
+  // A character of no width takes no cell: the cursor stands on the cell of
+  // the next one that has width, or on a blank after the text.
+  for (std::size_t next = static_cast<std::size_t>(field.position);
+       TextWidth(under) == 0; ++next)
+    under += next < shown.size() ? shown[next] : " ";
   Print(TextWidth(under) <= visible ? under : FitToWidth(under, visible));
 }
 
