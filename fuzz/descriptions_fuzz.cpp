@@ -52,8 +52,11 @@ Rule RuleFor(const std::string& name, const FileNames& names) {
   for (char c : names.host_name)
     if (static_cast<unsigned char>(c) < 32 || c == '"' || c == '\\' || c == ':')
       carriable = false;
-  if (Uppered(names.host_name) == names.dos_name || !carriable)
-    return {"", name, name};
+  // A file that is there under its DOS name in another case is named as
+  // the host spells it.
+  if (Uppered(names.host_name) == names.dos_name)
+    return {"", name, names.host_name};
+  if (!carriable) return {"", name, name};
   // Quoted when it holds a blank or has the 8.3 form, so that it is never
   // read as a DOS name.
   const std::string& host = names.host_name;
