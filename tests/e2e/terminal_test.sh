@@ -172,11 +172,11 @@ dw_wait "MODIFY .5"
 dw_keys C-z
 dw_until "the program to stop in the search" is_stopped
 dw_wait_gone "MODIFY"
-ticks=$(dw_cpu_ticks)
 fg_again
-dw_wait "MODIFY .5"
-passes_run() { [ "$(dw_cpu_ticks)" -ge $((ticks + 10)) ]; }
-dw_until "the passes to run again" passes_run
+# The swing's two states take turns on row 5 again.
+dw_wait "TOP 11.5"
+dw_wait "TOP 9.999999"
+dw_wait "TOP 11.5"
 dw_keys S
 dw_wait "Main Menu"
 dw_keys q
