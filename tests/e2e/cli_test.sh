@@ -44,17 +44,7 @@ dw_keys E
 dw_wait_current 23 Exit
 dw_keys Enter
 for key in 4 6; do
-  dw_wait "Main Menu"
-  dw_keys $key
-  dw_wait "Select disk drive"
-  dw_keys Enter
-  dw_wait "Total files:"
-  dw_keys Enter
-  dw_wait "Give new filename:"
-  dw_text menu
-  dw_keys Enter
-  dw_wait "Create file "
-  dw_keys Enter
+  dw_write_new "$key" menu
 done
 dw_wait "Main Menu"
 dw_keys q

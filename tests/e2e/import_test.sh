@@ -25,17 +25,7 @@ dw_wait "Bandits & cutthroats"
 dw_keys E
 dw_wait_current 23 Exit
 dw_keys Enter
-dw_wait "Main Menu"
-dw_keys 4
-dw_wait "Select disk drive"
-dw_keys Enter
-dw_wait "Total files:"
-dw_keys Enter
-dw_wait "Give new filename:"
-dw_text menu
-dw_keys Enter
-dw_wait "Create file "
-dw_keys Enter
+dw_write_new 4 menu
 dw_wait "Main Menu"
 dw_keys q
 dw_expect_exit 0

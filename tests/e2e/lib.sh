@@ -208,3 +208,20 @@ dw_dos_path() {
   path=${path//\//\\}
   echo "C:\\${path^^}"
 }
+
+# dw_write_new KEY NAME: from the main menu, the writer of KEY writes a new
+# file NAME in the working directory (the current drive, a typed name,
+# "Create file" confirmed); the menu comes back.
+dw_write_new() {
+  dw_wait "Main Menu"
+  dw_keys "$1"
+  dw_wait "Select disk drive"
+  dw_keys Enter
+  dw_wait "Total files:"
+  dw_keys Enter
+  dw_wait "Give new filename:"
+  dw_text "$2"
+  dw_keys Enter
+  dw_wait "Create file "
+  dw_keys Enter
+}
