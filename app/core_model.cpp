@@ -16,13 +16,17 @@ void FillModel(const SourceTable& table) {
   TableLoaded = 1;
 }
 
-void SetGeneratedModel(const Totals& totals, float bias,
-                       const std::vector<PassRange>& ranges) {
+void SetModelTotals(const Totals& totals) {
   TableHeader.totalShares = totals.totalShares;
   TableHeader.maxShares = totals.maxShares;
   TableHeader.minShares = totals.minShares;
   TableHeader.one = totals.one;
   TableHeader.die = totals.die;
+}
+
+void SetGeneratedModel(const Totals& totals, float bias,
+                       const std::vector<PassRange>& ranges) {
+  SetModelTotals(totals);
   TableHeader.bias = bias;
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     EntryTable[i + 1].low = ranges[i].low;

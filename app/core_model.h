@@ -13,6 +13,9 @@
 // TableLoaded. Pre: the table has no load stop.
 void FillModel(const SourceTable& table);
 
+// The totals and the die into the model's header.
+void SetModelTotals(const Totals& totals);
+
 // A completed generation: the totals, the bias and the ranges of the pass
 // that settled. Pre: one range for each of the model's records.
 void SetGeneratedModel(const Totals& totals, float bias,
