@@ -1,7 +1,6 @@
 #include "app/core_model.h"
 
 #include "app/model.h"
-#include "toolkit/values.h"
 
 void FillModel(const SourceTable& table) {
   TableHeader = BlankHeader;
@@ -42,15 +41,4 @@ void SetModelDieRanges(int sides, const std::vector<DieRange>& ranges) {
     EntryTable[i + 1].high = static_cast<float>(ranges[i].high);
   }
   TableGenerated = 1;
-}
-
-std::vector<DieRange> ModelRanges() {
-  std::vector<DieRange> ranges;
-  const int records = WholeNumber(TableHeader.records);
-  for (int i = 1; i <= records; ++i) {
-    const TableEntry& entry = EntryTable[static_cast<std::size_t>(i)];
-    ranges.push_back({static_cast<int>(Floor(entry.low)),
-                      static_cast<int>(Floor(entry.high))});
-  }
-  return ranges;
 }

@@ -24,7 +24,3 @@ void SetGeneratedModel(const Totals& totals, float bias,
 // A die of `sides` values with whole ranges, as a completed generation.
 // Pre: one range for each of the model's records.
 void SetModelDieRanges(int sides, const std::vector<DieRange>& ranges);
-
-// The model's ranges as the files write them: the integer parts of each
-// entry's ends. Pre: a generation has filled them.
-std::vector<DieRange> ModelRanges();
