@@ -103,10 +103,8 @@ int Check(const Invocation& run) {
       run.out << Located(prepared.path, problem) << "\n";
   }
   bool rolls = ranges.made;
-  ExportTable exported;
   if (ranges.made) {
-    exported = TableToExport(table, ranges, run.options.dice);
-    prepared.table = exported;
+    prepared.table = TableToExport(table, ranges, run.options.dice);
     TableSet set = Nesting(run);
     std::vector<std::string> problems;
     rolls = AddToSet(run, set, prepared, problems).has_value();
@@ -121,7 +119,7 @@ int Check(const Invocation& run) {
     Flushed(run);
     return kExitTableFailed;
   }
-  WriteChances(run, exported);
+  WriteChances(run, prepared.table);
   return Flushed(run) && rolls ? kExitSuccess : kExitTableFailed;
 }
 

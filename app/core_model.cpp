@@ -1,7 +1,6 @@
 #include "app/core_model.h"
 
 #include "app/model.h"
-#include "toolkit/values.h"
 
 void FillModel(const SourceTable& table) {
   TableHeader = BlankHeader;
@@ -16,13 +15,17 @@ void FillModel(const SourceTable& table) {
   TableLoaded = 1;
 }
 
-void SetGeneratedModel(const Totals& totals, float bias,
-                       const std::vector<PassRange>& ranges) {
+void SetModelTotals(const Totals& totals) {
   TableHeader.totalShares = totals.totalShares;
   TableHeader.maxShares = totals.maxShares;
   TableHeader.minShares = totals.minShares;
   TableHeader.one = totals.one;
   TableHeader.die = totals.die;
+}
+
+void SetGeneratedModel(const Totals& totals, float bias,
+                       const std::vector<PassRange>& ranges) {
+  SetModelTotals(totals);
   TableHeader.bias = bias;
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     EntryTable[i + 1].low = ranges[i].low;
@@ -38,15 +41,4 @@ void SetModelDieRanges(int sides, const std::vector<DieRange>& ranges) {
     EntryTable[i + 1].high = static_cast<float>(ranges[i].high);
   }
   TableGenerated = 1;
-}
-
-std::vector<DieRange> ModelRanges() {
-  std::vector<DieRange> ranges;
-  const int records = WholeNumber(TableHeader.records);
-  for (int i = 1; i <= records; ++i) {
-    const TableEntry& entry = EntryTable[static_cast<std::size_t>(i)];
-    ranges.push_back({static_cast<int>(Floor(entry.low)),
-                      static_cast<int>(Floor(entry.high))});
-  }
-  return ranges;
 }

@@ -13,6 +13,9 @@
 // TableLoaded. Pre: the table has no load stop.
 void FillModel(const SourceTable& table);
 
+// The totals and the die into the model's header.
+void SetModelTotals(const Totals& totals);
+
 // A completed generation: the totals, the bias and the ranges of the pass
 // that settled. Pre: one range for each of the model's records.
 void SetGeneratedModel(const Totals& totals, float bias,
@@ -21,7 +24,3 @@ void SetGeneratedModel(const Totals& totals, float bias,
 // A die of `sides` values with whole ranges, as a completed generation.
 // Pre: one range for each of the model's records.
 void SetModelDieRanges(int sides, const std::vector<DieRange>& ranges);
-
-// The model's ranges as the files write them: the integer parts of each
-// entry's ends. Pre: a generation has filled them.
-std::vector<DieRange> ModelRanges();

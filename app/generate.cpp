@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core_model.h"
 #include "app/model.h"
 #include "app/status.h"
 #include "app/text_memo.h"
@@ -76,12 +77,7 @@ void CheckShares(const std::vector<float>& shares) {
 void SetTotalsAndDie(const std::vector<float>& shares) {
   Totals totals = TotalsOf(shares);
   ChooseDie(totals, [](float die) { Print(die); });
-  TableHeaderRecord& header = TableHeader;
-  header.totalShares = totals.totalShares;
-  header.maxShares = totals.maxShares;
-  header.minShares = totals.minShares;
-  header.one = totals.one;
-  header.die = totals.die;
+  SetModelTotals(totals);
 }
 
 void ShowHelp() {
