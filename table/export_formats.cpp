@@ -84,16 +84,15 @@ std::string Chance(const ExportTable& table, const ExportRow& row) {
 
 // The text escaped for Markdown, appended.
 void AppendMarkdownText(std::string& out, std::string_view text) {
-  static constexpr LeadBytes kSpecial = SpecialLeads("|\\<&*_`[]~$");
+  // A backslash makes any ASCII punctuation a literal character; these are
+  // the ones that would start a table cell, markup, HTML, an entity, a code
+  // span, a link, a strikethrough or a formula.
+  static constexpr std::string_view kSigns = "|\\<&*_`[]~$";
+  static constexpr LeadBytes kSpecial = SpecialLeads(kSigns);
   AppendEscaped(
       out, text, kSpecial, [&](char32_t code, std::string_view bytes) {
-        // A backslash makes any ASCII punctuation a literal
-        // character; these are the ones that would start a table
-        // cell, markup, HTML, an entity, a code span, a link, a
-        // strikethrough or a formula.
         if (code < 0x80 &&
-            std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) !=
-                std::string_view::npos) {
+            kSigns.find(static_cast<char>(code)) != std::string_view::npos) {
           out += '\\';
           out += bytes;
         } else if (ShownAsPicture(code)) {
