@@ -321,7 +321,7 @@ std::string CsvField(std::string_view text) {
   const std::size_t sign = text.find_first_not_of('\'');
   const bool formula =
       sign != std::string_view::npos &&
-      std::string_view("=+-@\t\r").find(text[sign]) != std::string_view::npos;
+      kFormulaSigns.find(text[sign]) != std::string_view::npos;
   if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos)
     return std::string(text);
   std::string field = formula ? "\"'" : "\"";
