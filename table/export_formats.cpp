@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "table/dice_curves.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -233,18 +233,7 @@ std::string RangeLabel(const DieRange& range) {
 }
 
 std::string ChanceText(int width, int die) {
-  // Millionths of a percent, rounded half up, in whole numbers throughout so
-  // that every machine writes the same digits.
-  constexpr std::int64_t kMillionths = 1000000;
-  const std::int64_t scaled =
-      (static_cast<std::int64_t>(width) * 100 * kMillionths * 2 + die) /
-      (2 * std::int64_t{die});
-  std::string text = std::to_string(scaled / kMillionths);
-  std::string fraction = std::to_string(scaled % kMillionths);
-  fraction.insert(0, 6 - fraction.size(), '0');
-  fraction.erase(fraction.find_last_not_of('0') + 1);
-  if (!fraction.empty()) text += "." + fraction;
-  return text;
+  return ExactChanceText(static_cast<Count>(width), static_cast<Count>(die));
 }
 
 std::string ShareText(float shares) {
