@@ -216,16 +216,17 @@ std::int64_t Evaluate(const Node& node,
       return sum;
     }
     case Node::Kind::kSum:
-      return Evaluate(*node.left, draw, dice) +
-             Evaluate(*node.right, draw, dice);
     case Node::Kind::kDifference:
-      return Evaluate(*node.left, draw, dice) -
-             Evaluate(*node.right, draw, dice);
     case Node::Kind::kProduct:
       break;
   }
+  // The left side's dice are drawn first, whatever order the compiler would
+  // take the operands of one expression in, so that a seed repeats a roll.
   const std::int64_t left = Evaluate(*node.left, draw, dice);
-  return left * Evaluate(*node.right, draw, dice);
+  const std::int64_t right = Evaluate(*node.right, draw, dice);
+  if (node.kind == Node::Kind::kSum) return left + right;
+  if (node.kind == Node::Kind::kDifference) return left - right;
+  return left * right;
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "table/dice_curves.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -84,16 +84,15 @@ std::string Chance(const ExportTable& table, const ExportRow& row) {
 
 // The text escaped for Markdown, appended.
 void AppendMarkdownText(std::string& out, std::string_view text) {
-  static constexpr LeadBytes kSpecial = SpecialLeads("|\\<&*_`[]~$");
+  // A backslash makes any ASCII punctuation a literal character; these are
+  // the ones that would start a table cell, markup, HTML, an entity, a code
+  // span, a link, a strikethrough or a formula.
+  static constexpr std::string_view kSigns = "|\\<&*_`[]~$";
+  static constexpr LeadBytes kSpecial = SpecialLeads(kSigns);
   AppendEscaped(
       out, text, kSpecial, [&](char32_t code, std::string_view bytes) {
-        // A backslash makes any ASCII punctuation a literal
-        // character; these are the ones that would start a table
-        // cell, markup, HTML, an entity, a code span, a link, a
-        // strikethrough or a formula.
         if (code < 0x80 &&
-            std::string_view("|\\<&*_`[]~$").find(static_cast<char>(code)) !=
-                std::string_view::npos) {
+            kSigns.find(static_cast<char>(code)) != std::string_view::npos) {
           out += '\\';
           out += bytes;
         } else if (ShownAsPicture(code)) {
@@ -234,18 +233,7 @@ std::string RangeLabel(const DieRange& range) {
 }
 
 std::string ChanceText(int width, int die) {
-  // Millionths of a percent, rounded half up, in whole numbers throughout so
-  // that every machine writes the same digits.
-  constexpr std::int64_t kMillionths = 1000000;
-  const std::int64_t scaled =
-      (static_cast<std::int64_t>(width) * 100 * kMillionths * 2 + die) /
-      (2 * std::int64_t{die});
-  std::string text = std::to_string(scaled / kMillionths);
-  std::string fraction = std::to_string(scaled % kMillionths);
-  fraction.insert(0, 6 - fraction.size(), '0');
-  fraction.erase(fraction.find_last_not_of('0') + 1);
-  if (!fraction.empty()) text += "." + fraction;
-  return text;
+  return ExactChanceText(static_cast<Count>(width), static_cast<Count>(die));
 }
 
 std::string ShareText(float shares) {
@@ -322,7 +310,7 @@ std::string CsvField(std::string_view text) {
   const std::size_t sign = text.find_first_not_of('\'');
   const bool formula =
       sign != std::string_view::npos &&
-      std::string_view("=+-@\t\r").find(text[sign]) != std::string_view::npos;
+      kFormulaSigns.find(text[sign]) != std::string_view::npos;
   if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos)
     return std::string(text);
   std::string field = formula ? "\"'" : "\"";

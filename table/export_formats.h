@@ -107,5 +107,8 @@ std::string HtmlEscaped(std::string_view text);
 // escape by it.
 const char* HtmlEntity(char32_t code);
 std::string MarkdownText(std::string_view text);
+// The signs that make a spreadsheet run a cell starting with one of them as a
+// formula; CsvField puts an apostrophe before such a field.
+inline constexpr std::string_view kFormulaSigns = "=+-@\t\r";
 std::string CsvField(std::string_view text);
 std::string JsonString(std::string_view text);

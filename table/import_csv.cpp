@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "table/export_formats.h"
 #include "table/import_number.h"
 #include "toolkit/strings.h"
 #include "toolkit/text.h"
@@ -28,7 +29,7 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 std::string WithoutFormulaMark(std::string field) {
   const std::size_t sign = field.find_first_not_of('\'');
   if (sign != 0 && sign != std::string::npos &&
-      std::string_view("=+-@\t\r").find(field[sign]) != std::string_view::npos)
+      kFormulaSigns.find(field[sign]) != std::string_view::npos)
     field.erase(0, 1);
   return field;
 }

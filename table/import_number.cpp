@@ -68,20 +68,31 @@ long long ReadDieValue(std::string_view text) {
   return top;
 }
 
-std::string ReadRangeWidth(std::string_view low, std::string_view high,
-                           float& width) {
-  const std::string low_text = Trimmed(low);
-  const std::string high_text = Trimmed(high);
-  const long long from = ReadDieValue(low_text);
-  const long long to = ReadDieValue(high_text);
-  const std::string range = low_text == high_text && from >= 0
-                                ? Quoted(low_text)
-                                : Quoted(low_text + "-" + high_text);
+namespace {
+
+// The width of the range from `low` to `high` (both trimmed), or what is
+// wrong with it, the range named as `range`.
+std::string EndsWidth(const std::string& low, const std::string& high,
+                      const std::string& range, float& width) {
+  const long long from = ReadDieValue(low);
+  const long long to = ReadDieValue(high);
   if (from < 0 || to < 0)
     return "the range " + range + " does not read as die values";
   if (to < from) return "the range " + range + " ends below its start";
   width = static_cast<float>(to - from + 1);
   return "";
+}
+
+}  // namespace
+
+std::string ReadRangeWidth(std::string_view low, std::string_view high,
+                           float& width) {
+  const std::string low_text = Trimmed(low);
+  const std::string high_text = Trimmed(high);
+  const std::string range = low_text == high_text && ReadDieValue(low_text) >= 0
+                                ? Quoted(low_text)
+                                : Quoted(low_text + "-" + high_text);
+  return EndsWidth(low_text, high_text, range, width);
 }
 
 std::string ReadRange(std::string_view text, float& width) {
@@ -95,11 +106,7 @@ std::string ReadRange(std::string_view text, float& width) {
   }
   if (range.empty()) return "the range is empty";
   if (dash == std::string::npos) return ReadRangeWidth(range, range, width);
-  const std::string message = ReadRangeWidth(
-      range.substr(0, dash), range.substr(dash + dash_size), width);
-  if (message.empty()) return "";
-  if (ReadDieValue(Trimmed(range.substr(0, dash))) < 0 ||
-      ReadDieValue(Trimmed(range.substr(dash + dash_size))) < 0)
-    return "the range " + Quoted(range) + " does not read as die values";
-  return "the range " + Quoted(range) + " ends below its start";
+  return EndsWidth(Trimmed(range.substr(0, dash)),
+                   Trimmed(range.substr(dash + dash_size)), Quoted(range),
+                   width);
 }
