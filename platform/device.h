@@ -31,6 +31,13 @@ constexpr bool IsZeroWidthFormat(char32_t code) noexcept {
          (code >= 0x2060 && code <= 0x2064) || code == 0xFEFF;
 }
 
+// The bidirectional embeddings, overrides and isolates, which reorder the
+// text after them: no screen or report ever sends one.
+constexpr bool IsBidiControl(char32_t code) noexcept {
+  return (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069);
+}
+
 using ScreenCells = std::array<std::array<Cell, kScreenColumns>, kScreenRows>;
 
 // The PC colours: foregrounds 0 to 15, backgrounds 0 to 7. A foreground

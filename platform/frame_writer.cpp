@@ -51,8 +51,7 @@ using Line = std::array<Cell, kScreenColumns>;
 // cells drawn after them (the bidirectional embeddings, overrides and
 // isolates): a cell never sends them.
 bool NeverSent(char32_t ch) {
-  return (ch >= 0x80 && ch <= 0x9F) || (ch >= 0x202A && ch <= 0x202E) ||
-         (ch >= 0x2066 && ch <= 0x2069);
+  return (ch >= 0x80 && ch <= 0x9F) || IsBidiControl(ch);
 }
 
 // True when the cell at `column` must be drawn again: it differs from what

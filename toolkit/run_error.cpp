@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/device.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -34,8 +35,7 @@ std::string Printable(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const Character ch = CharacterAt(text, at);
     if (ch.code < ' ' || (ch.code >= 0x7F && ch.code < 0xA0) ||
-        (ch.code >= 0x202A && ch.code <= 0x202E) ||
-        (ch.code >= 0x2066 && ch.code <= 0x2069))
+        IsBidiControl(ch.code))
       shown += '?';
     else
       shown.append(text, at, ch.size);
