@@ -9,8 +9,8 @@ bool IsSubcommand(std::string_view argument) {
   return cli::FindSubcommand(argument) != nullptr;
 }
 
-int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err, bool out_is_terminal, std::istream& in) {
+int RunSubcommand(const std::vector<std::string>& arguments, ByteSink& out,
+                  ByteSink& err, bool out_is_terminal, ByteSource& in) {
   const cli::Subcommand& subcommand = *cli::FindSubcommand(arguments.at(0));
   cli::Options options;
   try {

@@ -4,12 +4,11 @@
 // and write their results to standard output or atomically to a file.
 #pragma once
 
-#include <iostream>
-#include <istream>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/byte_stream.h"
 
 // The exit statuses of a subcommand.
 inline constexpr int kExitSuccess = 0;
@@ -25,9 +24,8 @@ bool IsSubcommand(std::string_view argument);
 // `err`; `out_is_terminal` tells that `out` is shown on a terminal, where
 // even the data formats show control codes instead of sending them; a table
 // named "-" is read from `in`. Returns the exit status.
-int RunSubcommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err, bool out_is_terminal = false,
-                  std::istream& in = std::cin);
+int RunSubcommand(const std::vector<std::string>& arguments, ByteSink& out,
+                  ByteSink& err, bool out_is_terminal, ByteSource& in);
 
 // The lines of the program's --help that name the subcommands and their
 // options.

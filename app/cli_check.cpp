@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_stream.h"
 #include "table/dice_curves.h"
 #include "table/passes.h"
 #include "table/table_import.h"
@@ -81,9 +81,9 @@ Format FormatToWrite(const Options& options);
 // A subcommand as it runs: its options and the streams it has.
 struct Invocation {
   const Options& options;
-  std::istream& in;
-  std::ostream& out;
-  std::ostream& err;
+  ByteSource& in;
+  ByteSink& out;
+  ByteSink& err;
   bool out_is_terminal;
 };
 

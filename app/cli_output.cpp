@@ -1,7 +1,5 @@
 #include "app/cli_output.h"
 
-#include <ostream>
-
 #include "app/cli.h"
 #include "platform/exit_hooks.h"
 #include "platform/hostfs.h"
@@ -26,7 +24,7 @@ ResultWriter::ResultWriter(const Invocation& run) : run_(run) {
 
 void ResultWriter::Write(std::string_view bytes) {
   if (!WritesToFile(run_.options)) {
-    run_.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    run_.out.Write(bytes);
     return;
   }
   if (error_ == kOk) error_ = replacement_.Write(bytes);
@@ -61,8 +59,7 @@ int WriteResult(const Invocation& run, std::string_view bytes) {
 }
 
 bool Flushed(const Invocation& run) {
-  run.out.flush();
-  if (run.out) return true;
+  if (run.out.Flush()) return true;
   run.err << "dicewright: standard output: the write failed\n";
   return false;
 }

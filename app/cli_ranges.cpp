@@ -43,7 +43,7 @@ TableProblem TooRare(const SourceTable& table, float total_shares) {
 // MODIFY as it is made. The model gets the ranges, for the writers' own
 // forms.
 Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
-                       bool verbose, std::ostream& err) {
+                       bool verbose, ByteSink& err) {
   const std::string path = VisibleText(table_path);
   Ranges ranges;
   int changes = 0;
@@ -160,7 +160,7 @@ std::string TabletopFormula(const CurveDice& dice) {
 }  // namespace
 
 Ranges MakeRanges(const SourceTable& table, const Options& options,
-                  const std::string& path, std::ostream& err) {
+                  const std::string& path, ByteSink& err) {
   FillModel(table);
   if (options.dice) return CurveRanges(table, *options.dice);
   if (!options.die) return SearchForRanges(table, path, options.verbose, err);

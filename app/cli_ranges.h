@@ -4,11 +4,11 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/cli_options.h"
+#include "platform/byte_stream.h"
 #include "table/dice_curves.h"
 #include "table/die_ranges.h"
 #include "table/export_formats.h"
@@ -27,7 +27,7 @@ struct Ranges {
 // --dice, or by the search. A search that swings is told on `err`.
 // Pre: table.Loads().
 Ranges MakeRanges(const SourceTable& table, const Options& options,
-                  const std::string& path, std::ostream& err);
+                  const std::string& path, ByteSink& err);
 
 // The table with its ranges, and with --dice each row's chance on them.
 ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,

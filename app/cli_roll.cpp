@@ -75,12 +75,12 @@ int Roll(const Invocation& run) {
       lines += '\n';
     }
     if (lines.size() >= kReadChunk) {
-      run.out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+      run.out.Write(lines);
       lines.clear();
-      if (!run.out) break;
+      if (run.out.failed()) break;
     }
   }
-  run.out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+  run.out.Write(lines);
   return Flushed(run) ? kExitSuccess : kExitTableFailed;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <istream>
 #include <string_view>
 #include <utility>
 
@@ -76,19 +75,22 @@ FileBytes ReadHostFile(const std::string& path, LineSplitter* lines = nullptr) {
   return file;
 }
 
-FileBytes ReadStream(std::istream& in) {
+FileBytes ReadStream(ByteSource& in) {
   FileBytes file;
   std::string chunk(kReadChunk, '\0');
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    file.bytes.append(chunk, 0, static_cast<std::size_t>(in.gcount()));
+  for (;;) {
+    const long got = in.Read(chunk.data(), chunk.size());
+    if (got < 0) {
+      file.error = "the read failed";
+      return file;
+    }
+    if (got == 0) return file;
+    file.bytes.append(chunk, 0, static_cast<std::size_t>(got));
     if (file.bytes.size() > kLargestTableFile) {
       file.error = kTooLarge;
       return file;
     }
   }
-  if (in.bad()) file.error = "the read failed";
-  return file;
 }
 
 std::string Shown(const std::string& path) {

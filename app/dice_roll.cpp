@@ -55,7 +55,7 @@ RowLookup::RowLookup(const ExportTable& table) {
 }
 
 void WriteRolls(DieRoller& roller, const ExportTable& table,
-                std::uint64_t count, std::ostream& out) {
+                std::uint64_t count, ByteSink& out) {
   const auto sides = static_cast<std::uint64_t>(table.die);
   const RowLookup lookup(table);
   // What follows each row's value on its line.
@@ -72,11 +72,11 @@ void WriteRolls(DieRoller& roller, const ExportTable& table,
     lines.append(digits, end.ptr);
     lines += endings[lookup.RowOf(value)];
     if (lines.size() >= kChunk) {
-      out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+      out.Write(lines);
       lines.clear();
       // A closed pipe ends the rolls.
-      if (!out) return;
+      if (out.failed()) return;
     }
   }
-  out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+  out.Write(lines);
 }

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <random>
 #include <vector>
 
+#include "platform/byte_stream.h"
 #include "table/export_formats.h"
 
 class DieRoller {
@@ -59,4 +59,4 @@ class RowLookup {
 // Rolls the table's die `count` times and writes one line a roll: the
 // value, two blanks, the whole text of the result whose range holds it.
 void WriteRolls(DieRoller& roller, const ExportTable& table,
-                std::uint64_t count, std::ostream& out);
+                std::uint64_t count, ByteSink& out);

@@ -3,13 +3,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/cli.h"
 #include "app/menu.h"
 #include "app/model.h"
+#include "platform/byte_stream.h"
 #include "platform/hostfs.h"
 #include "platform/terminal.h"
 #include "toolkit/command.h"
@@ -80,9 +80,14 @@ int WriteOut(const std::string& text) {
 int main(int argc, char** argv) {
   // A first argument that is exactly a subcommand's name; a table file of
   // that name is reached as ./roll.
-  if (argc >= 2 && IsSubcommand(argv[1]))
-    return RunSubcommand(std::vector<std::string>(argv + 1, argv + argc),
-                         std::cout, std::cerr, isatty(STDOUT_FILENO) == 1);
+  if (argc >= 2 && IsSubcommand(argv[1])) {
+    DescriptorSink out(STDOUT_FILENO);
+    // Each message at once, after the output before it.
+    DescriptorSink err(STDERR_FILENO, false, &out);
+    DescriptorSource in(STDIN_FILENO);
+    return RunSubcommand(std::vector<std::string>(argv + 1, argv + argc), out,
+                         err, isatty(STDOUT_FILENO) == 1, in);
+  }
   if (IsOption(argc, argv, "--help") || IsOption(argc, argv, "-h"))
     return WriteOut(std::string(kUsageStart) + kSubcommandUsage + kUsageRest);
   if (IsOption(argc, argv, "--version"))

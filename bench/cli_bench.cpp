@@ -15,30 +15,26 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <ostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "app/cli.h"
 #include "app/program_state.h"
 #include "bench/paired.h"
+#include "platform/byte_stream.h"
 
 namespace {
 
 // Counts the bytes written and keeps none of them.
-class CountingBuffer final : public std::streambuf {
+class CountingSink final : public ByteSink {
  public:
+  CountingSink() : ByteSink(false) {}
   std::size_t bytes = 0;
 
- protected:
-  std::streamsize xsputn(const char*, std::streamsize count) override {
-    bytes += static_cast<std::size_t>(count);
-    return count;
-  }
-  int_type overflow(int_type ch) override {
-    ++bytes;
-    return ch;
+ private:
+  bool Send(std::string_view written) override {
+    bytes += written.size();
+    return true;
   }
 };
 
@@ -71,19 +67,18 @@ struct RemoveTable {
 
 void ExportInProcess(benchmark::State& state, const char* format) {
   ResetProgramState();
-  CountingBuffer buffer;
-  std::ostream out(&buffer);
-  std::ostream err(&buffer);
+  CountingSink out;
+  CountingSink err;
+  StringSource in("");
   const std::vector<std::string> arguments = {"export", FullTable(), "--format",
                                               format};
   for (auto _ : state) {
-    if (RunSubcommand(arguments, out, err) != kExitSuccess) {
+    if (RunSubcommand(arguments, out, err, false, in) != kExitSuccess) {
       state.SkipWithError("the export failed");
       return;
     }
   }
-  state.counters["bytes"] =
-      static_cast<double>(buffer.bytes / state.iterations());
+  state.counters["bytes"] = static_cast<double>(out.bytes / state.iterations());
 }
 
 BENCHMARK_CAPTURE(ExportInProcess, txt, "txt")->Unit(benchmark::kMicrosecond);
@@ -95,13 +90,13 @@ BENCHMARK_CAPTURE(ExportInProcess, json, "json")->Unit(benchmark::kMicrosecond);
 
 void MillionRollsInProcess(benchmark::State& state) {
   ResetProgramState();
-  CountingBuffer buffer;
-  std::ostream out(&buffer);
-  std::ostream err(&buffer);
+  CountingSink out;
+  CountingSink err;
+  StringSource in("");
   const std::vector<std::string> arguments = {"roll",    FullTable(), "-n",
                                               "1000000", "--seed",    "1"};
   for (auto _ : state) {
-    if (RunSubcommand(arguments, out, err) != kExitSuccess) {
+    if (RunSubcommand(arguments, out, err, false, in) != kExitSuccess) {
       state.SkipWithError("the rolls failed");
       return;
     }
@@ -211,13 +206,13 @@ double TimedRun(const char* program,
 // The same export in process: what the program itself spends on it.
 void ExportLongInProcess(benchmark::State& state, const char* format) {
   ResetProgramState();
-  CountingBuffer buffer;
-  std::ostream out(&buffer);
-  std::ostream err(&buffer);
+  CountingSink out;
+  CountingSink err;
+  StringSource in("");
   const std::vector<std::string> arguments = {"export", LongUtf8Table().path,
                                               "--format", format};
   for (auto _ : state) {
-    if (RunSubcommand(arguments, out, err) != kExitSuccess) {
+    if (RunSubcommand(arguments, out, err, false, in) != kExitSuccess) {
       state.SkipWithError("the export failed");
       return;
     }

@@ -981,12 +981,9 @@ TEST_F(CliTest, TheJsonShowsInEveryTabletopVersion) {
         << file;
   }
   // Standard input has no file name to give.
-  std::istringstream in("  \nA {1}\n");
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(RunSubcommand({"export", "-", "-f", "json"}, out, err, false, in),
-            kExitSuccess);
-  EXPECT_EQ(out.str().rfind("{\n  \"name\": \"Untitled table\",", 0), 0u);
+  EXPECT_EQ(Dicewright({"export", "-", "-f", "json"}, "  \nA {1}\n")
+                .out.rfind("{\n  \"name\": \"Untitled table\",", 0),
+            0u);
 }
 
 TEST_F(CliTest, AnOutputFileIsReplacedWholeOrNotAtAll) {

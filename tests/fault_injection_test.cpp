@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -507,12 +506,13 @@ TEST_F(FaultWalk, CommandLineOutputIsOldOrNew) {
   std::string message;
   auto lay = [&] { Lay({{"hoard.tin", table}, {"out.md", old_text}}); };
   auto run = [&] {
-    std::ostringstream out;
-    std::ostringstream err;
+    StringSink out;
+    StringSink err;
+    StringSource in("");
     Outcome outcome;
     const int status = RunSubcommand(
-        {"export", scratch_ / "hoard.tin", "-o", scratch_ / "out.md"}, out,
-        err);
+        {"export", scratch_ / "hoard.tin", "-o", scratch_ / "out.md"}, out, err,
+        false, in);
     outcome.counts = Counts();
     hostfs::ClearFaults();
     message = err.str();

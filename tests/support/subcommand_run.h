@@ -1,7 +1,6 @@
 // A subcommand run in process, its exit status and what it wrote.
 #pragma once
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,9 +15,9 @@ struct Outcome {
 // `input` is what a table named "-" reads.
 inline Outcome Dicewright(const std::vector<std::string>& arguments,
                           const std::string& input = "") {
-  std::ostringstream out;
-  std::ostringstream err;
-  std::istringstream in(input);
+  StringSink out;
+  StringSink err;
+  StringSource in(input);
   const int status = RunSubcommand(arguments, out, err, false, in);
   return {status, out.str(), err.str()};
 }
