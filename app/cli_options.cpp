@@ -1,13 +1,14 @@
 #include "app/cli_options.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "app/cli.h"
+#include "toolkit/path_text.h"
 #include "toolkit/strings.h"
 
 namespace cli {
@@ -177,10 +178,24 @@ std::optional<Format> FormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// Whether both paths reach one file or folder, links followed: two existing
+// files or folders with the same device and inode. A pipe or a device may
+// be both read and written, so it is never the same file.
+bool SameFile(const std::string& first, const std::string& second) {
+  struct stat one;
+  struct stat other;
+  if (stat(first.c_str(), &one) != 0 || stat(second.c_str(), &other) != 0)
+    return false;
+  const auto plain = [](const struct stat& info) {
+    return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
+  };
+  return plain(one) && plain(other) && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
+}
+
 // The format that a file's extension names, in either case.
 std::optional<Format> FormatOfFile(const std::string& path) {
-  const std::string extension =
-      std::filesystem::path(path).extension().string();
+  const std::string extension(ExtensionOf(path));
   if (extension.size() < 2) return std::nullopt;
   const std::string name = LowerCase(extension.substr(1));
   if (const std::optional<Format> format = FormatNamed(name)) return format;
@@ -310,9 +325,7 @@ Options ParseCommandLine(const Subcommand& subcommand,
     throw UsageError{"the name \"" + *options.output +
                      "\" does not tell the format; give --format (" +
                      kFormatList + ")"};
-  std::error_code ignored;
-  if (options.output && std::filesystem::equivalent(options.tables.front(),
-                                                    *options.output, ignored))
+  if (options.output && SameFile(options.tables.front(), *options.output))
     throw UsageError{"\"" + *options.output +
                      "\" is the table itself; export to another file"};
   return options;

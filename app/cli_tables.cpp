@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
 #include <utility>
 
 #include "app/cli_ranges.h"
 #include "platform/hostfs.h"
 #include "table/table_import.h"
+#include "toolkit/path_text.h"
 #include "toolkit/run_error.h"
 #include "toolkit/text_lines.h"
 
@@ -99,9 +99,7 @@ std::string Shown(const std::string& path) {
 
 // Nested tables of standard input are found from the working directory.
 std::string Directory(const std::string& path) {
-  return path == kStandardInput
-             ? std::string()
-             : std::filesystem::path(path).parent_path().string();
+  return path == kStandardInput ? std::string() : std::string(ParentOf(path));
 }
 
 // An untitled table is called by its file's name without the extension
@@ -109,7 +107,7 @@ std::string Directory(const std::string& path) {
 // that any name is valid text; standard input has no name to give.
 std::string NameOfTableFile(const std::string& path) {
   if (path == kStandardInput) return "Untitled table";
-  return VisibleText(std::filesystem::path(path).stem().string());
+  return VisibleText(std::string(StemOf(path)));
 }
 
 void ReportFatal(const Invocation& run, const std::string& path,

@@ -1,12 +1,14 @@
 #include "app/table_rolls.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstdlib>
 #include <limits>
 
-namespace fs = std::filesystem;
+#include "toolkit/path_text.h"
 
 namespace {
 
@@ -31,19 +33,70 @@ bool NamesTable(std::string_view inside) {
   return false;
 }
 
-// The path with its links followed, "" when it cannot be told.
-fs::path Canonical(const fs::path& path) {
-  std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
-  if (error) return {};
-  fs::path canonical = fs::weakly_canonical(absolute, error);
-  return error ? fs::path() : canonical;
+enum class Found { kYes, kNo, kUnknown };
+
+Found Exists(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0) return Found::kYes;
+  return errno == ENOENT || errno == ENOTDIR ? Found::kNo : Found::kUnknown;
 }
 
-bool Within(const fs::path& path, const fs::path& folder) {
-  const auto [end, ignored] =
-      std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-  return end == folder.end();
+// The path with its links followed by the host, "" when it cannot be.
+std::string Resolved(const std::string& path) {
+  char* const resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  std::string text(resolved);
+  std::free(resolved);
+  return text;
+}
+
+// The absolute path with its links followed as far as it exists, and the
+// rest of it made plain; "" when that cannot be told.
+std::string Canonical(const std::string& path) {
+  if (path.empty()) return {};
+  std::string absolute = path;
+  if (path[0] != '/') {
+    char* const here = getcwd(nullptr, 0);
+    if (here == nullptr) return {};
+    absolute = JoinPath(here, path);
+    std::free(here);
+  }
+  switch (Exists(absolute)) {
+    case Found::kYes:
+      return Resolved(absolute);
+    case Found::kUnknown:
+      return {};
+    case Found::kNo:
+      break;
+  }
+  const std::vector<std::string_view> elements = PathElements(absolute);
+  std::string existing;
+  std::size_t next = 0;
+  for (; next < elements.size(); ++next) {
+    std::string longer = JoinPath(existing, elements[next]);
+    const Found found = Exists(longer);
+    if (found == Found::kUnknown) return {};
+    if (found == Found::kNo) break;
+    existing = std::move(longer);
+  }
+  std::string canonical;
+  if (!existing.empty()) {
+    canonical = Resolved(existing);
+    if (canonical.empty()) return {};
+  }
+  for (; next < elements.size(); ++next)
+    canonical = JoinPath(canonical, elements[next]);
+  return LexicallyNormal(canonical);
+}
+
+// Whether `path` is `folder` or lies in it, element by element; nothing
+// lies in a folder that could not be told.
+bool Within(const std::string& path, const std::string& folder) {
+  if (folder.empty()) return false;
+  const std::vector<std::string_view> inside = PathElements(path);
+  const std::vector<std::string_view> around = PathElements(folder);
+  return around.size() <= inside.size() &&
+         std::equal(around.begin(), around.end(), inside.begin());
 }
 
 // A uniform whole number below `bound`, from draws of the roller: two
@@ -99,9 +152,9 @@ std::optional<std::size_t> TableSet::Add(RolledTable table,
   Loading loading;
   loading.host_directory = directory;
   loading.shown_directory = directory;
-  loading.boundary = Canonical(directory.empty() ? "." : directory).string();
+  loading.boundary = Canonical(directory.empty() ? "." : directory);
   const std::size_t index = tables_.size();
-  if (!host_path.empty()) by_file_[Canonical(host_path).string()] = index;
+  if (!host_path.empty()) by_file_[Canonical(host_path)] = index;
   tables_.push_back(std::move(table));
   states_.push_back(State::kLoading);
   heights_.push_back(0);
@@ -158,27 +211,24 @@ std::optional<std::size_t> TableSet::Nested(
     const std::string& name, const std::string& where, const Loading& loading,
     std::vector<std::string>& problems) {
   const std::string named = where + "[[" + name + "]]";
-  const fs::path relative(name);
-  if (relative.is_absolute()) {
+  if (name.starts_with('/')) {
     problems.push_back(named +
                        ": a nested table is named from its table's folder, "
                        "not by an absolute path");
     return std::nullopt;
   }
-  const fs::path host =
-      (fs::path(loading.host_directory) / relative).lexically_normal();
-  const std::string shown = (fs::path(loading.shown_directory) / relative)
-                                .lexically_normal()
-                                .string();
-  const fs::path canonical = Canonical(host);
+  const std::string host =
+      LexicallyNormal(JoinPath(loading.host_directory, name));
+  const std::string shown =
+      LexicallyNormal(JoinPath(loading.shown_directory, name));
+  const std::string canonical = Canonical(host);
   if (canonical.empty() || !Within(canonical, loading.boundary)) {
     problems.push_back(named + ": " + shown +
                        " lies outside the folder of the table named on the "
                        "command line, which nested tables stay in");
     return std::nullopt;
   }
-  if (const auto found = by_file_.find(canonical.string());
-      found != by_file_.end()) {
+  if (const auto found = by_file_.find(canonical); found != by_file_.end()) {
     const std::size_t nested = found->second;
     if (states_[nested] == State::kLoading) {
       const auto first = std::find(stack_.begin(), stack_.end(), nested);
@@ -215,7 +265,7 @@ std::optional<std::size_t> TableSet::Nested(
   }
   SourceTable source;
   std::string reason;
-  if (!read_(host.string(), source, reason)) {
+  if (!read_(host, source, reason)) {
     problems.push_back(named + ": " + shown + ": " + reason);
     return std::nullopt;
   }
@@ -225,7 +275,7 @@ std::optional<std::size_t> TableSet::Nested(
   tables_.push_back(std::move(table));
   states_.push_back(State::kLoading);
   heights_.push_back(0);
-  by_file_[canonical.string()] = index;
+  by_file_[canonical] = index;
   for (const TableProblem& problem : source.problems)
     problems.push_back(
         shown + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
@@ -240,8 +290,8 @@ std::optional<std::size_t> TableSet::Nested(
   for (const ExportRow& row : tables_[index].table.rows)
     tables_[index].widths.push_back(row.range.Width());
   Loading inner = loading;
-  inner.host_directory = host.parent_path().string();
-  inner.shown_directory = fs::path(shown).parent_path().string();
+  inner.host_directory = std::string(ParentOf(host));
+  inner.shown_directory = std::string(ParentOf(shown));
   if (!Load(index, source, inner, problems)) {
     problems.push_back(named + ": " + shown + " cannot be rolled");
     return std::nullopt;

@@ -1,7 +1,6 @@
 #include "table/table_import.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "table/export_formats.h"
 #include "table/import_csv.h"
@@ -9,6 +8,7 @@
 #include "table/import_md.h"
 #include "table/parser.h"
 #include "table/passes.h"
+#include "toolkit/path_text.h"
 #include "toolkit/strings.h"
 #include "toolkit/text.h"
 #include "toolkit/values.h"
@@ -83,8 +83,7 @@ std::optional<TableFormat> TableFormatNamed(std::string_view name) {
 }
 
 TableFormat TableFormatOfPath(const std::string& path) {
-  const std::string extension =
-      LowerCase(std::filesystem::path(path).extension().string());
+  const std::string extension = LowerCase(std::string(ExtensionOf(path)));
   if (extension == ".json") return TableFormat::kJson;
   if (extension == ".csv") return TableFormat::kCsv;
   if (extension == ".md" || extension == ".markdown") return TableFormat::kMd;
@@ -93,7 +92,7 @@ TableFormat TableFormatOfPath(const std::string& path) {
 
 SourceTable ReadTableAs(TableFormat format, std::string_view bytes,
                         const std::string& path) {
-  const std::string base = std::filesystem::path(path).stem().string();
+  const std::string base(StemOf(path));
   switch (format) {
     case TableFormat::kTin:
       break;

@@ -10,6 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rule="(layers: platform <- toolkit <- table, files <- app)"
 core_rule="(the table core includes only toolkit's text and number headers)"
+slow_rule="(every start would pay for it: the program writes through platform/byte_stream.h and takes paths apart with toolkit/path_text.h)"
 failures=0
 case_number=0
 
@@ -41,7 +42,8 @@ clean_tree() {
   put "$tree" app/menu.cpp '#include "app/model.h"' '#include "files/select.h"' \
       '#include "toolkit/console.h"' '#include "platform/device.h"'
   put "$tree" tests/support/fixture.h '#pragma once' '#include "app/model.h"'
-  put "$tree" tests/menu_test.cpp '#include "app/model.h"' '#include "tests/support/fixture.h"'
+  put "$tree" tests/menu_test.cpp '#include "app/model.h"' '#include "tests/support/fixture.h"' \
+      '#include <sstream>' '#include <filesystem>'
   put "$tree" fuzz/reader_fuzz.cpp '#include "app/model.h"' '#include "tests/support/fixture.h"'
   put "$tree" bench/generate_bench.cpp '#include "app/model.h"'
 }
@@ -98,6 +100,10 @@ table/search.cpp:1: table may not include app/model.h $rule"
 files/select.cpp:1: files may not include table/parser.h $rule"
   "toolkit/text.cpp|#include \"table/parser.h\"
 toolkit/text.cpp:1: toolkit may not include table/parser.h $rule"
+  "app/main.cpp|#include <cstdio>|#include <iostream>
+app/main.cpp:2: app may not include <iostream> $slow_rule"
+  "table/table_import.cpp|#  include <filesystem>
+table/table_import.cpp:1: table may not include <filesystem> $slow_rule"
 )
 for entry in "${cases[@]}"; do
   fixture=${entry%%$'\n'*}
