@@ -1,8 +1,9 @@
 #include "app/model.h"
 
-TableHeaderRecord TableHeader;
-const TableHeaderRecord BlankHeader;
-std::array<TableEntry, kMaxEntries + 1> EntryTable;
+// Built by the compiler, not at start: a blank model is all zero bytes.
+constinit TableHeaderRecord TableHeader;
+constinit const TableHeaderRecord BlankHeader;
+constinit std::array<TableEntry, kMaxEntries + 1> EntryTable;
 float TableLoaded = 0;
 float TableGenerated = 0;
 float ProgramVersion = 0;
@@ -16,7 +17,7 @@ struct ModelState {
   float generated = 0;
 };
 
-ModelState g_kept;
+constinit ModelState g_kept;
 
 }  // namespace
 

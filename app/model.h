@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,23 +10,31 @@
 #include "toolkit/text.h"
 
 // A text of fixed width in columns: assigning cuts at a whole character or
-// fills with blanks (a wide character takes two of the columns).
+// fills with blanks (a wide character takes two of the columns). Until it is
+// first assigned it reads as Width NULs and holds no text of its own, so
+// that a table of them costs nothing at start.
 template <std::size_t Width>
 class FixedText {
  public:
-  FixedText() : text_(Width, '\0') {}
+  constexpr FixedText() = default;
   FixedText& operator=(std::string_view text) {
     text_ = FitToWidth(text, static_cast<int>(Width));
     return *this;
   }
-  const std::string& str() const { return text_; }
+  const std::string& str() const { return text_ ? *text_ : Unset(); }
   // The text without its trailing blanks.
   std::string Trimmed() const {
-    return text_.substr(0, text_.find_last_not_of(' ') + 1);
+    const std::string& text = str();
+    return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 
  private:
-  std::string text_;
+  static const std::string& Unset() {
+    static const std::string unset(Width, '\0');
+    return unset;
+  }
+
+  std::optional<std::string> text_;
 };
 
 struct TableHeaderRecord {

@@ -171,7 +171,7 @@ bool FrameWriter::LastCellWraps(int row, int column) const {
 
 void FrameWriter::MoveTo(std::string& out, int row, int column) {
   if (cursor_row_ == row && cursor_column_ == column) return;
-  out += WithParameters(terminal_.cursor_address, row, column);
+  out += Move(row, column);
   cursor_row_ = row;
   cursor_column_ = column;
 }
@@ -192,8 +192,7 @@ bool FrameWriter::SkipTo(std::string& out, int column,
     // A wide character reaches into the cell to be written.
     if (at > column) return false;
   }
-  const std::size_t move_length =
-      WithParameters(terminal_.cursor_address, cursor_row_, column).size();
+  const std::size_t move_length = Move(cursor_row_, column).size();
   if (between.size() >= move_length) return false;
   out += between;
   cursor_column_ = column;
@@ -218,15 +217,36 @@ void FrameWriter::SetAttribute(std::string& out, int attr) {
   if (want.reverse && !have.reverse) out += terminal_.reverse;
   if (foregrounds > 0) {
     if (!colours_set || want.foreground != have.foreground) {
-      out +=
-          WithParameters(terminal_.foreground, TerminalColour(want.foreground));
+      out += Colour(foreground_codes_, terminal_.foreground, want.foreground);
     }
     if (!colours_set || want.background != have.background) {
-      out +=
-          WithParameters(terminal_.background, TerminalColour(want.background));
+      out += Colour(background_codes_, terminal_.background, want.background);
     }
   }
   attr_ = attr;
+}
+
+// A move is asked for twice where writing the cells between is weighed
+// against it, so the last one is kept.
+const std::string& FrameWriter::Move(int row, int column) {
+  if (move_.row != row || move_.column != column) {
+    move_.text = WithParameters(terminal_.cursor_address, row, column);
+    move_.row = row;
+    move_.column = column;
+  }
+  return move_.text;
+}
+
+// Each colour's string is made the first time it is sent.
+const std::string& FrameWriter::Colour(ColourCodes& codes,
+                                       const std::string& capability,
+                                       int pc_colour) {
+  ColourCode& code = codes[static_cast<std::size_t>(pc_colour)];
+  if (!code.made) {
+    code.text = WithParameters(capability, TerminalColour(pc_colour));
+    code.made = true;
+  }
+  return code.text;
 }
 
 // True when the character at `column` is wide in the model and on the

@@ -58,11 +58,24 @@ class FrameWriter {
 
  private:
   using Line = std::array<Cell, kScreenColumns>;
+  struct ColourCode {
+    bool made = false;
+    std::string text;
+  };
+  using ColourCodes = std::array<ColourCode, 16>;
+  struct CursorMove {
+    int row = -1;
+    int column = -1;
+    std::string text;
+  };
 
   void Clear(std::string& out, bool frame_follows);
   void MoveTo(std::string& out, int row, int column);
   bool SkipTo(std::string& out, int column, const ScreenCells& cells);
   void SetAttribute(std::string& out, int attr);
+  const std::string& Move(int row, int column);
+  const std::string& Colour(ColourCodes& codes, const std::string& capability,
+                            int pc_colour);
   bool Writable(int row, int column) const;
   bool LastCellWraps(int row, int column) const;
   bool DrawnWide(const Line& line, int column) const;
@@ -84,4 +97,7 @@ class FrameWriter {
   int attr_ = -1;              // -1: the terminal's normal attributes
   int cursor_row_ = -1;        // -1: unknown
   int cursor_column_ = -1;
+  CursorMove move_;
+  ColourCodes foreground_codes_{};
+  ColourCodes background_codes_{};
 };

@@ -215,8 +215,9 @@ struct TerminalDevice::State {
   // Made once the terminal's entry is read.
   std::optional<FrameWriter> writer;
   bool too_small = false;
-  std::string pending;  // a key that WaitForKey left waiting
-  std::string lead;     // what goes out before the first frame
+  bool keys_known = false;  // the entry's key sequences, read at the first byte
+  std::string pending;      // a key that WaitForKey left waiting
+  std::string lead;         // what goes out before the first frame
   KeyDecoder decoder{EscapeDelay()};
   std::mbstate_t multibyte{};  // a typed character begun in the bytes read
   bool can_stop = false;       // SIGTSTP was not ignored at start
@@ -335,6 +336,7 @@ TerminalCapabilities TerminalDevice::State::Capabilities() const {
 // to the program a character at a time. The entry's own sequences are
 // known besides the common forms.
 void TerminalDevice::State::SetUpKeys() {
+  keys_known = true;
   for (const TerminfoKey& key : TerminfoKeys()) {
     decoder.AddSequence(TerminfoString(key.name), *key.text);
   }
@@ -454,6 +456,7 @@ void TerminalDevice::State::ReadInput(short events) {
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (count <= 0) EndAsSignal(SIGHUP);
     const auto now = std::chrono::steady_clock::now();
+    if (!keys_known) SetUpKeys();
     for (ssize_t i = 0; i < count; ++i) {
       wchar_t typed = 0;
       const std::size_t used = std::mbrtowc(&typed, &bytes[i], 1, &multibyte);
@@ -532,7 +535,9 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
             std::strerror(errno) + ")";
     return nullptr;
   }
-  auto state = std::make_unique<State>();
+  // Default-initialised: every member has its own initialiser, and the
+  // frame writer's room is left for the writer to fill.
+  std::unique_ptr<State> state(new State);
   state->tty = tty;
   g_tty_fd = fileno(tty);
   tcgetattr(g_tty_fd, &g_shell_mode);
@@ -562,7 +567,6 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
   state->program_mode = ProgramMode(g_shell_mode);
   tcsetattr(g_tty_fd, TCSADRAIN, &state->program_mode);
   state->ReadSize();
-  state->SetUpKeys();
   state->PrepareRestore();
   state->writer.emplace(state->Capabilities());
   g_armed = 1;

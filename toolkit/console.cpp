@@ -19,7 +19,6 @@ constexpr int kFileWidth = 255;
 constexpr auto kFrameInterval = std::chrono::milliseconds(kFrameMilliseconds);
 
 struct Console {
-  ScreenCells cells;
   int row = 1;
   int column = 1;  // 81: pending wrap, the next character goes to a new row
   int top = 1;
@@ -32,6 +31,9 @@ struct Console {
 };
 
 Console g_console;
+// The screen model, kept apart so that the compiler builds it: blank cells
+// in the program's image, not a fill that every run pays at start.
+constinit ScreenCells g_cells{};
 // Start-up work waiting for the next frame.
 std::function<void()> g_after_frame;
 std::string g_closing_text;
@@ -42,13 +44,11 @@ std::uint8_t CurrentAttr() {
   return static_cast<std::uint8_t>(attr);
 }
 
-void FillRow(int row) {
-  g_console.cells[row - 1].fill(Cell{' ', CurrentAttr()});
-}
+void FillRow(int row) { g_cells[row - 1].fill(Cell{' ', CurrentAttr()}); }
 
 void ScrollViewport() {
   for (int row = g_console.top; row < g_console.bottom; ++row)
-    g_console.cells[row - 1] = g_console.cells[row];
+    g_cells[row - 1] = g_cells[row];
   FillRow(g_console.bottom);
 }
 
@@ -76,7 +76,7 @@ void PutCell(char32_t ch) {
     PutCell(U' ');
     ScreenLineEnd();
   }
-  auto& line = g_console.cells[g_console.row - 1];
+  auto& line = g_cells[g_console.row - 1];
   const int at = g_console.column - 1;
   const int end = at + width;
   // Half of a wide character written over leaves its other half a blank.
@@ -275,7 +275,7 @@ int CursorColumn() {
 
 int CharAt(int row, int column) {
   CheckScreenPosition(row, column);
-  const auto& line = g_console.cells[row - 1];
+  const auto& line = g_cells[row - 1];
   const char32_t ch = line[column - 1].ch;
   return static_cast<int>(ch == kRightHalf ? line[column - 2].ch : ch);
 }
@@ -362,7 +362,7 @@ void Pause(int seconds) {
 }
 
 void PresentScreen() {
-  CurrentDevice().Present(g_console.cells);
+  CurrentDevice().Present(g_cells);
   g_console.last_present = std::chrono::steady_clock::now();
   if (g_after_frame) std::exchange(g_after_frame, nullptr)();
 }
@@ -371,19 +371,19 @@ void AfterNextFrame(std::function<void()> work) {
   g_after_frame = std::move(work);
 }
 
-const ScreenCells& ScreenModel() { return g_console.cells; }
+const ScreenCells& ScreenModel() { return g_cells; }
 
 std::string ScreenRowText(int row) {
   CheckScreenPosition(row, 1);
   std::string text;
-  for (const Cell& cell : g_console.cells[row - 1])
+  for (const Cell& cell : g_cells[row - 1])
     if (cell.ch != kRightHalf) text += Utf8Of(cell.ch);
   return text;
 }
 
 int AttrAt(int row, int column) {
   CheckScreenPosition(row, column);
-  return g_console.cells[row - 1][column - 1].attr;
+  return g_cells[row - 1][column - 1].attr;
 }
 
 int ForegroundColour() { return g_console.foreground; }

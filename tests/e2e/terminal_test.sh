@@ -116,6 +116,24 @@ if dw_screen | grep -qF -e "[" -e "~" -e "←"; then fail "a sequence's characte
 kill -TERM "$(dw_pid)"
 dw_expect_exit 143
 
+# Keys that only the terminal's own entry names: a type whose Home and End
+# send sequences of no common form act as Home and End, from the first key.
+command -v tic >/dev/null 2>&1 || { echo "SKIP: no tic to compile a terminal type"; exit 77; }
+printf 'dw-keys|a terminal with Home and End of its own,\n\tkhome=\\E[95~, kend=\\E[96~, use=xterm-256color,\n' \
+  >"$DW_CONTROL/dw-keys.src"
+tic -x -o "$DW_CONTROL/terminfo" "$DW_CONTROL/dw-keys.src"
+DW_ENV="TERM=dw-keys TERMINFO=$DW_CONTROL/terminfo" dw_start "$tables" treasure.tin
+dw_wait "Q             Quit"
+dw_keys Enter
+dw_wait "Successful completion"
+dw_send_bytes 1b 5b 39 36 7e
+dw_wait "$bar"
+dw_wait_current 23 "Write to .HTM"
+dw_send_bytes 1b 5b 39 35 7e
+dw_wait_current 23 "Page on"
+kill -TERM "$(dw_pid)"
+dw_expect_exit 143
+
 # ---- Ctrl-Z stops the program; fg brings the same screen back
 
 # A shell with job control, as a user has one; the program runs as its job.
