@@ -153,7 +153,7 @@ std::optional<SourceTable> ReadTable(const Invocation& run,
 }
 
 std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
-                                SourceTexts texts) {
+                                SourceTexts texts, Model model) {
   std::optional<SourceTable> table = ReadTable(run, path);
   if (!table) return std::nullopt;
   Prepared prepared = NamedTable(path);
@@ -163,7 +163,7 @@ std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
     return std::nullopt;
   }
   const Ranges ranges =
-      MakeRanges(prepared.source, run.options, prepared.path, run.err);
+      MakeRanges(prepared.source, run.options, prepared.path, run.err, model);
   ReportFatal(run, prepared.path, ranges.problems);
   if (!ranges.made) return std::nullopt;
   prepared.table =

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli_options.h"
+#include "app/cli_ranges.h"
 #include "app/table_rolls.h"
 #include "table/export_formats.h"
 #include "table/parser.h"
@@ -46,9 +47,11 @@ enum class SourceTexts { kKept, kMoved };
 
 // The table read and its ranges made; otherwise every fatal problem is
 // reported. With kMoved the texts are moved into `table`, leaving the
-// source's results empty, for a caller that needs them only there.
+// source's results empty, for a caller that needs them only there; `model`
+// tells whether the table model is filled as well (MakeRanges).
 std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
-                                SourceTexts texts = SourceTexts::kKept);
+                                SourceTexts texts = SourceTexts::kKept,
+                                Model model = Model::kFilled);
 
 // The tables that results roll on, each on its own die by the search.
 TableSet Nesting(const Invocation& run);
