@@ -45,7 +45,17 @@ LineParts PartsOf(std::string_view line) {
   return parts;
 }
 
-LineKind KindOf(std::string_view line) { return PartsOf(line).kind; }
+// The parts of each line from the title's next to the first that ends the
+// table, found once: the reader's passes all look at them. The title's and
+// those after the end are left as ends of the table, which no pass reads.
+std::vector<LineParts> PartsOfLines(const std::vector<std::string>& lines) {
+  std::vector<LineParts> parts(lines.size());
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    parts[i] = PartsOf(lines[i]);
+    if (parts[i].kind == LineKind::kEndOfTable) break;
+  }
+  return parts;
+}
 
 std::string_view TrimmedRight(std::string_view text) {
   const std::size_t last = text.find_last_not_of(' ');
@@ -92,20 +102,20 @@ void CheckShares(int number, const SourceEntry& entry, SourceTable& table) {
 
 // The number of lines that the reader takes its encoding from: the title,
 // then each line with a "{", up to the one after the last entry a table can
-// hold. Pre: lines holds at least the title.
-std::size_t ReaderLineCount(const std::vector<std::string>& lines) {
+// hold. Pre: one part for each line, and at least the title.
+std::size_t ReaderLineCount(const std::vector<LineParts>& parts) {
   std::size_t count = 1;
-  while (count < lines.size() &&
+  while (count < parts.size() &&
          count <= static_cast<std::size_t>(kMaxEntries) + 1 &&
-         KindOf(lines[count]) != LineKind::kEndOfTable)
+         parts[count].kind != LineKind::kEndOfTable)
     ++count;
   return count;
 }
 
-// Those lines joined as the reader joins them.
-std::string ReaderLinesText(const std::vector<std::string>& lines) {
+// The first `count` lines joined as the reader joins them.
+std::string ReaderLinesText(const std::vector<std::string>& lines,
+                            std::size_t count) {
   std::string text = lines.front();
-  const std::size_t count = ReaderLineCount(lines);
   for (std::size_t i = 1; i < count; ++i) text += '\n' + lines[i];
   return text;
 }
@@ -113,9 +123,9 @@ std::string ReaderLinesText(const std::vector<std::string>& lines) {
 // The reader reads the title and then up to the line that ends the table or
 // holds the entry one beyond the limit; nothing after it. A line of those
 // longer than the string limit stops it there. Pre: lines holds at least the
-// title, as read, its byte-order mark included.
+// title, as read, its byte-order mark included, and the lines' parts.
 void CheckLineLengths(const std::vector<std::string>& lines,
-                      SourceTable& table) {
+                      const std::vector<LineParts>& parts, SourceTable& table) {
   for (std::size_t i = 0;
        i < lines.size() && i <= static_cast<std::size_t>(kMaxEntries) + 1;
        ++i) {
@@ -130,19 +140,21 @@ void CheckLineLengths(const std::vector<std::string>& lines,
              message);
       return;
     }
-    if (i > 0 && KindOf(lines[i]) == LineKind::kEndOfTable) return;
+    if (i > 0 && parts[i].kind == LineKind::kEndOfTable) return;
   }
 }
 
-// `widths` holds the columns of each line's result where reading found
-// them, else -1. Pre: lines holds at least the title.
+// `parts` holds the parts of each line as it stands now, `widths` the
+// columns of each line's result where reading found them, else -1. Pre:
+// lines holds at least the title.
 void ReadEntries(std::vector<std::string>& lines,
+                 const std::vector<LineParts>& parts,
                  const std::vector<int>& widths, SourceTable& table) {
   table.entries.reserve(
       std::min(lines.size() - 1, static_cast<std::size_t>(kMaxEntries)));
   for (std::size_t index = 1; index < lines.size(); ++index) {
     const int line_number = static_cast<int>(index) + 1;
-    const LineParts line = PartsOf(lines[index]);
+    const LineParts& line = parts[index];
     if (line.kind == LineKind::kEndOfTable) {
       const std::size_t ignored = lines.size() - index - 1;
       const bool blank = IsBlank(lines[index]);
@@ -177,7 +189,7 @@ void ReadEntries(std::vector<std::string>& lines,
     if (table.entries.size() == static_cast<std::size_t>(kMaxEntries)) {
       std::size_t more = 0;
       for (std::size_t later = index + 1; later < lines.size(); ++later) {
-        if (KindOf(lines[later]) == LineKind::kEndOfTable) break;
+        if (parts[later].kind == LineKind::kEndOfTable) break;
         ++more;
       }
       const std::string message =
@@ -262,7 +274,8 @@ SourceTable ReadTableLines(std::vector<std::string> lines) {
     StopAt(table, LoadStop::Rule::kLineInput, kInputPastEnd, 1, message);
     return table;
   }
-  CheckLineLengths(lines, table);
+  std::vector<LineParts> parts = PartsOfLines(lines);
+  CheckLineLengths(lines, parts, table);
   // As the reader takes it: a mark at the start of the title line, after
   // any code 0 that the line drops.
   if (const std::string_view title = WithoutByteOrderMark(lines.front());
@@ -274,14 +287,14 @@ SourceTable ReadTableLines(std::vector<std::string> lines) {
   // follows its end. A line's facts come from one walk of its bytes, the
   // result's apart from the rest so that its width is known as well; no
   // character spans a "{" or a line's end.
-  const std::size_t read_lines = ReaderLineCount(lines);
+  const std::size_t read_lines = ReaderLineCount(parts);
   std::vector<TextFacts> facts(read_lines);
   std::vector<int> widths(lines.size(), -1);
   bool stray = false;
   for (std::size_t i = 0; i < read_lines; ++i) {
     const std::string_view line = lines[i];
     const std::string_view result =
-        TrimmedRight(i == 0 ? line : PartsOf(line).result);
+        TrimmedRight(i == 0 ? line : parts[i].result);
     facts[i] = FactsOf(result);
     const TextFacts rest = FactsOf(line.substr(result.size()));
     widths[i] = facts[i].width;
@@ -293,12 +306,14 @@ SourceTable ReadTableLines(std::vector<std::string> lines) {
   }
   table.encoding = stray || table.ascii ? Encoding::kCp437 : Encoding::kUtf8;
   if (table.encoding == Encoding::kCp437 && !table.ascii)
-    NoteInvalidUtf8(ReaderLinesText(lines), table);
+    NoteInvalidUtf8(ReaderLinesText(lines, read_lines), table);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i < read_lines && DecodesAsItStands(facts[i], table.encoding)) continue;
     lines[i] = i < read_lines ? DecodeText(lines[i], table.encoding, facts[i])
                               : DecodeText(lines[i], table.encoding);
     widths[i] = -1;
+    // Decoding moves the braces, and keeps them: both are ASCII.
+    if (parts[i].kind != LineKind::kEndOfTable) parts[i] = PartsOf(lines[i]);
   }
 
   table.title = TrimRight(lines[0]);
@@ -306,7 +321,7 @@ SourceTable ReadTableLines(std::vector<std::string> lines) {
   if (title_columns > kTitleWidth)
     table.problems.push_back(
         CutNote(1, title_columns, kTitleWidth, "the title"));
-  ReadEntries(lines, widths, table);
+  ReadEntries(lines, parts, widths, table);
   std::stable_sort(table.problems.begin(), table.problems.end(),
                    [](const TableProblem& a, const TableProblem& b) {
                      return a.line < b.line;
