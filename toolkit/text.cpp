@@ -246,35 +246,38 @@ TextFacts FactsOf(std::string_view bytes) {
     // character is wide or without a column.
     if (first - 0xC2 <= 0xDF - 0xC2 && end - q >= 2 && (q[1] & 0xC0) == 0x80) {
       const auto* const start = q;
-      do {
+      for (;;) {
         const auto code =
             static_cast<char32_t>((first & 0x1F) << 6 | (q[1] & 0x3F));
-        q += 2;
         if (code >= kLowestComposing) {
           const std::uint8_t known = g_two_bytes[code - kLowestComposing];
-          if (known == 0) [[unlikely]] {
-            if (!compose) compose = LearnTwoBytes(code);
-          } else if (known == 2) {
-            compose = true;
+          if (known != 1) [[unlikely]] {
+            if (known == 2)
+              compose = true;
+            else if (!compose)
+              compose = LearnTwoBytes(code);
           }
         }
+        q += 2;
         if (end - q < 2) break;
         first = *q;
-      } while (first - 0xC2 <= 0xDF - 0xC2 && (q[1] & 0xC0) == 0x80);
+        if (first - 0xC2 > 0xDF - 0xC2 || (q[1] & 0xC0) != 0x80) break;
+      }
       width += static_cast<int>(q - start) / 2;
       continue;
     }
     // Three bytes, CJK among them: no overlong form and no surrogate.
-    if (first - 0xE0 <= 0xEF - 0xE0 && end - q >= 3 && (q[1] & 0xC0) == 0x80 &&
-        (q[2] & 0xC0) == 0x80 && !(first == 0xE0 && q[1] < 0xA0) &&
-        !(first == 0xED && q[1] > 0x9F)) {
+    if (first - 0xE0 <= 0xEF - 0xE0 && end - q >= 3 &&
+        ((q[1] & 0xC0) == 0x80) & ((q[2] & 0xC0) == 0x80)) {
       const auto code = static_cast<char32_t>(
           (first & 0x0F) << 12 | (q[1] & 0x3F) << 6 | (q[2] & 0x3F));
-      q += 3;
-      const KnownCharacter& known = Known(code);
-      width += known.width;
-      compose = compose || known.compose;
-      continue;
+      if (code >= kLowestThreeBytes && code - 0xD800 >= 0x800) {
+        q += 3;
+        const KnownCharacter& known = Known(code);
+        width += known.width;
+        compose = compose || known.compose;
+        continue;
+      }
     }
     const RareFacts rare =
         RareCharacterFacts(bytes, static_cast<std::size_t>(q - begin));
