@@ -1,6 +1,7 @@
 #include "table/parser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -13,6 +14,33 @@
 namespace {
 
 constexpr std::size_t kNameWidth = 40;
+
+// The words of a note on a cut text, and the room they take after what it
+// names, its numbers included.
+constexpr std::string_view kCutShown =
+    " columns wide; the screen, txt and htm show its first ";
+constexpr std::string_view kCutAll = ", the other formats all of it";
+constexpr std::size_t kCutNoteRoom = kCutShown.size() + kCutAll.size() + 28;
+
+// Appends how a message names an entry (EntryName), with room for `room`
+// more bytes after it, so that a message about the entry takes one
+// allocation.
+void AppendEntryName(std::string& out, int number, const SourceEntry& entry,
+                     std::size_t room) {
+  char digits[16];
+  char* const digits_end =
+      std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const std::size_t cut = CharactersSize(entry.result, kNameWidth);
+  out.reserve(out.size() + 6 + static_cast<std::size_t>(digits_end - digits) +
+              cut + 6 + room);
+  out += "entry ";
+  out.append(digits, static_cast<std::size_t>(digits_end - digits));
+  if (entry.result.empty()) return;
+  out += " (";
+  out.append(entry.result, 0, cut);
+  if (cut < entry.result.size()) out += "...";
+  out += ')';
+}
 
 // The reader stops at the first fault it meets; the problems are found in
 // its order.
@@ -227,10 +255,12 @@ void ReadEntries(std::vector<std::string>& lines,
     const int number = static_cast<int>(table.entries.size());
     const int columns =
         widths[index] >= 0 ? widths[index] : TextWidth(entry.result);
-    if (columns > kResultWidth)
+    if (columns > kResultWidth) {
+      std::string what = "the result of ";
+      AppendEntryName(what, number, entry, kCutNoteRoom);
       table.problems.push_back(
-          CutNote(line_number, columns, kResultWidth,
-                  "the result of " + EntryName(number, entry)));
+          CutNote(line_number, columns, kResultWidth, std::move(what)));
+    }
     CheckShares(number, entry, table);
   }
   if (table.entries.empty()) {
@@ -275,6 +305,9 @@ SourceTable ReadTableLines(std::vector<std::string> lines) {
     return table;
   }
   std::vector<LineParts> parts = PartsOfLines(lines);
+  // Most lines have a problem at most, a result too wide to show whole.
+  table.problems.reserve(
+      std::min(lines.size(), static_cast<std::size_t>(kMaxEntries) + 2) + 1);
   CheckLineLengths(lines, parts, table);
   // As the reader takes it: a mark at the start of the title line, after
   // any code 0 that the line drops.
@@ -330,31 +363,19 @@ SourceTable ReadTableLines(std::vector<std::string> lines) {
 }
 
 std::string EntryName(int number, const SourceEntry& entry) {
-  std::string name = "entry " + std::to_string(number);
-  if (entry.result.empty()) return name;
-  const std::size_t cut = CharactersSize(entry.result, kNameWidth);
-  name.reserve(name.size() + cut + 6);
-  name += " (";
-  name.append(entry.result, 0, cut);
-  if (cut < entry.result.size()) name += "...";
-  name += ')';
+  std::string name;
+  AppendEntryName(name, number, entry, 0);
   return name;
 }
 
 // The model cuts its texts by the columns a terminal shows, a wide character
 // taking two.
-TableProblem CutNote(int line, int columns, int width,
-                     const std::string& what) {
-  constexpr std::string_view kShown =
-      " columns wide; the screen, txt and htm show its first ";
-  constexpr std::string_view kAll = ", the other formats all of it";
-  std::string message;
-  message.reserve(what.size() + kShown.size() + kAll.size() + 16);
-  message += what;
-  message += " is ";
-  message += std::to_string(columns);
-  message += kShown;
-  message += std::to_string(width);
-  message += kAll;
-  return {line, std::move(message), false, true};
+TableProblem CutNote(int line, int columns, int width, std::string what) {
+  what.reserve(what.size() + kCutNoteRoom);
+  what += " is ";
+  what += std::to_string(columns);
+  what += kCutShown;
+  what += std::to_string(width);
+  what += kCutAll;
+  return {line, std::move(what), false, true};
 }

@@ -45,7 +45,7 @@ struct TableProblem {
 
 // The note on a text of `columns` columns that the screen, the .TXT and the
 // .HTM cut to `width`; `what` names it ("the title").
-TableProblem CutNote(int line, int columns, int width, const std::string& what);
+TableProblem CutNote(int line, int columns, int width, std::string what);
 
 // Where an interactive load stops, at the first fault in the order the
 // reader meets them: it reads the title and the table's lines first (to the
