@@ -177,7 +177,9 @@ void CheckLineLengths(const std::vector<std::string>& lines,
 // lines holds at least the title.
 void ReadEntries(std::vector<std::string>& lines,
                  const std::vector<LineParts>& parts,
-                 const std::vector<int>& widths, SourceTable& table) {
+                 const std::vector<int>& widths, Problems problems,
+                 SourceTable& table) {
+  const bool warnings = problems == Problems::kAll;
   table.entries.reserve(
       std::min(lines.size() - 1, static_cast<std::size_t>(kMaxEntries)));
   for (std::size_t index = 1; index < lines.size(); ++index) {
@@ -186,9 +188,11 @@ void ReadEntries(std::vector<std::string>& lines,
     if (line.kind == LineKind::kEndOfTable) {
       const std::size_t ignored = lines.size() - index - 1;
       const bool blank = IsBlank(lines[index]);
-      const bool loses_text = std::any_of(
-          lines.begin() + static_cast<std::ptrdiff_t>(index), lines.end(),
-          [](const std::string& text) { return !IsBlank(text); });
+      const bool loses_text =
+          warnings &&
+          std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(index),
+                      lines.end(),
+                      [](const std::string& text) { return !IsBlank(text); });
       if (loses_text) {
         std::string message =
             "line " + std::to_string(line_number) +
@@ -255,7 +259,7 @@ void ReadEntries(std::vector<std::string>& lines,
     const int number = static_cast<int>(table.entries.size());
     const int columns =
         widths[index] >= 0 ? widths[index] : TextWidth(entry.result);
-    if (columns > kResultWidth) {
+    if (warnings && columns > kResultWidth) {
       std::string what = "the result of ";
       AppendEntryName(what, number, entry, kCutNoteRoom);
       table.problems.push_back(
@@ -290,11 +294,11 @@ bool SourceTable::Loads() const {
       [](const TableProblem& problem) { return problem.fatal; });
 }
 
-SourceTable ReadSourceTable(std::string_view bytes) {
-  return ReadTableLines(SplitTextLines(bytes));
+SourceTable ReadSourceTable(std::string_view bytes, Problems problems) {
+  return ReadTableLines(SplitTextLines(bytes), problems);
 }
 
-SourceTable ReadTableLines(std::vector<std::string> lines) {
+SourceTable ReadTableLines(std::vector<std::string> lines, Problems problems) {
   SourceTable table;
   if (lines.empty()) {
     const std::string message =
@@ -338,7 +342,8 @@ SourceTable ReadTableLines(std::vector<std::string> lines) {
     stray = stray || facts[i].stray;
   }
   table.encoding = stray || table.ascii ? Encoding::kCp437 : Encoding::kUtf8;
-  if (table.encoding == Encoding::kCp437 && !table.ascii)
+  const bool warnings = problems == Problems::kAll;
+  if (warnings && table.encoding == Encoding::kCp437 && !table.ascii)
     NoteInvalidUtf8(ReaderLinesText(lines, read_lines), table);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i < read_lines && DecodesAsItStands(facts[i], table.encoding)) continue;
@@ -351,10 +356,10 @@ SourceTable ReadTableLines(std::vector<std::string> lines) {
 
   table.title = TrimRight(lines[0]);
   const int title_columns = widths[0] >= 0 ? widths[0] : TextWidth(table.title);
-  if (title_columns > kTitleWidth)
+  if (warnings && title_columns > kTitleWidth)
     table.problems.push_back(
         CutNote(1, title_columns, kTitleWidth, "the title"));
-  ReadEntries(lines, parts, widths, table);
+  ReadEntries(lines, parts, widths, problems, table);
   std::stable_sort(table.problems.begin(), table.problems.end(),
                    [](const TableProblem& a, const TableProblem& b) {
                      return a.line < b.line;
