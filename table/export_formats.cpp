@@ -20,6 +20,23 @@ bool ShownAsPicture(char32_t code) {
 
 std::string Number(long long value) { return std::to_string(value); }
 
+// The number appended in place, as Number writes it: a row's numbers are
+// many, and each would otherwise be a string of its own.
+void AppendNumber(std::string& out, long long value) {
+  char digits[24];
+  const std::to_chars_result end =
+      std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<std::size_t>(end.ptr - digits));
+}
+
+// RangeLabel appended in place.
+void AppendRangeLabel(std::string& out, const DieRange& range) {
+  AppendNumber(out, range.low);
+  if (range.low == range.high) return;
+  out += '-';
+  AppendNumber(out, range.high);
+}
+
 // The bytes that may begin a character a format writes otherwise than as it
 // stands: the format's own ASCII signs, the C0 codes and DEL, and the lead
 // bytes of the C1 codes (0xC2) and of the bidirectional controls (0xE2).
@@ -308,9 +325,8 @@ std::string CsvField(std::string_view text) {
   // stand before one of them gets the mark too, so that reading the field
   // back takes off the mark and keeps the text's apostrophes.
   const std::size_t sign = text.find_first_not_of('\'');
-  const bool formula =
-      sign != std::string_view::npos &&
-      kFormulaSigns.find(text[sign]) != std::string_view::npos;
+  const bool formula = sign != std::string_view::npos &&
+                       kFormulaSigns.find(text[sign]) != std::string_view::npos;
   if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos)
     return std::string(text);
   std::string field = formula ? "\"'" : "\"";
@@ -400,7 +416,7 @@ void HtmlPage(const ExportTable& table, FormatOutput& out) {
   std::string& page = out.text();
   for (const ExportRow& row : table.rows) {
     page += "<tr><td class=\"die\">";
-    page += RangeLabel(row.range);
+    AppendRangeLabel(page, row.range);
     page += "</td><td>";
     AppendHtmlEscaped(page, row.text);
     page += "</td></tr>\n";
@@ -432,7 +448,7 @@ void MarkdownTable(const ExportTable& table, FormatOutput& out) {
   markdown += " | Result |\n| ---: | --- |\n";
   for (const ExportRow& row : table.rows) {
     markdown += "| ";
-    markdown += RangeLabel(row.range);
+    AppendRangeLabel(markdown, row.range);
     markdown += " | ";
     AppendMarkdownWithEnds(markdown, row.text, AppendMarkdownText);
     markdown += " |\n";
@@ -489,11 +505,11 @@ void FoundryJson(const ExportTable& table, FormatOutput& out) {
     json += "\", \"description\": \"";
     again();
     json += "\", \"range\": [";
-    json += Number(row.range.low);
+    AppendNumber(json, row.range.low);
     json += ", ";
-    json += Number(row.range.high);
+    AppendNumber(json, row.range.high);
     json += "], \"weight\": ";
-    json += Number(row.weight > 0 ? row.weight : row.range.Width());
+    AppendNumber(json, row.weight > 0 ? row.weight : row.range.Width());
     json += ", \"drawn\": false}";
     separator = ",\n";
     out.RowEnded();
