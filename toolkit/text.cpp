@@ -242,10 +242,12 @@ TextFacts FactsOf(std::string_view bytes) {
       continue;
     }
     beyond_ascii = true;
-    // A run of two bytes each, the letters of most alphabets: no such
-    // character is wide or without a column.
+    // A run of two bytes each, the letters of most alphabets, and the
+    // single blanks between its words: no such letter is wide or without a
+    // column.
     if (first - 0xC2 <= 0xDF - 0xC2 && end - q >= 2 && (q[1] & 0xC0) == 0x80) {
       const auto* const start = q;
+      int blanks = 0;
       for (;;) {
         const auto code =
             static_cast<char32_t>((first & 0x1F) << 6 | (q[1] & 0x3F));
@@ -261,23 +263,38 @@ TextFacts FactsOf(std::string_view bytes) {
         q += 2;
         if (end - q < 2) break;
         first = *q;
+        if (first == ' ') {
+          ++blanks;
+          if (end - ++q < 2) break;
+          first = *q;
+        }
         if (first - 0xC2 > 0xDF - 0xC2 || (q[1] & 0xC0) != 0x80) break;
       }
-      width += static_cast<int>(q - start) / 2;
+      width += static_cast<int>(q - start - blanks) / 2 + blanks;
       continue;
     }
-    // Three bytes, CJK among them: no overlong form and no surrogate.
-    if (first - 0xE0 <= 0xEF - 0xE0 && end - q >= 3 &&
-        ((q[1] & 0xC0) == 0x80) & ((q[2] & 0xC0) == 0x80)) {
-      const auto code = static_cast<char32_t>(
-          (first & 0x0F) << 12 | (q[1] & 0x3F) << 6 | (q[2] & 0x3F));
-      if (code >= kLowestThreeBytes && code - 0xD800 >= 0x800) {
+    // A run of three bytes each, CJK among them, and the single blanks
+    // between its words: no overlong form and no surrogate.
+    if (first - 0xE0 <= 0xEF - 0xE0) {
+      const auto* const start = q;
+      while (end - q >= 3 &&
+             ((q[1] & 0xC0) == 0x80) & ((q[2] & 0xC0) == 0x80)) {
+        const auto code = static_cast<char32_t>(
+            (first & 0x0F) << 12 | (q[1] & 0x3F) << 6 | (q[2] & 0x3F));
+        if (code < kLowestThreeBytes || code - 0xD800 < 0x800) break;
         q += 3;
         const KnownCharacter& known = Known(code);
         width += known.width;
         compose = compose || known.compose;
-        continue;
+        if (end - q < 4) break;
+        first = *q;
+        if (first == ' ') {
+          ++width;
+          first = *++q;
+        }
+        if (first - 0xE0 > 0xEF - 0xE0) break;
       }
+      if (q != start) continue;
     }
     const RareFacts rare =
         RareCharacterFacts(bytes, static_cast<std::size_t>(q - begin));
