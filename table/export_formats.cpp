@@ -98,7 +98,8 @@ std::size_t PlainRunEnd(std::string_view text, std::size_t at) {
     at += sizeof(Block);
   }
 #endif
-  const auto is_special = [&](std::size_t i) {
+  // As a number, so that eight of them are joined without a branch.
+  const auto is_special = [&](std::size_t i) -> unsigned {
     return kLeads.special[static_cast<unsigned char>(text[i])];
   };
   while (at + 8 <= text.size() &&
