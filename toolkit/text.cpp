@@ -156,6 +156,14 @@ std::array<KnownCharacter, kKnownCharacters> g_known{};
 // ever a cache of MayCompose, so it needs no reset.
 constexpr char32_t kLowestThreeBytes = 0x800;
 std::array<std::uint8_t, kLowestThreeBytes - kLowestComposing> g_two_bytes{};
+// The first byte of the combining marks' UTF-8.
+constexpr unsigned kLowestComposingLead = 0xC0 | kLowestComposing >> 6;
+static_assert(kLowestComposing % 64 == 0, "the marks start a lead byte");
+
+// A byte that goes on a sequence of UTF-8, 0x80 to 0xBF.
+inline bool IsContinuation(unsigned char byte) {
+  return static_cast<signed char>(byte) < -64;
+}
 
 // The learning is out of line, so that the walks that meet a known
 // character stay tight.
@@ -227,6 +235,8 @@ TextFacts FactsOf(std::string_view bytes) {
   const auto* const begin =
       reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = begin + bytes.size();
+  // A character of two bytes starts before `last`; an empty text has none.
+  const auto* const last = bytes.empty() ? end : end - 1;
   const auto* q = begin;
   bool beyond_ascii = false;
   bool stray = false;
@@ -245,30 +255,33 @@ TextFacts FactsOf(std::string_view bytes) {
     // A run of two bytes each, the letters of most alphabets, and the
     // single blanks between its words: no such letter is wide or without a
     // column.
-    if (first - 0xC2 <= 0xDF - 0xC2 && end - q >= 2 && (q[1] & 0xC0) == 0x80) {
+    if (first - 0xC2 <= 0xDF - 0xC2 && q < last && IsContinuation(q[1])) {
       const auto* const start = q;
       int blanks = 0;
       for (;;) {
-        const auto code =
-            static_cast<char32_t>((first & 0x1F) << 6 | (q[1] & 0x3F));
-        if (code >= kLowestComposing) {
-          const std::uint8_t known = g_two_bytes[code - kLowestComposing];
+        // From the combining marks up, the two bytes index what is known
+        // of their character: (first - 0xC0) * 64 + (second - 0x80) is its
+        // code.
+        if (first >= kLowestComposingLead) {
+          const unsigned index =
+              (first << 6) + q[1] - ((kLowestComposingLead << 6) + 0x80);
+          const std::uint8_t known = g_two_bytes[index];
           if (known != 1) [[unlikely]] {
             if (known == 2)
               compose = true;
             else if (!compose)
-              compose = LearnTwoBytes(code);
+              compose = LearnTwoBytes(kLowestComposing + index);
           }
         }
         q += 2;
-        if (end - q < 2) break;
+        if (q >= last) break;
         first = *q;
         if (first == ' ') {
           ++blanks;
-          if (end - ++q < 2) break;
+          if (++q >= last) break;
           first = *q;
         }
-        if (first - 0xC2 > 0xDF - 0xC2 || (q[1] & 0xC0) != 0x80) break;
+        if (first - 0xC2 > 0xDF - 0xC2 || !IsContinuation(q[1])) break;
       }
       width += static_cast<int>(q - start - blanks) / 2 + blanks;
       continue;
@@ -277,8 +290,7 @@ TextFacts FactsOf(std::string_view bytes) {
     // between its words: no overlong form and no surrogate.
     if (first - 0xE0 <= 0xEF - 0xE0) {
       const auto* const start = q;
-      while (end - q >= 3 &&
-             ((q[1] & 0xC0) == 0x80) & ((q[2] & 0xC0) == 0x80)) {
+      while (end - q >= 3 && IsContinuation(q[1]) && IsContinuation(q[2])) {
         const auto code = static_cast<char32_t>(
             (first & 0x0F) << 12 | (q[1] & 0x3F) << 6 | (q[2] & 0x3F));
         if (code < kLowestThreeBytes || code - 0xD800 < 0x800) break;
