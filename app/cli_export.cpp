@@ -52,10 +52,15 @@ bool TableInputBytes(const Invocation& run, const Prepared& prepared,
 
 int Export(const Invocation& run) {
   const Format format = FormatToWrite(run.options);
-  // Only a table-input file names its results from the source table.
+  // Only a table-input file names its results from the source table, only
+  // the .TXT and .HTM files are written from the table model, and an export
+  // tells no problem that does not stop it.
   std::optional<Prepared> prepared = Prepare(
       run, run.options.tables.front(),
-      format == Format::kTin ? SourceTexts::kKept : SourceTexts::kMoved);
+      format == Format::kTin ? SourceTexts::kKept : SourceTexts::kMoved,
+      format == Format::kTxt || format == Format::kHtm ? Model::kFilled
+                                                       : Model::kUntouched,
+      Problems::kFatal);
   if (!prepared) return kExitTableFailed;
   const ExportTable& table = prepared->table;
   // These are written as they are made, a piece at a time, so that a large

@@ -40,10 +40,10 @@ TableProblem TooRare(const SourceTable& table, float total_shares) {
 
 // The search of the interactive generation. A search that swings is told on
 // `err` in one line once it settles, or with `verbose` by each change of
-// MODIFY as it is made. The model gets the ranges, for the writers' own
-// forms.
+// MODIFY as it is made. With kFilled the model gets the ranges, for the
+// writers' own forms.
 Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
-                       bool verbose, ByteSink& err) {
+                       bool verbose, ByteSink& err, Model model) {
   const std::string path = VisibleText(table_path);
   Ranges ranges;
   int changes = 0;
@@ -91,7 +91,8 @@ Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
           << result.passes << " passes with MODIFY " << Number(result.modify)
           << ", changed " << changes << (changes == 1 ? " time" : " times")
           << " as the keys + and - change it (--verbose gives every step)\n";
-    SetGeneratedModel(totals, result.bias, result.ranges);
+    if (model == Model::kFilled)
+      SetGeneratedModel(totals, result.bias, result.ranges);
     ranges.ranges = WholeRanges(result.ranges);
   } catch (const RunTimeError& error) {
     // Every share is above 0, so the one overflow left is the total's.
@@ -114,7 +115,8 @@ Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
 // The ranges on the values of --dice: the best-fitting runs of sums, or
 // the digit values by the largest remainder. The model's die is the
 // highest value.
-Ranges CurveRanges(const SourceTable& table, const CurveDice& dice) {
+Ranges CurveRanges(const SourceTable& table, const CurveDice& dice,
+                   Model model) {
   Ranges ranges;
   const std::vector<int> values = CurveValues(dice);
   const std::size_t results = table.entries.size();
@@ -139,7 +141,7 @@ Ranges CurveRanges(const SourceTable& table, const CurveDice& dice) {
     start = end;
   }
   ranges.die = values.back();
-  SetModelDieRanges(ranges.die, ranges.ranges);
+  if (model == Model::kFilled) SetModelDieRanges(ranges.die, ranges.ranges);
   ranges.made = true;
   return ranges;
 }
@@ -160,10 +162,11 @@ std::string TabletopFormula(const CurveDice& dice) {
 }  // namespace
 
 Ranges MakeRanges(const SourceTable& table, const Options& options,
-                  const std::string& path, ByteSink& err) {
-  FillModel(table);
-  if (options.dice) return CurveRanges(table, *options.dice);
-  if (!options.die) return SearchForRanges(table, path, options.verbose, err);
+                  const std::string& path, ByteSink& err, Model model) {
+  if (model == Model::kFilled) FillModel(table);
+  if (options.dice) return CurveRanges(table, *options.dice, model);
+  if (!options.die)
+    return SearchForRanges(table, path, options.verbose, err, model);
   Ranges ranges;
   const std::size_t results = table.entries.size();
   if (static_cast<std::size_t>(*options.die) < results) {
@@ -177,7 +180,7 @@ Ranges MakeRanges(const SourceTable& table, const Options& options,
   }
   ranges.ranges =
       LaidEndToEnd(LargestRemainderWidths(SharesOf(table), *options.die));
-  SetModelDieRanges(*options.die, ranges.ranges);
+  if (model == Model::kFilled) SetModelDieRanges(*options.die, ranges.ranges);
   ranges.die = *options.die;
   ranges.made = true;
   return ranges;

@@ -23,11 +23,17 @@ struct Ranges {
   std::vector<TableProblem> problems;
 };
 
-// Fills the model and gives it its ranges: on the die of --die, the dice of
-// --dice, or by the search. A search that swings is told on `err`.
-// Pre: table.Loads().
+// Whether the interactive program's table model is filled as well: the
+// writers of the .TXT and .HTM files draw from it, and nothing else on the
+// command line does.
+enum class Model { kFilled, kUntouched };
+
+// Gives the table its ranges: on the die of --die, the dice of --dice, or
+// by the search; with kFilled the model gets the table and the ranges. A
+// search that swings is told on `err`. Pre: table.Loads().
 Ranges MakeRanges(const SourceTable& table, const Options& options,
-                  const std::string& path, ByteSink& err);
+                  const std::string& path, ByteSink& err,
+                  Model model = Model::kFilled);
 
 // The table with its ranges, and with --dice each row's chance on them.
 ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,

@@ -134,7 +134,8 @@ Prepared NamedTable(const std::string& path) {
 }
 
 std::optional<SourceTable> ReadTable(const Invocation& run,
-                                     const std::string& path) {
+                                     const std::string& path,
+                                     Problems problems) {
   const TableFormat format =
       run.options.from ? *run.options.from : TableFormatOfPath(path);
   // A table-input file is split into its lines as it is read.
@@ -148,13 +149,14 @@ std::optional<SourceTable> ReadTable(const Invocation& run,
             << "\n";
     return std::nullopt;
   }
-  if (split) return ReadTableLines(lines.Finish());
+  if (split) return ReadTableLines(lines.Finish(), problems);
   return ReadTableAs(format, file.bytes, Shown(path));
 }
 
 std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
-                                SourceTexts texts) {
-  std::optional<SourceTable> table = ReadTable(run, path);
+                                SourceTexts texts, Model model,
+                                Problems problems) {
+  std::optional<SourceTable> table = ReadTable(run, path, problems);
   if (!table) return std::nullopt;
   Prepared prepared = NamedTable(path);
   prepared.source = std::move(*table);
@@ -163,7 +165,7 @@ std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
     return std::nullopt;
   }
   const Ranges ranges =
-      MakeRanges(prepared.source, run.options, prepared.path, run.err);
+      MakeRanges(prepared.source, run.options, prepared.path, run.err, model);
   ReportFatal(run, prepared.path, ranges.problems);
   if (!ranges.made) return std::nullopt;
   prepared.table =

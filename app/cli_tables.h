@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli_options.h"
+#include "app/cli_ranges.h"
 #include "app/table_rolls.h"
 #include "table/export_formats.h"
 #include "table/parser.h"
@@ -36,9 +37,11 @@ struct Prepared {
 Prepared NamedTable(const std::string& path);
 
 // The table at `path` ("-": standard input) as --from or its extension
-// tells; a file that cannot be read is reported and gives nothing.
+// tells; a file that cannot be read is reported and gives nothing. With
+// kFatal a table-input file's warnings are left out.
 std::optional<SourceTable> ReadTable(const Invocation& run,
-                                     const std::string& path);
+                                     const std::string& path,
+                                     Problems problems = Problems::kAll);
 
 // Whether the source table keeps its results' texts once the table to
 // export has them.
@@ -46,9 +49,13 @@ enum class SourceTexts { kKept, kMoved };
 
 // The table read and its ranges made; otherwise every fatal problem is
 // reported. With kMoved the texts are moved into `table`, leaving the
-// source's results empty, for a caller that needs them only there.
+// source's results empty, for a caller that needs them only there; `model`
+// tells whether the table model is filled as well (MakeRanges), `problems`
+// which problems the source keeps (ReadTable).
 std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
-                                SourceTexts texts = SourceTexts::kKept);
+                                SourceTexts texts = SourceTexts::kKept,
+                                Model model = Model::kFilled,
+                                Problems problems = Problems::kAll);
 
 // The tables that results roll on, each on its own die by the search.
 TableSet Nesting(const Invocation& run);

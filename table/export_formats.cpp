@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "table/dice_curves.h"
 #include "toolkit/text.h"
@@ -20,29 +23,84 @@ bool ShownAsPicture(char32_t code) {
 
 std::string Number(long long value) { return std::to_string(value); }
 
+// The number appended in place, as Number writes it: a row's numbers are
+// many, and each would otherwise be a string of its own.
+void AppendNumber(std::string& out, long long value) {
+  char digits[24];
+  const std::to_chars_result end =
+      std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<std::size_t>(end.ptr - digits));
+}
+
+// RangeLabel appended in place.
+void AppendRangeLabel(std::string& out, const DieRange& range) {
+  AppendNumber(out, range.low);
+  if (range.low == range.high) return;
+  out += '-';
+  AppendNumber(out, range.high);
+}
+
 // The bytes that may begin a character a format writes otherwise than as it
 // stands: the format's own ASCII signs, the C0 codes and DEL, and the lead
 // bytes of the C1 codes (0xC2) and of the bidirectional controls (0xE2).
 // Every other byte, a stray one included, is copied as it is.
-using LeadBytes = std::array<bool, 256>;
+struct LeadBytes {
+  std::array<bool, 256> special{};
+  std::string_view signs;  // the format's own
+};
 
 constexpr LeadBytes SpecialLeads(std::string_view signs) {
-  LeadBytes special{};
-  for (int code = 0; code < 0x20; ++code) special[code] = true;
-  special[0x7F] = true;
-  special[0xC2] = true;
-  special[0xE2] = true;
+  LeadBytes leads{{}, signs};
+  for (int code = 0; code < 0x20; ++code) leads.special[code] = true;
+  leads.special[0x7F] = true;
+  leads.special[0xC2] = true;
+  leads.special[0xE2] = true;
   for (const char sign : signs)
-    special[static_cast<unsigned char>(sign)] = true;
-  return special;
+    leads.special[static_cast<unsigned char>(sign)] = true;
+  return leads;
 }
 
-// The end of the run of plain bytes from `at`, looked up eight at a time:
-// most bytes of most texts are plain.
-std::size_t PlainRunEnd(std::string_view text, std::size_t at,
-                        const LeadBytes& special) {
-  const auto is_special = [&](std::size_t i) {
-    return special[static_cast<unsigned char>(text[i])];
+#if defined(__GNUC__)
+// Sixteen bytes compared at once, in the vector registers of the target (or
+// as the compiler stands in for them).
+using Block = unsigned char __attribute__((vector_size(16)));
+#endif
+
+// A backslash makes any ASCII punctuation a literal character; these are
+// the ones that would start a table cell, markup, HTML, an entity, a code
+// span, a link, a strikethrough or a formula.
+constexpr std::string_view kMarkdownSigns = "|\\<&*_`[]~$";
+constexpr LeadBytes kMarkdownLeads = SpecialLeads(kMarkdownSigns);
+constexpr LeadBytes kJsonLeads = SpecialLeads("\"\\");
+constexpr LeadBytes kJsonHtmlLeads = SpecialLeads("\"\\&<>");
+constexpr LeadBytes kHtmlLeads = SpecialLeads("&<>\"");
+
+// The end of the run of plain bytes from `at`: most bytes of most texts
+// are plain. With a few signs, sixteen bytes are compared with each of them
+// at once; with many, the table is quicker, eight bytes at a time. Each
+// format's signs are constants of its own scan.
+template <const LeadBytes& kLeads>
+std::size_t PlainRunEnd(std::string_view text, std::size_t at) {
+#if defined(__GNUC__)
+  constexpr bool kFewSigns = kLeads.signs.size() <= 5;
+  while (kFewSigns && at + sizeof(Block) <= text.size()) {
+    Block block;
+    std::memcpy(&block, text.data() + at, sizeof block);
+    auto hit =
+        (block < 0x20) | (block == 0x7F) | (block == 0xC2) | (block == 0xE2);
+    [&]<std::size_t... kSign>(std::index_sequence<kSign...>) {
+      ((hit |= block == static_cast<unsigned char>(kLeads.signs[kSign])), ...);
+    }
+    (std::make_index_sequence<kLeads.signs.size()>{});
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hit, sizeof halves);
+    if ((halves[0] | halves[1]) != 0) break;
+    at += sizeof(Block);
+  }
+#endif
+  // As a number, so that eight of them are joined without a branch.
+  const auto is_special = [&](std::size_t i) -> unsigned {
+    return kLeads.special[static_cast<unsigned char>(text[i])];
   };
   while (at + 8 <= text.size() &&
          !(is_special(at) | is_special(at + 1) | is_special(at + 2) |
@@ -56,13 +114,12 @@ std::size_t PlainRunEnd(std::string_view text, std::size_t at,
 // Appends the text, the runs of plain bytes in bulk and each character that
 // begins with a special byte through `escape(code, bytes)`, which sees it as
 // ForEachCharacter would.
-template <typename Escape>
-void AppendEscaped(std::string& out, std::string_view text,
-                   const LeadBytes& special, Escape&& escape) {
+template <const LeadBytes& kLeads, typename Escape>
+void AppendEscaped(std::string& out, std::string_view text, Escape&& escape) {
   out.reserve(out.size() + text.size());
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t plain = PlainRunEnd(text, at, special);
+    const std::size_t plain = PlainRunEnd<kLeads>(text, at);
     out.append(text, at, plain - at);
     if (plain == text.size()) return;
     const Character ch = CharacterAt(text, plain);
@@ -84,15 +141,10 @@ std::string Chance(const ExportTable& table, const ExportRow& row) {
 
 // The text escaped for Markdown, appended.
 void AppendMarkdownText(std::string& out, std::string_view text) {
-  // A backslash makes any ASCII punctuation a literal character; these are
-  // the ones that would start a table cell, markup, HTML, an entity, a code
-  // span, a link, a strikethrough or a formula.
-  static constexpr std::string_view kSigns = "|\\<&*_`[]~$";
-  static constexpr LeadBytes kSpecial = SpecialLeads(kSigns);
-  AppendEscaped(
-      out, text, kSpecial, [&](char32_t code, std::string_view bytes) {
-        if (code < 0x80 &&
-            kSigns.find(static_cast<char>(code)) != std::string_view::npos) {
+  AppendEscaped<kMarkdownLeads>(
+      out, text, [&](char32_t code, std::string_view bytes) {
+        if (code < 0x80 && kMarkdownSigns.find(static_cast<char>(code)) !=
+                               std::string_view::npos) {
           out += '\\';
           out += bytes;
         } else if (ShownAsPicture(code)) {
@@ -135,66 +187,67 @@ void AppendMarkdownWithEnds(std::string& out, std::string_view text,
 bool AppendJsonContents(std::string& out, std::string_view text,
                         bool html_entities) {
   bool entities = false;
-  static constexpr LeadBytes kSpecial = SpecialLeads("\"\\");
-  static constexpr LeadBytes kSpecialOrHtml = SpecialLeads("\"\\&<>");
-  AppendEscaped(out, text, html_entities ? kSpecialOrHtml : kSpecial,
-                [&](char32_t code, std::string_view bytes) {
-                  if (const char* entity = HtmlEntity(code)) {
-                    if (html_entities) {
-                      out += entity;
-                      entities = true;
-                      return;
-                    }
-                  }
-                  switch (code) {
-                    case '"':
-                      out += "\\\"";
-                      break;
-                    case '\\':
-                      out += "\\\\";
-                      break;
-                    case '\b':
-                      out += "\\b";
-                      break;
-                    case '\f':
-                      out += "\\f";
-                      break;
-                    case '\n':
-                      out += "\\n";
-                      break;
-                    case '\r':
-                      out += "\\r";
-                      break;
-                    case '\t':
-                      out += "\\t";
-                      break;
-                    default:
-                      if (IsTerminalControl(code)) {
-                        char escape[8];
-                        std::snprintf(escape, sizeof escape, "\\u%04x",
-                                      static_cast<unsigned>(code));
-                        out += escape;
-                      } else {
-                        out += bytes;
-                      }
-                  }
-                });
+  const auto write = [&](char32_t code, std::string_view bytes) {
+    if (const char* entity = HtmlEntity(code)) {
+      if (html_entities) {
+        out += entity;
+        entities = true;
+        return;
+      }
+    }
+    switch (code) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (IsTerminalControl(code)) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x",
+                        static_cast<unsigned>(code));
+          out += escape;
+        } else {
+          out += bytes;
+        }
+    }
+  };
+  // Each set of signs its own call, so that each scan knows its signs.
+  if (html_entities)
+    AppendEscaped<kJsonHtmlLeads>(out, text, write);
+  else
+    AppendEscaped<kJsonLeads>(out, text, write);
   return entities;
 }
 
 void AppendHtmlEscaped(std::string& out, std::string_view text) {
-  static constexpr LeadBytes kSpecial = SpecialLeads("&<>\"");
-  AppendEscaped(out, text, kSpecial,
-                [&](char32_t code, std::string_view bytes) {
-                  if (const char* entity = HtmlEntity(code))
-                    out += entity;
-                  else if (code == '"')
-                    out += "&quot;";
-                  else if (ShownAsPicture(code))
-                    AppendHtmlEscaped(out, VisibleControl(code));
-                  else
-                    out += bytes;
-                });
+  AppendEscaped<kHtmlLeads>(out, text,
+                            [&](char32_t code, std::string_view bytes) {
+                              if (const char* entity = HtmlEntity(code))
+                                out += entity;
+                              else if (code == '"')
+                                out += "&quot;";
+                              else if (ShownAsPicture(code))
+                                AppendHtmlEscaped(out, VisibleControl(code));
+                              else
+                                out += bytes;
+                            });
 }
 
 // The room that a table's rows take in a format, given the room of one row
@@ -308,9 +361,8 @@ std::string CsvField(std::string_view text) {
   // stand before one of them gets the mark too, so that reading the field
   // back takes off the mark and keeps the text's apostrophes.
   const std::size_t sign = text.find_first_not_of('\'');
-  const bool formula =
-      sign != std::string_view::npos &&
-      kFormulaSigns.find(text[sign]) != std::string_view::npos;
+  const bool formula = sign != std::string_view::npos &&
+                       kFormulaSigns.find(text[sign]) != std::string_view::npos;
   if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos)
     return std::string(text);
   std::string field = formula ? "\"'" : "\"";
@@ -400,7 +452,7 @@ void HtmlPage(const ExportTable& table, FormatOutput& out) {
   std::string& page = out.text();
   for (const ExportRow& row : table.rows) {
     page += "<tr><td class=\"die\">";
-    page += RangeLabel(row.range);
+    AppendRangeLabel(page, row.range);
     page += "</td><td>";
     AppendHtmlEscaped(page, row.text);
     page += "</td></tr>\n";
@@ -432,7 +484,7 @@ void MarkdownTable(const ExportTable& table, FormatOutput& out) {
   markdown += " | Result |\n| ---: | --- |\n";
   for (const ExportRow& row : table.rows) {
     markdown += "| ";
-    markdown += RangeLabel(row.range);
+    AppendRangeLabel(markdown, row.range);
     markdown += " | ";
     AppendMarkdownWithEnds(markdown, row.text, AppendMarkdownText);
     markdown += " |\n";
@@ -489,11 +541,11 @@ void FoundryJson(const ExportTable& table, FormatOutput& out) {
     json += "\", \"description\": \"";
     again();
     json += "\", \"range\": [";
-    json += Number(row.range.low);
+    AppendNumber(json, row.range.low);
     json += ", ";
-    json += Number(row.range.high);
+    AppendNumber(json, row.range.high);
     json += "], \"weight\": ";
-    json += Number(row.weight > 0 ? row.weight : row.range.Width());
+    AppendNumber(json, row.weight > 0 ? row.weight : row.range.Width());
     json += ", \"drawn\": false}";
     separator = ",\n";
     out.RowEnded();

@@ -1,6 +1,7 @@
 #include "table/parser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -13,6 +14,33 @@
 namespace {
 
 constexpr std::size_t kNameWidth = 40;
+
+// The words of a note on a cut text, and the room they take after what it
+// names, its numbers included.
+constexpr std::string_view kCutShown =
+    " columns wide; the screen, txt and htm show its first ";
+constexpr std::string_view kCutAll = ", the other formats all of it";
+constexpr std::size_t kCutNoteRoom = kCutShown.size() + kCutAll.size() + 28;
+
+// Appends how a message names an entry (EntryName), with room for `room`
+// more bytes after it, so that a message about the entry takes one
+// allocation.
+void AppendEntryName(std::string& out, int number, const SourceEntry& entry,
+                     std::size_t room) {
+  char digits[16];
+  char* const digits_end =
+      std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const std::size_t cut = CharactersSize(entry.result, kNameWidth);
+  out.reserve(out.size() + 6 + static_cast<std::size_t>(digits_end - digits) +
+              cut + 6 + room);
+  out += "entry ";
+  out.append(digits, static_cast<std::size_t>(digits_end - digits));
+  if (entry.result.empty()) return;
+  out += " (";
+  out.append(entry.result, 0, cut);
+  if (cut < entry.result.size()) out += "...";
+  out += ')';
+}
 
 // The reader stops at the first fault it meets; the problems are found in
 // its order.
@@ -45,7 +73,17 @@ LineParts PartsOf(std::string_view line) {
   return parts;
 }
 
-LineKind KindOf(std::string_view line) { return PartsOf(line).kind; }
+// The parts of each line from the title's next to the first that ends the
+// table, found once: the reader's passes all look at them. The title's and
+// those after the end are left as ends of the table, which no pass reads.
+std::vector<LineParts> PartsOfLines(const std::vector<std::string>& lines) {
+  std::vector<LineParts> parts(lines.size());
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    parts[i] = PartsOf(lines[i]);
+    if (parts[i].kind == LineKind::kEndOfTable) break;
+  }
+  return parts;
+}
 
 std::string_view TrimmedRight(std::string_view text) {
   const std::size_t last = text.find_last_not_of(' ');
@@ -92,20 +130,20 @@ void CheckShares(int number, const SourceEntry& entry, SourceTable& table) {
 
 // The number of lines that the reader takes its encoding from: the title,
 // then each line with a "{", up to the one after the last entry a table can
-// hold. Pre: lines holds at least the title.
-std::size_t ReaderLineCount(const std::vector<std::string>& lines) {
+// hold. Pre: one part for each line, and at least the title.
+std::size_t ReaderLineCount(const std::vector<LineParts>& parts) {
   std::size_t count = 1;
-  while (count < lines.size() &&
+  while (count < parts.size() &&
          count <= static_cast<std::size_t>(kMaxEntries) + 1 &&
-         KindOf(lines[count]) != LineKind::kEndOfTable)
+         parts[count].kind != LineKind::kEndOfTable)
     ++count;
   return count;
 }
 
-// Those lines joined as the reader joins them.
-std::string ReaderLinesText(const std::vector<std::string>& lines) {
+// The first `count` lines joined as the reader joins them.
+std::string ReaderLinesText(const std::vector<std::string>& lines,
+                            std::size_t count) {
   std::string text = lines.front();
-  const std::size_t count = ReaderLineCount(lines);
   for (std::size_t i = 1; i < count; ++i) text += '\n' + lines[i];
   return text;
 }
@@ -113,9 +151,9 @@ std::string ReaderLinesText(const std::vector<std::string>& lines) {
 // The reader reads the title and then up to the line that ends the table or
 // holds the entry one beyond the limit; nothing after it. A line of those
 // longer than the string limit stops it there. Pre: lines holds at least the
-// title, as read, its byte-order mark included.
+// title, as read, its byte-order mark included, and the lines' parts.
 void CheckLineLengths(const std::vector<std::string>& lines,
-                      SourceTable& table) {
+                      const std::vector<LineParts>& parts, SourceTable& table) {
   for (std::size_t i = 0;
        i < lines.size() && i <= static_cast<std::size_t>(kMaxEntries) + 1;
        ++i) {
@@ -130,25 +168,31 @@ void CheckLineLengths(const std::vector<std::string>& lines,
              message);
       return;
     }
-    if (i > 0 && KindOf(lines[i]) == LineKind::kEndOfTable) return;
+    if (i > 0 && parts[i].kind == LineKind::kEndOfTable) return;
   }
 }
 
-// `widths` holds the columns of each line's result where reading found
-// them, else -1. Pre: lines holds at least the title.
+// `parts` holds the parts of each line as it stands now, `widths` the
+// columns of each line's result where reading found them, else -1. Pre:
+// lines holds at least the title.
 void ReadEntries(std::vector<std::string>& lines,
-                 const std::vector<int>& widths, SourceTable& table) {
+                 const std::vector<LineParts>& parts,
+                 const std::vector<int>& widths, Problems problems,
+                 SourceTable& table) {
+  const bool warnings = problems == Problems::kAll;
   table.entries.reserve(
       std::min(lines.size() - 1, static_cast<std::size_t>(kMaxEntries)));
   for (std::size_t index = 1; index < lines.size(); ++index) {
     const int line_number = static_cast<int>(index) + 1;
-    const LineParts line = PartsOf(lines[index]);
+    const LineParts& line = parts[index];
     if (line.kind == LineKind::kEndOfTable) {
       const std::size_t ignored = lines.size() - index - 1;
       const bool blank = IsBlank(lines[index]);
-      const bool loses_text = std::any_of(
-          lines.begin() + static_cast<std::ptrdiff_t>(index), lines.end(),
-          [](const std::string& text) { return !IsBlank(text); });
+      const bool loses_text =
+          warnings &&
+          std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(index),
+                      lines.end(),
+                      [](const std::string& text) { return !IsBlank(text); });
       if (loses_text) {
         std::string message =
             "line " + std::to_string(line_number) +
@@ -177,7 +221,7 @@ void ReadEntries(std::vector<std::string>& lines,
     if (table.entries.size() == static_cast<std::size_t>(kMaxEntries)) {
       std::size_t more = 0;
       for (std::size_t later = index + 1; later < lines.size(); ++later) {
-        if (KindOf(lines[later]) == LineKind::kEndOfTable) break;
+        if (parts[later].kind == LineKind::kEndOfTable) break;
         ++more;
       }
       const std::string message =
@@ -215,10 +259,12 @@ void ReadEntries(std::vector<std::string>& lines,
     const int number = static_cast<int>(table.entries.size());
     const int columns =
         widths[index] >= 0 ? widths[index] : TextWidth(entry.result);
-    if (columns > kResultWidth)
+    if (warnings && columns > kResultWidth) {
+      std::string what = "the result of ";
+      AppendEntryName(what, number, entry, kCutNoteRoom);
       table.problems.push_back(
-          CutNote(line_number, columns, kResultWidth,
-                  "the result of " + EntryName(number, entry)));
+          CutNote(line_number, columns, kResultWidth, std::move(what)));
+    }
     CheckShares(number, entry, table);
   }
   if (table.entries.empty()) {
@@ -248,11 +294,11 @@ bool SourceTable::Loads() const {
       [](const TableProblem& problem) { return problem.fatal; });
 }
 
-SourceTable ReadSourceTable(std::string_view bytes) {
-  return ReadTableLines(SplitTextLines(bytes));
+SourceTable ReadSourceTable(std::string_view bytes, Problems problems) {
+  return ReadTableLines(SplitTextLines(bytes), problems);
 }
 
-SourceTable ReadTableLines(std::vector<std::string> lines) {
+SourceTable ReadTableLines(std::vector<std::string> lines, Problems problems) {
   SourceTable table;
   if (lines.empty()) {
     const std::string message =
@@ -262,7 +308,11 @@ SourceTable ReadTableLines(std::vector<std::string> lines) {
     StopAt(table, LoadStop::Rule::kLineInput, kInputPastEnd, 1, message);
     return table;
   }
-  CheckLineLengths(lines, table);
+  std::vector<LineParts> parts = PartsOfLines(lines);
+  // Most lines have a problem at most, a result too wide to show whole.
+  table.problems.reserve(
+      std::min(lines.size(), static_cast<std::size_t>(kMaxEntries) + 2) + 1);
+  CheckLineLengths(lines, parts, table);
   // As the reader takes it: a mark at the start of the title line, after
   // any code 0 that the line drops.
   if (const std::string_view title = WithoutByteOrderMark(lines.front());
@@ -274,14 +324,14 @@ SourceTable ReadTableLines(std::vector<std::string> lines) {
   // follows its end. A line's facts come from one walk of its bytes, the
   // result's apart from the rest so that its width is known as well; no
   // character spans a "{" or a line's end.
-  const std::size_t read_lines = ReaderLineCount(lines);
+  const std::size_t read_lines = ReaderLineCount(parts);
   std::vector<TextFacts> facts(read_lines);
   std::vector<int> widths(lines.size(), -1);
   bool stray = false;
   for (std::size_t i = 0; i < read_lines; ++i) {
     const std::string_view line = lines[i];
     const std::string_view result =
-        TrimmedRight(i == 0 ? line : PartsOf(line).result);
+        TrimmedRight(i == 0 ? line : parts[i].result);
     facts[i] = FactsOf(result);
     const TextFacts rest = FactsOf(line.substr(result.size()));
     widths[i] = facts[i].width;
@@ -292,21 +342,24 @@ SourceTable ReadTableLines(std::vector<std::string> lines) {
     stray = stray || facts[i].stray;
   }
   table.encoding = stray || table.ascii ? Encoding::kCp437 : Encoding::kUtf8;
-  if (table.encoding == Encoding::kCp437 && !table.ascii)
-    NoteInvalidUtf8(ReaderLinesText(lines), table);
+  const bool warnings = problems == Problems::kAll;
+  if (warnings && table.encoding == Encoding::kCp437 && !table.ascii)
+    NoteInvalidUtf8(ReaderLinesText(lines, read_lines), table);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i < read_lines && DecodesAsItStands(facts[i], table.encoding)) continue;
     lines[i] = i < read_lines ? DecodeText(lines[i], table.encoding, facts[i])
                               : DecodeText(lines[i], table.encoding);
     widths[i] = -1;
+    // Decoding moves the braces, and keeps them: both are ASCII.
+    if (parts[i].kind != LineKind::kEndOfTable) parts[i] = PartsOf(lines[i]);
   }
 
   table.title = TrimRight(lines[0]);
   const int title_columns = widths[0] >= 0 ? widths[0] : TextWidth(table.title);
-  if (title_columns > kTitleWidth)
+  if (warnings && title_columns > kTitleWidth)
     table.problems.push_back(
         CutNote(1, title_columns, kTitleWidth, "the title"));
-  ReadEntries(lines, widths, table);
+  ReadEntries(lines, parts, widths, problems, table);
   std::stable_sort(table.problems.begin(), table.problems.end(),
                    [](const TableProblem& a, const TableProblem& b) {
                      return a.line < b.line;
@@ -315,31 +368,19 @@ SourceTable ReadTableLines(std::vector<std::string> lines) {
 }
 
 std::string EntryName(int number, const SourceEntry& entry) {
-  std::string name = "entry " + std::to_string(number);
-  if (entry.result.empty()) return name;
-  const std::size_t cut = CharactersSize(entry.result, kNameWidth);
-  name.reserve(name.size() + cut + 6);
-  name += " (";
-  name.append(entry.result, 0, cut);
-  if (cut < entry.result.size()) name += "...";
-  name += ')';
+  std::string name;
+  AppendEntryName(name, number, entry, 0);
   return name;
 }
 
 // The model cuts its texts by the columns a terminal shows, a wide character
 // taking two.
-TableProblem CutNote(int line, int columns, int width,
-                     const std::string& what) {
-  constexpr std::string_view kShown =
-      " columns wide; the screen, txt and htm show its first ";
-  constexpr std::string_view kAll = ", the other formats all of it";
-  std::string message;
-  message.reserve(what.size() + kShown.size() + kAll.size() + 16);
-  message += what;
-  message += " is ";
-  message += std::to_string(columns);
-  message += kShown;
-  message += std::to_string(width);
-  message += kAll;
-  return {line, std::move(message), false, true};
+TableProblem CutNote(int line, int columns, int width, std::string what) {
+  what.reserve(what.size() + kCutNoteRoom);
+  what += " is ";
+  what += std::to_string(columns);
+  what += kCutShown;
+  what += std::to_string(width);
+  what += kCutAll;
+  return {line, std::move(what), false, true};
 }

@@ -45,7 +45,7 @@ struct TableProblem {
 
 // The note on a text of `columns` columns that the screen, the .TXT and the
 // .HTM cut to `width`; `what` names it ("the title").
-TableProblem CutNote(int line, int columns, int width, const std::string& what);
+TableProblem CutNote(int line, int columns, int width, std::string what);
 
 // Where an interactive load stops, at the first fault in the order the
 // reader meets them: it reads the title and the table's lines first (to the
@@ -89,11 +89,17 @@ struct SourceTable {
   bool Loads() const;
 };
 
+// Which problems a read gives: every one, or only the fatal ones, for a
+// caller that shows no other (a warning is then not even composed).
+enum class Problems { kAll, kFatal };
+
 // Reads the file's bytes. The shares are checked as the generation needs
 // them: a share of 0 or less, or one without a number, is a fatal problem.
-SourceTable ReadSourceTable(std::string_view bytes);
+SourceTable ReadSourceTable(std::string_view bytes,
+                            Problems problems = Problems::kAll);
 // The same from the file's lines, as SplitTextLines gives them.
-SourceTable ReadTableLines(std::vector<std::string> lines);
+SourceTable ReadTableLines(std::vector<std::string> lines,
+                           Problems problems = Problems::kAll);
 
 // How a message names an entry: "entry 4 (Dragon hoard)", the result cut
 // to 40 characters.

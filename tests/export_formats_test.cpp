@@ -202,6 +202,48 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"\x1b[0m\x7f", "\u241b[0m\u2421"},
         TextCase{"\u009B2J\u2067", "&lt;U+009B&gt;2J&lt;U+2067&gt;"}));
 
+// Each escape finds a sign wherever it stands in a text: at the start, in
+// the middle and at the end of the bytes that a scan takes at once.
+struct SignCase {
+  const char* what;
+  std::string (*escape)(std::string_view);
+  std::string sign;
+  std::string escaped;
+  const char* quote = "";  // around the whole text
+};
+
+std::ostream& operator<<(std::ostream& out, const SignCase& c) {
+  return out << c.what;
+}
+
+class SignAtEveryOffsetTest : public ::testing::TestWithParam<SignCase> {};
+
+TEST_P(SignAtEveryOffsetTest, IsEscapedWhereverItStands) {
+  const SignCase& c = GetParam();
+  const std::string plain = "Copper coins of the realm and a gem Ab";
+  for (std::size_t at = 0; at <= plain.size(); ++at) {
+    const std::string text = plain.substr(0, at) + c.sign + plain.substr(at);
+    const std::string expected =
+        c.quote + plain.substr(0, at) + c.escaped + plain.substr(at) + c.quote;
+    EXPECT_EQ(c.escape(text), expected) << "at byte " << at;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SignAtEveryOffsetTest,
+    ::testing::Values(
+        SignCase{"Markdown: a pipe", MarkdownText, "|", "\\|"},
+        SignCase{"Markdown: a C1 code", MarkdownText, "\xC2\x9B", "\\<U+009B>"},
+        SignCase{"HTML: a less-than sign", HtmlEscaped, "<", "&lt;"},
+        SignCase{"HTML: a quotation mark", HtmlEscaped, "\"", "&quot;"},
+        SignCase{"HTML: a right-to-left override", HtmlEscaped, "\xE2\x80\xAE",
+                 "&lt;U+202E&gt;"},
+        SignCase{"HTML: DEL", HtmlEscaped, "\x7F", "\xE2\x90\xA1"},
+        SignCase{"JSON: a backslash", JsonString, "\\", "\\\\", "\""},
+        SignCase{"JSON: a control code", JsonString, "\x01", "\\u0001", "\""},
+        SignCase{"JSON: a letter that shares the lead byte of the controls",
+                 JsonString, "\xE2\x82\xAC", "\xE2\x82\xAC", "\""}));
+
 class VisibleTextTest : public ::testing::TestWithParam<TextCase> {};
 
 // What a terminal would act on is shown, one form for each code, and every

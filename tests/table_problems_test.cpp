@@ -69,6 +69,35 @@ TEST_P(TableProblemsTest, CheckReportsEachProblemOnItsLine) {
   EXPECT_EQ(table.entries.size(), GetParam().entries);
 }
 
+// A read for the fatal problems alone gives exactly those of a full read,
+// in their order, with the same stop and the same entries.
+TEST_P(TableProblemsTest, AReadForTheFatalOnesLeavesOutOnlyTheWarnings) {
+  const SourceTable all = ReadSourceTable(GetParam().bytes);
+  const SourceTable fatal = ReadSourceTable(GetParam().bytes, Problems::kFatal);
+  std::vector<const TableProblem*> expected;
+  for (const TableProblem& problem : GetParam().problems)
+    if (problem.fatal) expected.push_back(&problem);
+  ASSERT_EQ(fatal.problems.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(fatal.problems[i].line, expected[i]->line);
+    EXPECT_EQ(fatal.problems[i].message, expected[i]->message);
+  }
+  EXPECT_EQ(fatal.Loads(), all.Loads());
+  ASSERT_EQ(fatal.stop.has_value(), all.stop.has_value());
+  if (all.stop) {
+    EXPECT_EQ(fatal.stop->error, all.stop->error);
+    EXPECT_EQ(fatal.stop->line, all.stop->line);
+    EXPECT_EQ(fatal.stop->message, all.stop->message);
+  }
+  ASSERT_EQ(fatal.entries.size(), all.entries.size());
+  for (std::size_t i = 0; i < all.entries.size(); ++i) {
+    EXPECT_EQ(fatal.entries[i].result, all.entries[i].result);
+    EXPECT_EQ(fatal.entries[i].shares, all.entries[i].shares);
+  }
+  EXPECT_EQ(fatal.title, all.title);
+  EXPECT_EQ(fatal.encoding, all.encoding);
+}
+
 // The reader's report names the line and says what check says of it; a
 // table it loads has the entries check counts.
 TEST_P(TableProblemsTest, TheReaderStopsAtTheFirstFault) {

@@ -352,10 +352,12 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"\xC3\x41", 0x251C, 1}, SequenceCase{"\x80", 0x00C7, 1}));
 
 // The facts of one walk agree with the rules that each walk on its own:
-// the width, ASCII, a stray byte; a text said to decode as it stands does.
+// the width, ASCII, a stray byte; whether composition may change the text
+// is told by the case, and a text said to decode as it stands does.
 struct FactsCase {
   const char* what;
   std::string text;
+  bool compose = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const FactsCase& c) {
@@ -371,6 +373,7 @@ TEST_P(FactsTest, AgreeWithTheRulesTheySumUp) {
   EXPECT_EQ(facts.ascii, IsAscii(text));
   EXPECT_EQ(facts.stray,
             !facts.ascii && DetectEncoding(text) == Encoding::kCp437);
+  EXPECT_EQ(facts.compose, GetParam().compose);
   for (const Encoding encoding : {Encoding::kUtf8, Encoding::kCp437}) {
     if (DecodesAsItStands(facts, encoding)) {
       EXPECT_EQ(DecodeText(text, encoding), text);
@@ -386,14 +389,45 @@ INSTANTIATE_TEST_SUITE_P(
         FactsCase{"empty", ""},
         FactsCase{"ASCII longer than a word", "Copper coins of the realm"},
         FactsCase{"Latin, Greek and Cyrillic letters",
-                  kE + "pÃ© ÎÎ¯ÏÎ¿Ï "
-                       "ÐÐµÑ"},
+                  kE + "p\xC3\xA9 \xCE\x9E\xCE\xAF\xCF\x86\xCE\xBF\xCF\x82 "
+                       "\xD0\x9C\xD0\xB5\xD1\x87"},
+        FactsCase{"short ASCII words between CJK and Greek",
+                  "a" + kSword + "bc " + kSword + kSword +
+                      " de\xCE\xBE fghijklmnopq" + kSword + "r"},
+        FactsCase{"Greek words and the blanks between them",
+                  "\xCE\x9E\xCE\xAF \xCF\x84\xCE\xB7 \xCE\xBE x"},
+        FactsCase{"a blank after letters, then a stray byte", "\xCE\xBE \x94"},
+        FactsCase{"a blank after letters at the end", "\xCE\xBE "},
+        FactsCase{"a blank after letters, then a combining mark",
+                  "\xCE\xBE \xCC\x81", true},
+        FactsCase{
+            "CJK words and the blanks between them",
+            kSword + kSword + " " + kSword + " " + kZeroWidthSpace + " a"},
+        FactsCase{"a blank after CJK, then a sequence cut off",
+                  kSword + " \xE5\x89"},
+        FactsCase{"a blank after CJK, then a surrogate",
+                  kSword + " \xED\xA0\x80" + kSword},
+        FactsCase{"a blank after CJK, then four bytes",
+                  kSword + " \xF0\x9F\x8E\xB2"},
         FactsCase{"wide and zero-width characters",
                   kSword + "a" + kZeroWidthSpace + kLeftToRight + kSword},
-        FactsCase{"a combining mark to compose", "EÌpÃ©"},
-        FactsCase{"a two-byte mark after letters", "Ã©tÌ"},
-        FactsCase{"a stray byte after valid letters", kE + "x" + kSword},
-        FactsCase{"a sequence cut off at the end", "abcå"},
-        FactsCase{"a Hangul jamo that joins its syllable", "áá¡"}));
+        FactsCase{"four bytes: a wide emoji", "x\xF0\x9F\x8E\xB2y"},
+        FactsCase{"a combining mark to compose", "E\xCC\x81p\xC3\xA9", true},
+        FactsCase{"a two-byte mark after letters", "\xC3\xA9t\xCC\x83", true},
+        FactsCase{"a Cyrillic titlo after a letter", "\xD0\x9C\xD2\x83", true},
+        FactsCase{"the Greek ano teleia, a singleton", "x\xCE\x87", true},
+        FactsCase{"the last two-byte letters before the marks",
+                  "\xCB\xBF\xCB\x80"},
+        FactsCase{"a three-byte mark: the kana voicing",
+                  "\xE3\x81\x8B\xE3\x82\x99", true},
+        FactsCase{"a singleton that composes to another: OHM SIGN",
+                  "\xE2\x84\xA6", true},
+        FactsCase{"a stray byte after valid letters", kE + "x\x94" + kSword},
+        FactsCase{"an overlong three-byte form", "a\xE0\x9F\xBF" + kSword},
+        FactsCase{"a surrogate in three bytes", kE + "\xED\xA0\x80z"},
+        FactsCase{"a three-byte sequence cut off", kSword + "\xE5\x89"},
+        FactsCase{"a sequence cut off at the end", "abc\xC3\xA5\xC2"},
+        FactsCase{"a Hangul jamo that joins its syllable",
+                  "\xE1\x84\x80\xE1\x85\xA1", true}));
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,18 +51,32 @@ constexpr std::array<char32_t, 128> kUpperHalf = {
 static_assert(kUpperHalf[0] == 0x00C7 && kUpperHalf[127] == 0x00A0,
               "code page 437 table out of step");
 
-// The end of the run of ASCII bytes from `at`, eight bytes at a time: most
-// of most texts is ASCII, and every walk over a text skips it.
-std::size_t AsciiRunEnd(std::string_view text, std::size_t at) noexcept {
+// The first byte from `q` that is not ASCII, or `end`: eight bytes at a
+// time, the last part of a word found from its high bits.
+const unsigned char* AsciiEnd(const unsigned char* q,
+                              const unsigned char* end) noexcept {
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  while (at + 8 <= text.size()) {
+  while (end - q >= 8) {
     std::uint64_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    if (word & kHighBits) break;
-    at += 8;
+    std::memcpy(&word, q, sizeof word);
+    if (const std::uint64_t high = word & kHighBits; high != 0) {
+      const int bit = std::endian::native == std::endian::little
+                          ? std::countr_zero(high)
+                          : std::countl_zero(high);
+      return q + bit / 8;
+    }
+    q += 8;
   }
-  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
-  return at;
+  while (q < end && *q < 0x80) ++q;
+  return q;
+}
+
+// The end of the run of ASCII bytes from `at`: most of most texts is
+// ASCII, and every walk over a text skips it.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t at) noexcept {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+  return static_cast<std::size_t>(AsciiEnd(begin + at, begin + text.size()) -
+                                  begin);
 }
 
 // Program text with every stray byte replaced by its character, so that
@@ -126,8 +141,8 @@ bool MayCompose(char32_t code) {
 // up: whether it may compose, and its columns.
 struct KnownCharacter {
   char32_t code = 0;  // 0: nothing known here
+  std::int8_t width = 0;
   bool compose = false;
-  int width = 0;
 };
 
 // Characters already looked at, by their code modulo the size: texts repeat
@@ -141,18 +156,50 @@ std::array<KnownCharacter, kKnownCharacters> g_known{};
 // ever a cache of MayCompose, so it needs no reset.
 constexpr char32_t kLowestThreeBytes = 0x800;
 std::array<std::uint8_t, kLowestThreeBytes - kLowestComposing> g_two_bytes{};
+// The first byte of the combining marks' UTF-8.
+constexpr unsigned kLowestComposingLead = 0xC0 | kLowestComposing >> 6;
+static_assert(kLowestComposing % 64 == 0, "the marks start a lead byte");
 
-bool TwoBytesMayCompose(char32_t code) {
-  std::uint8_t& known = g_two_bytes[code - kLowestComposing];
-  if (known == 0) known = MayCompose(code) ? 2 : 1;
-  return known == 2;
+// A byte that goes on a sequence of UTF-8, 0x80 to 0xBF.
+inline bool IsContinuation(unsigned char byte) {
+  return static_cast<signed char>(byte) < -64;
+}
+
+// The learning is out of line, so that the walks that meet a known
+// character stay tight.
+[[gnu::noinline]] bool LearnTwoBytes(char32_t code) {
+  const bool compose = MayCompose(code);
+  g_two_bytes[code - kLowestComposing] = compose ? 2 : 1;
+  return compose;
+}
+
+[[gnu::noinline]] void Learn(KnownCharacter& known, char32_t code) {
+  known = {code, static_cast<std::int8_t>(CharacterWidth(code)),
+           MayCompose(code)};
 }
 
 const KnownCharacter& Known(char32_t code) {
   KnownCharacter& known = g_known[code % kKnownCharacters];
-  if (known.code != code)
-    known = {code, MayCompose(code), CharacterWidth(code)};
+  if (known.code != code) [[unlikely]]
+    Learn(known, code);
   return known;
+}
+
+// The facts of a character that FactsOf does not decode in line: four
+// bytes, or a stray byte.
+struct RareFacts {
+  std::size_t size;
+  int width;
+  bool compose;
+  bool stray;
+};
+
+[[gnu::noinline]] RareFacts RareCharacterFacts(std::string_view bytes,
+                                               std::size_t at) {
+  const Character ch = LongCharacterAt(bytes, at);
+  if (ch.size == 1) return {1, CharacterWidth(ch.code), false, true};
+  const KnownCharacter& known = Known(ch.code);
+  return {ch.size, known.width, known.compose, false};
 }
 
 }  // namespace
@@ -180,42 +227,99 @@ std::string_view WithoutByteOrderMark(std::string_view bytes) noexcept {
 }
 
 TextFacts FactsOf(std::string_view bytes) {
-  TextFacts facts;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    // Each ASCII character takes one column and needs no repair.
-    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-      const std::size_t ascii_end = AsciiRunEnd(bytes, at);
-      facts.width += static_cast<int>(ascii_end - at);
-      at = ascii_end;
+  // One walk, each character decoded in line: a table's texts mix short
+  // ASCII words with letters of two bytes and CJK of three, and a call per
+  // run or per character would cost more than the character itself. What
+  // is rare (a character met for the first time, four bytes, a stray byte)
+  // is out of line, so that the walk keeps its values in registers.
+  const auto* const begin =
+      reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = begin + bytes.size();
+  // A character of two bytes starts before `last`; an empty text has none.
+  const auto* const last = bytes.empty() ? end : end - 1;
+  const auto* q = begin;
+  bool beyond_ascii = false;
+  bool stray = false;
+  bool compose = false;
+  int width = 0;
+  while (q < end) {
+    unsigned first = *q;
+    if (first < 0x80) {
+      // Each ASCII character takes one column and needs no repair.
+      const auto* const start = q;
+      q = AsciiEnd(q + 1, end);
+      width += static_cast<int>(q - start);
       continue;
     }
-    facts.ascii = false;
-    // Two bytes, the letters of most alphabets, decoded here: no such
-    // character is wide or without a column.
-    const auto first = static_cast<unsigned char>(bytes[at]);
-    if (first >= 0xC2 && first <= 0xDF && at + 1 < bytes.size() &&
-        (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80) {
-      const auto code = static_cast<char32_t>(
-          (first & 0x1F) << 6 |
-          (static_cast<unsigned char>(bytes[at + 1]) & 0x3F));
-      at += 2;
-      ++facts.width;
-      if (code >= kLowestComposing && !facts.compose)
-        facts.compose = TwoBytesMayCompose(code);
+    beyond_ascii = true;
+    // A run of two bytes each, the letters of most alphabets, and the
+    // single blanks between its words: no such letter is wide or without a
+    // column.
+    if (first - 0xC2 <= 0xDF - 0xC2 && q < last && IsContinuation(q[1])) {
+      const auto* const start = q;
+      int blanks = 0;
+      for (;;) {
+        // From the combining marks up, the two bytes index what is known
+        // of their character: (first - 0xC0) * 64 + (second - 0x80) is its
+        // code.
+        if (first >= kLowestComposingLead) {
+          const unsigned index =
+              (first << 6) + q[1] - ((kLowestComposingLead << 6) + 0x80);
+          const std::uint8_t known = g_two_bytes[index];
+          if (known != 1) [[unlikely]] {
+            if (known == 2)
+              compose = true;
+            else if (!compose)
+              compose = LearnTwoBytes(kLowestComposing + index);
+          }
+        }
+        q += 2;
+        if (q >= last) break;
+        first = *q;
+        if (first == ' ') {
+          ++blanks;
+          if (++q >= last) break;
+          first = *q;
+        }
+        if (first - 0xC2 > 0xDF - 0xC2 || !IsContinuation(q[1])) break;
+      }
+      width += static_cast<int>(q - start - blanks) / 2 + blanks;
       continue;
     }
-    const Character ch = LongCharacterAt(bytes, at);
-    at += ch.size;
-    if (ch.size == 1) {
-      facts.stray = true;
-      facts.width += CharacterWidth(ch.code);
-    } else {
-      const KnownCharacter& known = Known(ch.code);
-      facts.width += known.width;
-      facts.compose = facts.compose || known.compose;
+    // A run of three bytes each, CJK among them, and the single blanks
+    // between its words: no overlong form and no surrogate.
+    if (first - 0xE0 <= 0xEF - 0xE0) {
+      const auto* const start = q;
+      while (end - q >= 3 && IsContinuation(q[1]) && IsContinuation(q[2])) {
+        const auto code = static_cast<char32_t>(
+            (first & 0x0F) << 12 | (q[1] & 0x3F) << 6 | (q[2] & 0x3F));
+        if (code < kLowestThreeBytes || code - 0xD800 < 0x800) break;
+        q += 3;
+        const KnownCharacter& known = Known(code);
+        width += known.width;
+        compose = compose || known.compose;
+        if (end - q < 4) break;
+        first = *q;
+        if (first == ' ') {
+          ++width;
+          first = *++q;
+        }
+        if (first - 0xE0 > 0xEF - 0xE0) break;
+      }
+      if (q != start) continue;
     }
+    const RareFacts rare =
+        RareCharacterFacts(bytes, static_cast<std::size_t>(q - begin));
+    q += rare.size;
+    width += rare.width;
+    compose = compose || rare.compose;
+    stray = stray || rare.stray;
   }
+  TextFacts facts;
+  facts.ascii = !beyond_ascii;
+  facts.stray = stray;
+  facts.compose = compose;
+  facts.width = width;
   return facts;
 }
 
