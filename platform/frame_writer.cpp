@@ -1,13 +1,12 @@
 #include "platform/frame_writer.h"
 
-#include <curses.h>
-
 #include <algorithm>
 #include <climits>
 #include <cwchar>
 #include <utility>
 
 #include "platform/terminal_keys.h"
+#include "platform/terminfo_file.h"
 
 namespace {
 
@@ -41,8 +40,7 @@ Look LookOf(int attr, int foregrounds) {
 std::string WithParameters(const std::string& capability, int first,
                            int second = 0) {
   if (capability.empty()) return "";
-  const char* text = tiparm(capability.c_str(), first, second);
-  return text == nullptr ? "" : text;
+  return WithTerminfoParameters(capability, first, second);
 }
 
 using Line = std::array<Cell, kScreenColumns>;

@@ -1,6 +1,5 @@
 #include "platform/terminal.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -26,6 +25,7 @@
 #include "platform/pc_keys.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminfo_entry.h"
+#include "platform/terminfo_file.h"
 
 namespace {
 
@@ -122,12 +122,10 @@ void OnControlSignal(int signal_number) {
 // A terminfo string without its padding marks ("$<5>"), which only the
 // terminfo output routines understand.
 std::string TerminfoString(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
-    return "";
-  }
+  const std::optional<std::string> value = TerminfoCapability(name);
+  if (!value) return "";
   std::string text;
-  for (const char* p = value; *p != '\0'; ++p) {
+  for (const char* p = value->c_str(); *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
       const char* end = std::strchr(p, '>');
       if (end != nullptr) {
@@ -145,8 +143,7 @@ std::string TerminfoString(const char* name) {
 std::string TerminfoString(const char* name, int first, int second) {
   const std::string capability = TerminfoString(name);
   if (capability.empty()) return "";
-  const char* text = tiparm(capability.c_str(), first, second);
-  return text != nullptr ? text : "";
+  return WithTerminfoParameters(capability, first, second);
 }
 
 bool LocaleIsUtf8() {
@@ -180,8 +177,8 @@ int MillisecondsUntilAfter(std::chrono::steady_clock::time_point deadline) {
 // Reads the terminal's entry, the one time the program does. Why the
 // terminal type cannot show the screen, or "". Without cursor addressing
 // (TERM=dumb) every cell would land wherever the last one left the cursor.
-std::string ReadTerminalEntry(const char* type, int fd) {
-  if (!LoadTerminfoEntry(type, fd)) {
+std::string ReadTerminalEntry(const char* type) {
+  if (!LoadTerminfoEntry(type)) {
     return std::string("unknown terminal type \"") + type + "\"";
   }
   if (TerminfoString("cup").empty()) {
@@ -319,10 +316,10 @@ TerminalCapabilities TerminalDevice::State::Capabilities() const {
   terminal.clear_to_line_end = TerminfoString("el");
   terminal.wrap_off = TerminfoString("rmam");
   terminal.wrap_on = TerminfoString("smam");
-  terminal.erases_in_colour = tigetflag("bce") > 0;
-  terminal.wraps = tigetflag("am") > 0;
-  terminal.wraps_late = tigetflag("xenl") > 0;
-  const int colours = tigetnum("colors");
+  terminal.erases_in_colour = TerminfoFlag("bce");
+  terminal.wraps = TerminfoFlag("am");
+  terminal.wraps_late = TerminfoFlag("xenl");
+  const int colours = TerminfoNumber("colors");
   if (colours >= 8 && !terminal.foreground.empty() &&
       !terminal.background.empty()) {
     terminal.foregrounds = colours >= 16 ? 16 : 8;
@@ -359,10 +356,19 @@ void TerminalDevice::State::ReadSize() {
     columns = size.ws_col;
     return;
   }
-  const int lines = tigetnum("lines");
-  const int cols = tigetnum("cols");
-  rows = lines > 0 ? lines : kScreenRows;
-  columns = cols > 0 ? cols : kScreenColumns;
+  // Then as the terminfo library tells it: LINES and COLUMNS, else the
+  // entry's, else 24 by 80.
+  const auto told = [](const char* variable, const char* capability,
+                       int otherwise) {
+    if (const char* text = std::getenv(variable); text != nullptr) {
+      const int value = std::atoi(text);
+      if (value > 0) return value;
+    }
+    const int number = TerminfoNumber(capability);
+    return number > 0 ? number : otherwise;
+  };
+  rows = told("LINES", "lines", 24);
+  columns = told("COLUMNS", "cols", 80);
 }
 
 // A new size, and nothing known of what the terminal shows.
@@ -554,8 +560,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
   // The entry is read before the terminal is taken, so that a terminal
   // refused is left untouched. The frames are built from it directly: no
   // curses screen is set up, as none would ever be drawn.
-  use_extended_names(TRUE);
-  error = ReadTerminalEntry(type, g_tty_fd);
+  error = ReadTerminalEntry(type);
   if (!error.empty()) {
     std::setlocale(LC_CTYPE, state->previous_locale.c_str());
     std::fclose(tty);
