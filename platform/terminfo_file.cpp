@@ -370,11 +370,12 @@ class Evaluation {
         }
         break;
       case '{': {
-        int number = 0;
+        // Digits beyond an int's range wrap round, as the library's do.
+        unsigned number = 0;
         while (at_ < code_.size() && code_[at_] >= '0' && code_[at_] <= '9')
-          number = number * 10 + (code_[at_++] - '0');
+          number = number * 10 + static_cast<unsigned>(code_[at_++] - '0');
         if (at_ < code_.size()) ++at_;
-        Push(number);
+        Push(static_cast<int>(number));
         break;
       }
       case 'l': {

@@ -41,8 +41,8 @@ struct Compiled {
 // Every compiled entry of the host's databases.
 std::vector<Compiled> HostEntries() {
   std::vector<Compiled> entries;
-  for (const char* base : {"/etc/terminfo", "/lib/terminfo",
-                           "/usr/share/terminfo"}) {
+  for (const char* base :
+       {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(base, error);
          !error && it != fs::recursive_directory_iterator(); ++it) {
@@ -106,9 +106,8 @@ TEST(TerminfoFileTest, EveryHostEntryReadsAsTheLibraryReadsIt) {
           << compiled.name << " " << name << "(" << first << "," << second
           << ")";
     };
-    for (const auto& [row, column] :
-         {std::pair{0, 0}, std::pair{24, 79}, std::pair{9, 10},
-          std::pair{99, 199}})
+    for (const auto& [row, column] : {std::pair{0, 0}, std::pair{24, 79},
+                                      std::pair{9, 10}, std::pair{99, 199}})
       same("cup", row, column);
     same("csr", 0, 24);
     for (int colour = 0; colour < 256; ++colour) {
@@ -129,6 +128,8 @@ TEST(TerminfoFileTest, TheParameterLanguageGivesTheLibrarysResults) {
       "%p1%{0}%/%d%p1%{0}%m%d",
       "%{3}%{4}%*%d",
       "%{-7}%d",
+      "%{4294967301}%d",
+      "%p1%{2147483647}%+%d",
       "%p1%'a'%+%c",
       "%?%p1%t yes%e no%;",
       "%?%p1%{1}%=%tone%e%p1%{2}%=%ttwo%ethree%;",
