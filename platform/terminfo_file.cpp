@@ -288,19 +288,19 @@ class Evaluation {
       at_ = start;
       return false;
     }
-    std::string spec = "%";
+    std::string format = "%";
     for (std::size_t i = start; i < at_; ++i)
-      if (code_[i] != ':') spec += code_[i];
+      if (code_[i] != ':') format += code_[i];
     const char conversion = code_[at_++];
-    spec += conversion;
+    format += conversion;
     char buffer[64];
     if (conversion == 's') {
       const Value value = Pop();
       const std::string text =
           value.is_text ? value.text : std::to_string(value.number);
-      std::snprintf(buffer, sizeof buffer, spec.c_str(), text.c_str());
+      std::snprintf(buffer, sizeof buffer, format.c_str(), text.c_str());
     } else {
-      std::snprintf(buffer, sizeof buffer, spec.c_str(), PopNumber());
+      std::snprintf(buffer, sizeof buffer, format.c_str(), PopNumber());
     }
     out_ += buffer;
     return true;
