@@ -55,11 +55,9 @@ class ByteSink {
   // the messages of standard error come after the output before them.
   explicit ByteSink(bool buffered, ByteSink* tied = nullptr)
       : buffered_(buffered), tied_(tied) {}
-  // Every byte sent, or false.
+  // Every byte sent, or false. A sink with a buffer flushes it in its
+  // destructor; a failure then has no one left to tell.
   virtual bool Send(std::string_view bytes) = 0;
-  // The derived sink's destructor sends what is left; a failure then has no
-  // one left to tell.
-  void FlushAtEnd() { Flush(); }
 
  private:
   static constexpr std::size_t kBufferSize = 16 * 1024;
@@ -75,7 +73,7 @@ class DescriptorSink final : public ByteSink {
   explicit DescriptorSink(int fd, bool buffered = true,
                           ByteSink* tied = nullptr)
       : ByteSink(buffered, tied), fd_(fd) {}
-  ~DescriptorSink() override { FlushAtEnd(); }
+  ~DescriptorSink() override { Flush(); }
 
  private:
   bool Send(std::string_view bytes) override;

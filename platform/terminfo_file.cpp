@@ -35,12 +35,6 @@ constexpr std::array<Place, 60> kStringPlaces = {{
     {"op", 297},   {"setaf", 359}, {"setab", 360}, {"sgr", 131},  {"ed", 7},
 }};
 
-const char* NameAt(const Place* places, std::size_t count, int index) {
-  for (std::size_t i = 0; i < count; ++i)
-    if (places[i].index == index) return places[i].name;
-  return nullptr;
-}
-
 // Reads little-endian integers and C strings from the entry's bytes; any
 // read past the end makes the reader fail for good.
 class Bytes {
@@ -120,35 +114,56 @@ class TerminfoReader {
     if (!in.ok() || names_size < 0 || flag_count < 0 || number_count < 0 ||
         string_count < 0 || table_size < 0)
       return {};
-    TerminfoEntry entry;
     in.Skip(static_cast<std::size_t>(names_size));
-    for (int i = 0; i < flag_count; ++i) {
-      const int value = in.Byte();
-      if (const char* name = NameAt(kFlagPlaces.data(), kFlagPlaces.size(), i))
-        entry.flags_[name] = value == 1;
-    }
-    in.AlignToEven();
-    for (int i = 0; i < number_count; ++i) {
-      const int value = wide ? in.Long() : in.Short();
-      const char* name = NameAt(kNumberPlaces.data(), kNumberPlaces.size(), i);
-      if (name != nullptr && value >= 0) entry.numbers_[name] = value;
-    }
-    std::vector<int> offsets;
-    for (int i = 0; i < string_count; ++i) offsets.push_back(in.Short());
-    const std::size_t table = in.at();
-    in.Skip(static_cast<std::size_t>(table_size));
-    if (!in.ok()) return {};
-    for (int i = 0; i < string_count; ++i) {
-      const char* name = NameAt(kStringPlaces.data(), kStringPlaces.size(), i);
-      if (name == nullptr) continue;
-      if (const auto value = in.StringAt(table, table_size, offsets[i]))
-        entry.strings_[name] = std::string(*value);
-    }
+    Section section;
+    if (!ReadSection(in, wide, flag_count, number_count, string_count,
+                     table_size, section))
+      return {};
+    // Only the capabilities the program asks for are kept, by name.
+    TerminfoEntry entry;
+    for (const Place& place : kFlagPlaces)
+      if (place.index < flag_count)
+        entry.flags_[place.name] = section.flags[place.index] == 1;
+    for (const Place& place : kNumberPlaces)
+      if (place.index < number_count && section.numbers[place.index] >= 0)
+        entry.numbers_[place.name] = section.numbers[place.index];
+    for (const Place& place : kStringPlaces)
+      if (place.index < string_count)
+        if (const auto value = in.StringAt(section.table, section.table_size,
+                                           section.offsets[place.index]))
+          entry.strings_[place.name] = std::string(*value);
     ReadExtended(in, wide, entry);
     return entry;
   }
 
  private:
+  // What a section holds: its flags, numbers and string offsets, and where
+  // its string table lies.
+  struct Section {
+    std::vector<int> flags;
+    std::vector<int> numbers;
+    std::vector<int> offsets;
+    std::size_t table = 0;
+    std::size_t table_size = 0;
+  };
+
+  // Reads a section's values after its header; false when the bytes end
+  // before its string table does.
+  static bool ReadSection(Bytes& in, bool wide, int flag_count,
+                          int number_count, int offset_count, int table_size,
+                          Section& section) {
+    for (int i = 0; i < flag_count; ++i) section.flags.push_back(in.Byte());
+    in.AlignToEven();
+    for (int i = 0; i < number_count; ++i)
+      section.numbers.push_back(wide ? in.Long() : in.Short());
+    for (int i = 0; i < offset_count; ++i)
+      section.offsets.push_back(in.Short());
+    section.table = in.at();
+    section.table_size = static_cast<std::size_t>(table_size);
+    in.Skip(section.table_size);
+    return in.ok();
+  }
+
   // The capabilities that ncurses adds after the standard ones, named in
   // the entry itself. An entry whose extension cannot be read keeps the
   // standard ones alone.
@@ -166,17 +181,12 @@ class TerminfoReader {
     // An offset for each value, then one for each name.
     const int item_count =
         string_count + flag_count + number_count + string_count;
-    std::vector<int> flags;
-    for (int i = 0; i < flag_count; ++i) flags.push_back(in.Byte());
-    in.AlignToEven();
-    std::vector<int> numbers;
-    for (int i = 0; i < number_count; ++i)
-      numbers.push_back(wide ? in.Long() : in.Short());
-    std::vector<int> offsets;
-    for (int i = 0; i < item_count; ++i) offsets.push_back(in.Short());
-    const std::size_t table = in.at();
-    in.Skip(static_cast<std::size_t>(table_size));
-    if (!in.ok()) return;
+    Section section;
+    if (!ReadSection(in, wide, flag_count, number_count, item_count, table_size,
+                     section))
+      return;
+    const std::vector<int>& offsets = section.offsets;
+    const std::size_t table = section.table;
     // The names follow the last of the values.
     std::size_t names = 0;
     for (int i = 0; i < string_count; ++i)
@@ -192,10 +202,12 @@ class TerminfoReader {
       return std::string(*name);
     };
     for (int i = 0; i < flag_count; ++i)
-      if (const auto name = name_of(i)) entry.flags_[*name] = flags[i] == 1;
+      if (const auto name = name_of(i))
+        entry.flags_[*name] = section.flags[i] == 1;
     for (int i = 0; i < number_count; ++i)
-      if (const auto name = name_of(flag_count + i); name && numbers[i] >= 0)
-        entry.numbers_[*name] = numbers[i];
+      if (const auto name = name_of(flag_count + i);
+          name && section.numbers[i] >= 0)
+        entry.numbers_[*name] = section.numbers[i];
     for (int i = 0; i < string_count; ++i) {
       const auto name = name_of(flag_count + number_count + i);
       const auto value = in.StringAt(table, table_size, offsets[i]);
