@@ -104,14 +104,6 @@ Records SplitRecords(std::string_view text) {
   return split;
 }
 
-std::optional<std::size_t> Column(const std::vector<std::string>& header,
-                                  std::initializer_list<const char*> names) {
-  for (const char* name : names)
-    for (std::size_t i = 0; i < header.size(); ++i)
-      if (LowerCase(TrimRight(TrimLeft(header[i]))) == name) return i;
-  return std::nullopt;
-}
-
 }  // namespace
 
 ImportedTable ReadCsvTable(std::string_view bytes, std::string_view title) {
@@ -130,11 +122,12 @@ ImportedTable ReadCsvTable(std::string_view bytes, std::string_view title) {
     return table;
   }
   const std::vector<std::string>& header = split.records.front().fields;
-  const std::optional<std::size_t> result = Column(header, {"result", "text"});
+  const std::optional<std::size_t> result =
+      ColumnNamed(header, {"result", "text"});
   const std::optional<std::size_t> shares =
-      Column(header, {"shares", "weight"});
-  const std::optional<std::size_t> low = Column(header, {"low"});
-  const std::optional<std::size_t> high = Column(header, {"high"});
+      ColumnNamed(header, {"shares", "weight"});
+  const std::optional<std::size_t> low = ColumnNamed(header, {"low"});
+  const std::optional<std::size_t> high = ColumnNamed(header, {"high"});
   if (!result || (!shares && !(low && high))) {
     table.problems.push_back(
         {split.records.front().line,
@@ -156,7 +149,9 @@ ImportedTable ReadCsvTable(std::string_view bytes, std::string_view title) {
     if (shares) {
       problem = ReadShares(field(*shares), entry.shares);
     } else {
-      problem = ReadRangeWidth(field(*low), field(*high), entry.shares);
+      DieRange range;
+      problem = ReadRangeEnds(field(*low), field(*high), range);
+      entry.shares = static_cast<float>(range.Width());
     }
     if (!problem.empty()) {
       table.problems.push_back({record.line, problem});

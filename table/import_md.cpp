@@ -78,29 +78,6 @@ std::optional<std::string> HeadingText(std::string_view line) {
   return MarkdownInline(text);
 }
 
-bool IsDieName(const std::string& heading) {
-  const std::string name = LowerCase(heading);
-  if (name.empty() || name == "roll" || name == "range" || name == "die" ||
-      name == "dice")
-    return true;
-  const std::size_t d = name.find('d');
-  if (d == std::string::npos || name.find_first_not_of("0123456789") != d)
-    return false;
-  const std::string sides = name.substr(d + 1);
-  return sides == "%" ||
-         (!sides.empty() &&
-          sides.find_first_not_of("0123456789") == std::string::npos);
-}
-
-std::optional<std::size_t> NamedColumn(
-    const std::vector<std::string>& header,
-    std::initializer_list<const char*> names) {
-  for (const char* name : names)
-    for (std::size_t i = 0; i < header.size(); ++i)
-      if (LowerCase(header[i]) == name) return i;
-  return std::nullopt;
-}
-
 struct Row {
   std::vector<std::string> cells;
   int line;
@@ -174,17 +151,17 @@ ImportedTable ReadMarkdownTable(std::string_view bytes,
   }
 
   const std::optional<std::size_t> weight =
-      NamedColumn(header, {"weight", "shares"});
+      ColumnNamed(header, {"weight", "shares"});
   const bool first_is_weight = weight == std::size_t{0};
-  bool ranged = !first_is_weight && IsDieName(header[0]);
+  bool ranged = !first_is_weight && IsDieColumn(header[0]);
   if (!ranged && !first_is_weight && !rows.empty()) {
     ranged = true;
     for (const Row& row : rows) {
-      float width = 0;
-      ranged = ranged && ReadRange(MarkdownInline(row.cells[0]), width).empty();
+      DieRange range;
+      ranged = ranged && ReadRange(MarkdownInline(row.cells[0]), range).empty();
     }
   }
-  std::optional<std::size_t> text = NamedColumn(header, {"result", "text"});
+  std::optional<std::size_t> text = ColumnNamed(header, {"result", "text"});
   for (std::size_t i = 0; !text && i < header.size(); ++i)
     if (!(ranged && i == 0) && weight != i) text = i;
   if (!text) {
@@ -200,8 +177,11 @@ ImportedTable ReadMarkdownTable(std::string_view bytes,
     std::string problem;
     if (weight)
       problem = ReadShares(MarkdownInline(row.cells[*weight]), entry.shares);
-    else if (ranged)
-      problem = ReadRange(MarkdownInline(row.cells[0]), entry.shares);
+    else if (ranged) {
+      DieRange range;
+      problem = ReadRange(MarkdownInline(row.cells[0]), range);
+      entry.shares = static_cast<float>(range.Width());
+    }
     if (!problem.empty()) {
       table.problems.push_back({row.line, problem});
       continue;

@@ -70,32 +70,32 @@ long long ReadDieValue(std::string_view text) {
 
 namespace {
 
-// The width of the range from `low` to `high` (both trimmed), or what is
-// wrong with it, the range named as `range`.
-std::string EndsWidth(const std::string& low, const std::string& high,
-                      const std::string& range, float& width) {
+// The range from `low` to `high` (both trimmed), or what is wrong with it,
+// the range named as `range`.
+std::string Ends(const std::string& low, const std::string& high,
+                 const std::string& range, DieRange& read) {
   const long long from = ReadDieValue(low);
   const long long to = ReadDieValue(high);
   if (from < 0 || to < 0)
     return "the range " + range + " does not read as die values";
   if (to < from) return "the range " + range + " ends below its start";
-  width = static_cast<float>(to - from + 1);
+  read = {static_cast<int>(from), static_cast<int>(to)};
   return "";
 }
 
 }  // namespace
 
-std::string ReadRangeWidth(std::string_view low, std::string_view high,
-                           float& width) {
+std::string ReadRangeEnds(std::string_view low, std::string_view high,
+                          DieRange& read) {
   const std::string low_text = Trimmed(low);
   const std::string high_text = Trimmed(high);
   const std::string range = low_text == high_text && ReadDieValue(low_text) >= 0
                                 ? Quoted(low_text)
                                 : Quoted(low_text + "-" + high_text);
-  return EndsWidth(low_text, high_text, range, width);
+  return Ends(low_text, high_text, range, read);
 }
 
-std::string ReadRange(std::string_view text, float& width) {
+std::string ReadRange(std::string_view text, DieRange& read) {
   const std::string range = Trimmed(text);
   static constexpr std::string_view kEnDash = "\xE2\x80\x93";
   std::size_t dash = range.find('-');
@@ -105,8 +105,30 @@ std::string ReadRange(std::string_view text, float& width) {
     dash_size = kEnDash.size();
   }
   if (range.empty()) return "the range is empty";
-  if (dash == std::string::npos) return ReadRangeWidth(range, range, width);
-  return EndsWidth(Trimmed(range.substr(0, dash)),
-                   Trimmed(range.substr(dash + dash_size)), Quoted(range),
-                   width);
+  if (dash == std::string::npos) return ReadRangeEnds(range, range, read);
+  return Ends(Trimmed(range.substr(0, dash)),
+              Trimmed(range.substr(dash + dash_size)), Quoted(range), read);
+}
+
+bool IsDieColumn(std::string_view heading) {
+  const std::string name = LowerCase(Trimmed(heading));
+  if (name.empty() || name == "roll" || name == "range" || name == "die" ||
+      name == "dice")
+    return true;
+  const std::size_t d = name.find('d');
+  if (d == std::string::npos || name.find_first_not_of("0123456789") != d)
+    return false;
+  const std::string sides = name.substr(d + 1);
+  return sides == "%" ||
+         (!sides.empty() &&
+          sides.find_first_not_of("0123456789") == std::string::npos);
+}
+
+std::optional<std::size_t> ColumnNamed(
+    const std::vector<std::string>& header,
+    std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    for (std::size_t i = 0; i < header.size(); ++i)
+      if (LowerCase(Trimmed(header[i])) == name) return i;
+  return std::nullopt;
 }

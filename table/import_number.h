@@ -2,8 +2,14 @@
 // range of die values as a table in a book prints it.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "table/die_ranges.h"
 
 // A decimal number ("3", "1.5", "2e3"), blanks around it allowed. Gives ""
 // and the number, or what is wrong with the text.
@@ -14,10 +20,19 @@ std::string ReadShares(std::string_view text, float& shares);
 // a text that is no such value.
 long long ReadDieValue(std::string_view text);
 
-// The width of a range "3", "1-2", "01-05" or "96-00" (a hyphen or an en
-// dash between the ends, blanks around it allowed). Gives "" and the width,
-// or what is wrong with the text.
-std::string ReadRange(std::string_view text, float& width);
+// A range "3", "1-2", "01-05" or "96-00" (a hyphen or an en dash between
+// the ends, blanks around it allowed). Gives "" and the range, or what is
+// wrong with the text.
+std::string ReadRange(std::string_view text, DieRange& range);
 // The same for its two ends apart.
-std::string ReadRangeWidth(std::string_view low, std::string_view high,
-                           float& width);
+std::string ReadRangeEnds(std::string_view low, std::string_view high,
+                          DieRange& range);
+
+// Whether a column's heading names the die its ranges are on: blank,
+// "Roll", "Range", "Die", "Dice", "d8", "1d20", "d%".
+bool IsDieColumn(std::string_view heading);
+// The first of `names` (lower case) that a heading is, blanks and case
+// aside, and that heading's column.
+std::optional<std::size_t> ColumnNamed(
+    const std::vector<std::string>& header,
+    std::initializer_list<const char*> names);
