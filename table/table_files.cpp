@@ -1,6 +1,7 @@
 #include "table/table_files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 
@@ -42,14 +43,29 @@ std::string DieText(int die) { return NumberForm(static_cast<float>(die)); }
 // numeric character reference ("&#233;"), so the page is pure ASCII and
 // reads the same in every browser, with no character set named.
 void AppendHtmlText(std::string& html, std::string_view text) {
-  ForEachCharacter(text, [&](char32_t code, std::string_view) {
-    if (const char* entity = HtmlEntity(code))
+  const auto plain = [](char byte) {
+    return static_cast<unsigned char>(byte) < 0x80 && byte != '&' &&
+           byte != '<' && byte != '>';
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = at;
+    while (end < text.size() && plain(text[end])) ++end;
+    html.append(text, at, end - at);
+    if (end == text.size()) return;
+    const Character ch = CharacterAt(text, end);
+    if (const char* entity = HtmlEntity(ch.code)) {
       html += entity;
-    else if (code < 0x80)
-      html += static_cast<char>(code);
-    else
-      html += "&#" + std::to_string(static_cast<std::uint32_t>(code)) + ";";
-  });
+    } else {
+      char digits[8];
+      const std::to_chars_result written = std::to_chars(
+          digits, digits + sizeof digits, static_cast<std::uint32_t>(ch.code));
+      html += "&#";
+      html.append(digits, written.ptr);
+      html += ';';
+    }
+    at = end + ch.size;
+  }
 }
 
 }  // namespace
