@@ -90,6 +90,7 @@ void TxtFile(const ExportTable& table, FormatOutput& out) {
   TabToResult(text);
   text += "------\r\n";
   out.text() += EncodeText(text, table.encoding);
+  // An ASCII row's line is 81 bytes.
   out.Expect(table.rows.size() * 96);
   for (const ExportRow& row : table.rows) {
     text.clear();
@@ -119,6 +120,7 @@ void HtmFile(const ExportTable& table, FormatOutput& out) {
           DieText(table.die) +
           "\r\n    </TH>\r\n    <TH>\r\n    Result\r\n    </TH>\r\n"
           "  </TR>\r\n";
+  // An ASCII row's eight lines are about 150 bytes.
   out.Expect(table.rows.size() * 160);
   for (const ExportRow& row : table.rows) {
     page += "  <TR>\r\n    <TD>\r\n";
