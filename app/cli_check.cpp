@@ -10,6 +10,7 @@
 #include "app/cli_subcommands.h"
 #include "app/cli_tables.h"
 #include "table/dice_curves.h"
+#include "table/range_text.h"
 #include "toolkit/text.h"
 
 namespace cli {
@@ -73,11 +74,12 @@ void WriteChances(const Invocation& run, const ExportTable& table) {
   std::size_t range_width = 0;
   std::size_t chance_width = 0;
   for (const ExportRow& row : table.rows) {
-    range_width = std::max(range_width, RangeLabel(row.range).size());
+    range_width = std::max(range_width,
+                           RangeText(row.range, RangeNumbers::kDigits).size());
     chance_width = std::max(chance_width, chance(row).size());
   }
   for (const ExportRow& row : table.rows) {
-    const std::string range = RangeLabel(row.range);
+    const std::string range = RangeText(row.range, RangeNumbers::kDigits);
     const std::string text = chance(row);
     run.out << std::string(range_width - range.size(), ' ') << range << "  "
             << std::string(chance_width - text.size(), ' ') << text << "  "

@@ -7,7 +7,7 @@
 #include "app/cli_output.h"
 #include "app/cli_subcommands.h"
 #include "app/cli_tables.h"
-#include "app/table_files.h"
+#include "table/table_files.h"
 #include "table/tin_writer.h"
 #include "toolkit/text.h"
 
@@ -52,15 +52,12 @@ bool TableInputBytes(const Invocation& run, const Prepared& prepared,
 
 int Export(const Invocation& run) {
   const Format format = FormatToWrite(run.options);
-  // Only a table-input file names its results from the source table, only
-  // the .TXT and .HTM files are written from the table model, and an export
-  // tells no problem that does not stop it.
-  std::optional<Prepared> prepared = Prepare(
-      run, run.options.tables.front(),
-      format == Format::kTin ? SourceTexts::kKept : SourceTexts::kMoved,
-      format == Format::kTxt || format == Format::kHtm ? Model::kFilled
-                                                       : Model::kUntouched,
-      Problems::kFatal);
+  // Only a table-input file names its results from the source table, and
+  // an export tells no problem that does not stop it.
+  std::optional<Prepared> prepared =
+      Prepare(run, run.options.tables.front(),
+              format == Format::kTin ? SourceTexts::kKept : SourceTexts::kMoved,
+              Problems::kFatal);
   if (!prepared) return kExitTableFailed;
   const ExportTable& table = prepared->table;
   // These are written as they are made, a piece at a time, so that a large
@@ -82,13 +79,13 @@ int Export(const Invocation& run) {
   std::string bytes;
   switch (format) {
     case Format::kTxt:
-      bytes = TextFileBytes();
+      bytes = TxtFile(table);
       // A terminal shows the file's text: the bytes of a code page 437
       // table as their letters.
-      if (ToTerminal(run)) bytes = DecodeText(bytes, prepared->source.encoding);
+      if (ToTerminal(run)) bytes = DecodeText(bytes, table.encoding);
       break;
     case Format::kHtm:
-      bytes = HtmlFileBytes();
+      bytes = HtmFile(table);
       break;
     case Format::kHtml:
       bytes = HtmlPage(table);

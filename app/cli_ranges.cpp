@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/core_model.h"
 #include "table/passes.h"
 #include "table/search.h"
 #include "toolkit/run_error.h"
@@ -40,10 +39,9 @@ TableProblem TooRare(const SourceTable& table, float total_shares) {
 
 // The search of the interactive generation. A search that swings is told on
 // `err` in one line once it settles, or with `verbose` by each change of
-// MODIFY as it is made. With kFilled the model gets the ranges, for the
-// writers' own forms.
+// MODIFY as it is made.
 Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
-                       bool verbose, ByteSink& err, Model model) {
+                       bool verbose, ByteSink& err) {
   const std::string path = VisibleText(table_path);
   Ranges ranges;
   int changes = 0;
@@ -91,8 +89,6 @@ Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
           << result.passes << " passes with MODIFY " << Number(result.modify)
           << ", changed " << changes << (changes == 1 ? " time" : " times")
           << " as the keys + and - change it (--verbose gives every step)\n";
-    if (model == Model::kFilled)
-      SetGeneratedModel(totals, result.bias, result.ranges);
     ranges.ranges = WholeRanges(result.ranges);
   } catch (const RunTimeError& error) {
     // Every share is above 0, so the one overflow left is the total's.
@@ -113,10 +109,8 @@ Ranges SearchForRanges(const SourceTable& table, const std::string& table_path,
 }
 
 // The ranges on the values of --dice: the best-fitting runs of sums, or
-// the digit values by the largest remainder. The model's die is the
-// highest value.
-Ranges CurveRanges(const SourceTable& table, const CurveDice& dice,
-                   Model model) {
+// the digit values by the largest remainder. The die is the highest value.
+Ranges CurveRanges(const SourceTable& table, const CurveDice& dice) {
   Ranges ranges;
   const std::vector<int> values = CurveValues(dice);
   const std::size_t results = table.entries.size();
@@ -141,7 +135,6 @@ Ranges CurveRanges(const SourceTable& table, const CurveDice& dice,
     start = end;
   }
   ranges.die = values.back();
-  if (model == Model::kFilled) SetModelDieRanges(ranges.die, ranges.ranges);
   ranges.made = true;
   return ranges;
 }
@@ -162,11 +155,9 @@ std::string TabletopFormula(const CurveDice& dice) {
 }  // namespace
 
 Ranges MakeRanges(const SourceTable& table, const Options& options,
-                  const std::string& path, ByteSink& err, Model model) {
-  if (model == Model::kFilled) FillModel(table);
-  if (options.dice) return CurveRanges(table, *options.dice, model);
-  if (!options.die)
-    return SearchForRanges(table, path, options.verbose, err, model);
+                  const std::string& path, ByteSink& err) {
+  if (options.dice) return CurveRanges(table, *options.dice);
+  if (!options.die) return SearchForRanges(table, path, options.verbose, err);
   Ranges ranges;
   const std::size_t results = table.entries.size();
   if (static_cast<std::size_t>(*options.die) < results) {
@@ -180,7 +171,6 @@ Ranges MakeRanges(const SourceTable& table, const Options& options,
   }
   ranges.ranges =
       LaidEndToEnd(LargestRemainderWidths(SharesOf(table), *options.die));
-  if (model == Model::kFilled) SetModelDieRanges(*options.die, ranges.ranges);
   ranges.die = *options.die;
   ranges.made = true;
   return ranges;
@@ -194,6 +184,7 @@ ExportTable MakeExportTable(const SourceTable& table, const Ranges& ranges,
                             const std::optional<CurveDice>& dice, Text&& text) {
   ExportTable exported;
   exported.title = table.title;
+  exported.encoding = table.encoding;
   exported.die = ranges.die;
   exported.rows.reserve(ranges.ranges.size());
   for (std::size_t i = 0; i < ranges.ranges.size(); ++i)

@@ -1,6 +1,6 @@
 // The ranges of a table on the command line: on the die of --die, the dice
 // of --dice, or by the interactive generation's search; and the table as
-// the writers take it.
+// the formats take it.
 #pragma once
 
 #include <optional>
@@ -23,19 +23,13 @@ struct Ranges {
   std::vector<TableProblem> problems;
 };
 
-// Whether the interactive program's table model is filled as well: the
-// writers of the .TXT and .HTM files draw from it, and nothing else on the
-// command line does.
-enum class Model { kFilled, kUntouched };
-
 // Gives the table its ranges: on the die of --die, the dice of --dice, or
-// by the search; with kFilled the model gets the table and the ranges. A
-// search that swings is told on `err`. Pre: table.Loads().
+// by the search. A search that swings is told on `err`. Pre: table.Loads().
 Ranges MakeRanges(const SourceTable& table, const Options& options,
-                  const std::string& path, ByteSink& err,
-                  Model model = Model::kFilled);
+                  const std::string& path, ByteSink& err);
 
-// The table with its ranges, and with --dice each row's chance on them.
+// The table with its ranges and its encoding, and with --dice each row's
+// chance on them.
 ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,
                           const std::optional<CurveDice>& dice);
 // The same, the results' texts moved out of `table`: its entries keep their

@@ -154,8 +154,7 @@ std::optional<SourceTable> ReadTable(const Invocation& run,
 }
 
 std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
-                                SourceTexts texts, Model model,
-                                Problems problems) {
+                                SourceTexts texts, Problems problems) {
   std::optional<SourceTable> table = ReadTable(run, path, problems);
   if (!table) return std::nullopt;
   Prepared prepared = NamedTable(path);
@@ -165,7 +164,7 @@ std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
     return std::nullopt;
   }
   const Ranges ranges =
-      MakeRanges(prepared.source, run.options, prepared.path, run.err, model);
+      MakeRanges(prepared.source, run.options, prepared.path, run.err);
   ReportFatal(run, prepared.path, ranges.problems);
   if (!ranges.made) return std::nullopt;
   prepared.table =

@@ -49,12 +49,10 @@ enum class SourceTexts { kKept, kMoved };
 
 // The table read and its ranges made; otherwise every fatal problem is
 // reported. With kMoved the texts are moved into `table`, leaving the
-// source's results empty, for a caller that needs them only there; `model`
-// tells whether the table model is filled as well (MakeRanges), `problems`
-// which problems the source keeps (ReadTable).
+// source's results empty, for a caller that needs them only there;
+// `problems` tells which problems the source keeps (ReadTable).
 std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
                                 SourceTexts texts = SourceTexts::kKept,
-                                Model model = Model::kFilled,
                                 Problems problems = Problems::kAll);
 
 // The tables that results roll on, each on its own die by the search.

@@ -1,9 +1,7 @@
 // The two file forms of the generated table, written onto a channel that is
 // open for output. The writers wrap them in the file choice and the
-// descriptions.
+// descriptions; the forms themselves are table/table_files.h's.
 #pragma once
-
-#include <string>
 
 // The plain-text table in the table's encoding: centred title, heading, one
 // line per entry, aligned by the columns a terminal shows.
@@ -12,8 +10,3 @@ void WriteTextFile(int channel);
 // closing tags; "&", "<" and ">" of the title and the results written as
 // entities, every character beyond ASCII as a numeric reference.
 void WriteHtmlFile(int channel);
-
-// Exactly the bytes that "Write to .TXT" and "Write to .HTM" write for the
-// table model, through the same routines.
-std::string TextFileBytes();
-std::string HtmlFileBytes();

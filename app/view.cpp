@@ -1,14 +1,20 @@
 #include "app/view.h"
 
 #include "app/model.h"
-#include "app/range_text.h"
 #include "app/status.h"
 #include "app/writers.h"
+#include "table/range_text.h"
 #include "toolkit/console.h"
 #include "toolkit/prompts.h"
 #include "toolkit/values.h"
 
 namespace {
+
+// The view shows both ends of every range, also of a single value.
+std::string ShownRange(const TableEntry& row) {
+  return RangeText(WholeRange({row.low, row.high}), RangeNumbers::kNumberForm,
+                   SingleValue::kBothEnds);
+}
 
 constexpr int kFirstEntryRow = 9;
 constexpr int kLastEntryRow = 21;
@@ -18,7 +24,7 @@ constexpr int kResultColumn = 15;
 // start a new row, so its entry takes two rows.
 int RowsOf(int entry) {
   const TableEntry& row = EntryTable[static_cast<std::size_t>(entry)];
-  const auto length = static_cast<int>(RangeText(row.low, row.high).size());
+  const auto length = static_cast<int>(ShownRange(row).size());
   return 1 + length > kResultColumn ? 2 : 1;
 }
 
@@ -52,7 +58,7 @@ void DrawPage(int first, int last) {
   SetColour(kWhite);
   for (int entry = first; entry <= last; ++entry) {
     const TableEntry& row = EntryTable[static_cast<std::size_t>(entry)];
-    Print(RangeText(row.low, row.high), Ending::None);
+    Print(ShownRange(row), Ending::None);
     PrintTab(kScreen, kResultColumn);
     PrintVerbatim(row.result.str());
   }

@@ -219,6 +219,10 @@ void ExportLongInProcess(benchmark::State& state, const char* format) {
   }
 }
 
+BENCHMARK_CAPTURE(ExportLongInProcess, txt, "txt")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ExportLongInProcess, htm, "htm")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ExportLongInProcess, md, "md")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ExportLongInProcess, json, "json")
     ->Unit(benchmark::kMicrosecond);

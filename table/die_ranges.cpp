@@ -6,12 +6,15 @@
 
 #include "toolkit/values.h"
 
+DieRange WholeRange(const PassRange& range) {
+  return {static_cast<int>(Floor(range.low)),
+          static_cast<int>(Floor(range.high))};
+}
+
 std::vector<DieRange> WholeRanges(const std::vector<PassRange>& ranges) {
   std::vector<DieRange> whole;
   whole.reserve(ranges.size());
-  for (const PassRange& range : ranges)
-    whole.push_back({static_cast<int>(Floor(range.low)),
-                     static_cast<int>(Floor(range.high))});
+  for (const PassRange& range : ranges) whole.push_back(WholeRange(range));
   return whole;
 }
 

@@ -12,8 +12,8 @@ struct DieRange {
   int Width() const { return high - low + 1; }
 };
 
-// A pass's ranges as the files write them: the integer parts of each
-// range's ends.
+// A pass's range as the files write it: the integer parts of its ends.
+DieRange WholeRange(const PassRange& range);
 std::vector<DieRange> WholeRanges(const std::vector<PassRange>& ranges);
 
 // Each share's width on a die of `sides` values by the largest-remainder

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "table/dice_curves.h"
+#include "table/range_text.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -30,14 +31,6 @@ void AppendNumber(std::string& out, long long value) {
   const std::to_chars_result end =
       std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, static_cast<std::size_t>(end.ptr - digits));
-}
-
-// RangeLabel appended in place.
-void AppendRangeLabel(std::string& out, const DieRange& range) {
-  AppendNumber(out, range.low);
-  if (range.low == range.high) return;
-  out += '-';
-  AppendNumber(out, range.high);
 }
 
 // The bytes that may begin a character a format writes otherwise than as it
@@ -280,11 +273,6 @@ const char* HtmlEntity(char32_t code) {
   }
 }
 
-std::string RangeLabel(const DieRange& range) {
-  if (range.low == range.high) return Number(range.low);
-  return Number(range.low) + "-" + Number(range.high);
-}
-
 std::string ChanceText(int width, int die) {
   return ExactChanceText(static_cast<Count>(width), static_cast<Count>(die));
 }
@@ -452,7 +440,7 @@ void HtmlPage(const ExportTable& table, FormatOutput& out) {
   std::string& page = out.text();
   for (const ExportRow& row : table.rows) {
     page += "<tr><td class=\"die\">";
-    AppendRangeLabel(page, row.range);
+    AppendRangeText(page, row.range, RangeNumbers::kDigits);
     page += "</td><td>";
     AppendHtmlEscaped(page, row.text);
     page += "</td></tr>\n";
@@ -484,7 +472,7 @@ void MarkdownTable(const ExportTable& table, FormatOutput& out) {
   markdown += " | Result |\n| ---: | --- |\n";
   for (const ExportRow& row : table.rows) {
     markdown += "| ";
-    AppendRangeLabel(markdown, row.range);
+    AppendRangeText(markdown, row.range, RangeNumbers::kDigits);
     markdown += " | ";
     AppendMarkdownWithEnds(markdown, row.text, AppendMarkdownText);
     markdown += " |\n";

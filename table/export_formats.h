@@ -1,6 +1,7 @@
 // The generated table in the forms the command line exports besides the two
-// files of the interactive writers: a web page, a Markdown table, a CSV file
-// and a virtual tabletop's roll table, which carry the full texts.
+// files of the interactive writers (table/table_files.h): a web page, a
+// Markdown table, a CSV file and a virtual tabletop's roll table, which
+// carry the full texts.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "table/die_ranges.h"
+#include "toolkit/text.h"
 
 struct ExportRow {
   DieRange range;
@@ -34,6 +36,9 @@ struct ExportTable {
   // What a virtual tabletop calls the table when its title is blank: the
   // name of the file it came from.
   std::string untitled_name{};
+  // The encoding of the file the table was read from, which its .TXT file
+  // keeps; every other format is UTF-8.
+  Encoding encoding = Encoding::kUtf8;
 };
 
 // Where a format's text goes as it is made. Kept whole by default; given a
@@ -93,8 +98,6 @@ std::string VisibleText(std::string_view text);
 std::string VisibleLines(std::string_view text);
 
 // The parts, for their tests.
-// "1-70", or "96" for a single value.
-std::string RangeLabel(const DieRange& range);
 // The range's share of the die in percent, at most six decimals, without
 // trailing zeros: "70", "16.666667", "0.00001".
 std::string ChanceText(int width, int die);

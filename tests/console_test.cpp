@@ -308,6 +308,25 @@ TEST_F(ConsoleTest, FileChannelCountsColumnsAndWritesItsEncoding) {
   EXPECT_EQ(ErrorOf([] { SetChannelEncoding(1, Encoding::kUtf8); }), 52);
 }
 
+// Lines made elsewhere in the file's own bytes are not encoded again, and
+// the next print starts in column 1.
+TEST_F(ConsoleTest, FileLinesGoOutAsTheyStand) {
+  MemoryChannel file;
+  AttachOutputChannel(1, &file);
+  SetChannelEncoding(1, Encoding::kUtf8);
+  Print(1, "ab", Ending::None);
+  PrintFileLines(1,
+                 "\x90p\x82"
+                 "e\r\n");
+  PrintTab(1, 3);
+  Print(1, "x");
+  EXPECT_EQ(file.text,
+            "ab\x90p\x82"
+            "e\r\n  x\r\n");
+  AttachOutputChannel(1, nullptr);
+  EXPECT_EQ(ErrorOf([] { PrintFileLines(1, "x\r\n"); }), 52);
+}
+
 TEST_F(ConsoleTest, WaitCharGivesAWholeTypedCharacter) {
   Keys({kE, kSword});
   EXPECT_EQ(WaitChar(), kE);

@@ -297,18 +297,6 @@ TEST(HtmlPageTest, ModernPageWithHeadAndBody) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
 }
 
-struct RangeCase {
-  DieRange range;
-  std::string label;
-};
-
-TEST(RangeLabelTest, BothEndsOrOne) {
-  for (const RangeCase& c :
-       {RangeCase{{1, 70}, "1-70"}, RangeCase{{96, 96}, "96"},
-        RangeCase{{1, 10000000}, "1-10000000"}})
-    EXPECT_EQ(RangeLabel(c.range), c.label);
-}
-
 struct ChanceCase {
   int width;
   int die;

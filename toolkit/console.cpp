@@ -307,6 +307,12 @@ void Print(float number, Ending ending) { Print(kScreen, number, ending); }
 
 void PrintLine(int channel) { LineEnd(channel); }
 
+void PrintFileLines(int channel, std::string_view bytes) {
+  OutputChannel& file = FileChannel(channel);
+  file.WriteBytes(bytes);
+  file.column = 1;
+}
+
 void PrintTab(int channel, int column) {
   const int width = channel == kScreen ? kScreenColumns : kFileWidth;
   if (column < 1) column = 1;

@@ -67,6 +67,10 @@ void Print(float number, Ending ending = Ending::Line);
 // shows as its picture and never moves the cursor, clears, tabs or sounds.
 void PrintVerbatim(std::string_view item, Ending ending = Ending::Line);
 void PrintLine(int channel = kScreen);  // a print with no item: line end only
+// Whole lines that another module made in the file's own form (their text in
+// the file's encoding, each ended by CR LF), written to a file channel as
+// they stand. Pre: they end at a line end, so the column is 1 after them.
+void PrintFileLines(int channel, std::string_view bytes);
 void PrintTab(int channel, int column);
 void PrintFormatted(int channel, std::string_view template_text, float value,
                     Ending ending = Ending::Line);
