@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/core_model.h"
+#include "table/kept_ranges.h"
 #include "table/passes.h"
 #include "table/search.h"
 #include "toolkit/run_error.h"
@@ -142,6 +143,21 @@ Ranges CurveRanges(const SourceTable& table, const CurveDice& dice,
   }
   ranges.die = values.back();
   if (model == Model::kFilled) SetModelDieRanges(ranges.die, ranges.ranges);
+  ranges.dice = dice;
+  ranges.made = true;
+  return ranges;
+}
+
+// The ranges that the table's file gives, kept as they are.
+Ranges OwnRanges(const SourceTable& table, Model model) {
+  KeptRanges kept = KeepOwnRanges(table);
+  Ranges ranges;
+  ranges.problems = std::move(kept.problems);
+  if (!kept.made) return ranges;
+  ranges.die = kept.die;
+  ranges.ranges = std::move(kept.ranges);
+  ranges.dice = std::move(kept.dice);
+  if (model == Model::kFilled) SetModelDieRanges(ranges.die, ranges.ranges);
   ranges.made = true;
   return ranges;
 }
@@ -163,8 +179,11 @@ std::string TabletopFormula(const CurveDice& dice) {
 
 Ranges MakeRanges(const SourceTable& table, const Options& options,
                   const std::string& path, ByteSink& err, Model model) {
+  // The model holds the interactive program's tables, of at most 200.
+  if (table.entries.size() > kMaxEntries) model = Model::kUntouched;
   if (model == Model::kFilled) FillModel(table);
   if (options.dice) return CurveRanges(table, *options.dice, model);
+  if (!options.die && HasOwnRanges(table)) return OwnRanges(table, model);
   if (!options.die)
     return SearchForRanges(table, path, options.verbose, err, model);
   Ranges ranges;
@@ -191,7 +210,8 @@ namespace {
 // `text(i)` gives the text of the i-th result, copied or moved.
 template <typename Text>
 ExportTable MakeExportTable(const SourceTable& table, const Ranges& ranges,
-                            const std::optional<CurveDice>& dice, Text&& text) {
+                            Text&& text) {
+  const std::optional<CurveDice>& dice = ranges.dice;
   ExportTable exported;
   exported.title = table.title;
   exported.die = ranges.die;
@@ -220,16 +240,14 @@ ExportTable MakeExportTable(const SourceTable& table, const Ranges& ranges,
 
 }  // namespace
 
-ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,
-                          const std::optional<CurveDice>& dice) {
-  return MakeExportTable(table, ranges, dice, [&table](std::size_t i) {
+ExportTable TableToExport(const SourceTable& table, const Ranges& ranges) {
+  return MakeExportTable(table, ranges, [&table](std::size_t i) {
     return table.entries[i].result;
   });
 }
 
-ExportTable TableToExport(SourceTable&& table, const Ranges& ranges,
-                          const std::optional<CurveDice>& dice) {
-  return MakeExportTable(table, ranges, dice, [&table](std::size_t i) {
+ExportTable TableToExport(SourceTable&& table, const Ranges& ranges) {
+  return MakeExportTable(table, ranges, [&table](std::size_t i) {
     return std::move(table.entries[i].result);
   });
 }

@@ -168,10 +168,10 @@ std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
       MakeRanges(prepared.source, run.options, prepared.path, run.err, model);
   ReportFatal(run, prepared.path, ranges.problems);
   if (!ranges.made) return std::nullopt;
-  prepared.table =
-      texts == SourceTexts::kMoved
-          ? TableToExport(std::move(prepared.source), ranges, run.options.dice)
-          : TableToExport(prepared.source, ranges, run.options.dice);
+  prepared.table = texts == SourceTexts::kMoved
+                       ? TableToExport(std::move(prepared.source), ranges)
+                       : TableToExport(prepared.source, ranges);
+  prepared.dice = ranges.dice;
   prepared.table.untitled_name = NameOfTableFile(path);
   return prepared;
 }
@@ -191,19 +191,18 @@ TableSet Nesting(const Invocation& run) {
     const Ranges made = MakeRanges(table, Options{}, path, run.err);
     for (const TableProblem& problem : made.problems)
       problems.push_back(Located(path, problem));
-    if (made.made) ranges = TableToExport(table, made, std::nullopt);
+    if (made.made) ranges = TableToExport(table, made);
     return made.made;
   };
   return TableSet(read, generate);
 }
 
-std::optional<std::size_t> AddToSet(const Invocation& run, TableSet& set,
-                                    const Prepared& prepared,
+std::optional<std::size_t> AddToSet(TableSet& set, const Prepared& prepared,
                                     std::vector<std::string>& problems) {
   RolledTable table;
   table.path = prepared.path;
   table.table = prepared.table;
-  table.dice = run.options.dice;
+  table.dice = prepared.dice;
   for (const ExportRow& row : table.table.rows)
     table.widths.push_back(row.weight > 0 ? row.weight : row.range.Width());
   return set.Add(std::move(table), prepared.source, prepared.host_path,

@@ -24,11 +24,44 @@ constexpr FormatName kNames[] = {{"tin", TableFormat::kTin},
                                  {"csv", TableFormat::kCsv},
                                  {"md", TableFormat::kMd}};
 
+// A result's share is its range's width when the file gives ranges, and
+// they are laid in the order of their values.
+void TakeRanges(const ImportedTable& imported, SourceTable& table) {
+  bool every = true;
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    SourceEntry& entry = table.entries[i];
+    entry.range = imported.entries[i].range;
+    if (entry.range) {
+      entry.shares = static_cast<float>(entry.range->Width());
+      entry.share_text = ShareText(entry.shares);
+    } else {
+      every = false;
+      table.problems.push_back(
+          {entry.line,
+           EntryName(static_cast<int>(i) + 1, entry) +
+               " has no range, and the other results have theirs; every "
+               "result needs one",
+           true});
+    }
+  }
+  if (every)
+    std::stable_sort(table.entries.begin(), table.entries.end(),
+                     [](const SourceEntry& a, const SourceEntry& b) {
+                       return a.range->low < b.range->low;
+                     });
+}
+
+}  // namespace
+
 SourceTable FromImported(const ImportedTable& imported) {
   SourceTable table;
   table.title = imported.title;
+  table.formula = imported.formula;
+  table.formula_line = imported.formula_line;
   for (const ImportProblem& problem : imported.problems)
     table.problems.push_back({problem.line, problem.message, true});
+  for (const ImportProblem& note : imported.notes)
+    table.problems.push_back({note.line, note.message, false});
   if (!imported.problems.empty()) return table;
 
   std::string texts = table.title;
@@ -38,17 +71,12 @@ SourceTable FromImported(const ImportedTable& imported) {
 
   if (const int columns = TextWidth(table.title); columns > kTitleWidth)
     table.problems.push_back(CutNote(0, columns, kTitleWidth, "the title"));
+  const bool ranged = std::any_of(
+      imported.entries.begin(), imported.entries.end(),
+      [](const ImportedEntry& entry) { return entry.range.has_value(); });
+  table.entries.reserve(imported.entries.size());
   for (const ImportedEntry& imported_entry : imported.entries) {
     const int number = static_cast<int>(table.entries.size()) + 1;
-    if (number > kMaxEntries) {
-      table.problems.push_back({imported_entry.line,
-                                "a table holds at most " +
-                                    std::to_string(kMaxEntries) +
-                                    " results; this file has " +
-                                    std::to_string(imported.entries.size()),
-                                true});
-      break;
-    }
     SourceEntry& entry = table.entries.emplace_back();
     entry.result = imported_entry.text;
     entry.shares = imported_entry.shares;
@@ -58,13 +86,17 @@ SourceTable FromImported(const ImportedTable& imported) {
       table.problems.push_back(
           CutNote(entry.line, columns, kResultWidth,
                   "the result of " + EntryName(number, entry)));
-    if (IsBadShare(entry.shares))
+    if (TrimLeft(entry.result).empty())
+      table.problems.push_back(
+          {entry.line, "entry " + std::to_string(number) + " is blank", false});
+    if (!ranged && IsBadShare(entry.shares))
       table.problems.push_back({entry.line,
                                 EntryName(number, entry) + " has a weight of " +
                                     TrimLeft(NumberText(entry.shares)) +
                                     "; every result needs a weight above 0",
                                 true});
   }
+  if (ranged) TakeRanges(imported, table);
   if (table.entries.empty())
     table.problems.push_back({0, "the table has no results", true});
   std::stable_sort(table.problems.begin(), table.problems.end(),
@@ -73,8 +105,6 @@ SourceTable FromImported(const ImportedTable& imported) {
                    });
   return table;
 }
-
-}  // namespace
 
 std::optional<TableFormat> TableFormatNamed(std::string_view name) {
   for (const FormatName& format : kNames)
