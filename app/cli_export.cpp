@@ -8,12 +8,56 @@
 #include "app/cli_subcommands.h"
 #include "app/cli_tables.h"
 #include "app/table_files.h"
+#include "table/kept_ranges.h"
+#include "table/passes.h"
 #include "table/tin_writer.h"
+#include "toolkit/run_error.h"
+#include "toolkit/strings.h"
 #include "toolkit/text.h"
+#include "toolkit/values.h"
 
 namespace cli {
 
 namespace {
+
+// A table-input file holds shares and no ranges: what the interactive
+// program will make of a table's own ranges is told, by the die that its
+// generation chooses for those shares.
+void TellInteractiveDie(const Invocation& run, const Prepared& prepared) {
+  if (!HasOwnRanges(prepared.source)) return;
+  std::vector<float> shares;
+  shares.reserve(prepared.source.entries.size());
+  for (const SourceEntry& entry : prepared.source.entries)
+    shares.push_back(entry.shares);
+  std::string die;
+  try {
+    Totals totals = TotalsOf(shares);
+    ChooseDie(totals);
+    die = "d" + TrimLeft(NumberText(totals.die));
+  } catch (const RunTimeError&) {
+    die = "no die, for the shares are too far apart";
+  }
+  const ExportTable& table = prepared.table;
+  run.err << "dicewright: " << VisibleText(prepared.path)
+          << ": a table-input file keeps each range's width as the result's "
+             "shares; the interactive program lays them anew, on "
+          << die << " (the ranges here are on "
+          << (table.dice_name.empty() ? "d" + std::to_string(table.die)
+                                      : table.dice_name)
+          << ")\n";
+}
+
+// The interactive program's files hold at most its 200 results.
+bool FitsTheInteractiveProgram(const Invocation& run, const Prepared& prepared,
+                               const char* form) {
+  const std::size_t results = prepared.source.entries.size();
+  if (results <= static_cast<std::size_t>(kMaxEntries)) return true;
+  run.err << "dicewright: " << VisibleText(prepared.path) << ": " << form
+          << " at most " << kMaxEntries << " results, and this table has "
+          << results
+          << "; nothing was written (html, md, csv and json hold them all)\n";
+  return false;
+}
 
 // The table as a table-input file, or false when a text cannot be one
 // of its lines (reported, naming it).
@@ -62,6 +106,10 @@ int Export(const Invocation& run) {
                                                        : Model::kUntouched,
       Problems::kFatal);
   if (!prepared) return kExitTableFailed;
+  if ((format == Format::kTxt || format == Format::kHtm) &&
+      !FitsTheInteractiveProgram(
+          run, *prepared, "the interactive program's .TXT and .HTM files hold"))
+    return kExitTableFailed;
   const ExportTable& table = prepared->table;
   // These are written as they are made, a piece at a time, so that a large
   // table's text is never held whole. A terminal shows them changed, whole.
@@ -103,7 +151,11 @@ int Export(const Invocation& run) {
       bytes = FoundryJson(table);
       break;
     case Format::kTin:
-      if (!TableInputBytes(run, *prepared, bytes)) return kExitTableFailed;
+      if (!FitsTheInteractiveProgram(run, *prepared,
+                                     "a table-input file holds") ||
+          !TableInputBytes(run, *prepared, bytes))
+        return kExitTableFailed;
+      TellInteractiveDie(run, *prepared);
       break;
   }
   // txt, htm and csv are data and keep a table's bytes in a file or a
