@@ -150,7 +150,20 @@ std::optional<SourceTable> ReadTable(const Invocation& run,
     return std::nullopt;
   }
   if (split) return ReadTableLines(lines.Finish(), problems);
-  return ReadTableAs(format, file.bytes, Shown(path));
+  if (path != kStandardInput || run.options.from)
+    return ReadTableAs(format, file.bytes, Shown(path));
+  // Standard input has no name to tell its format; a wrong guess says how
+  // to give it.
+  const TableFormat guess = GuessTableFormat(file.bytes);
+  SourceTable table = ReadTableAs(guess, file.bytes, Shown(path));
+  if (!table.Loads())
+    table.problems.push_back({0,
+                              std::string("standard input was read as ") +
+                                  TableFormatTitle(guess) +
+                                  ", by its first lines; --from " +
+                                  kTableFormatList + " names its format",
+                              true});
+  return table;
 }
 
 std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,

@@ -6,6 +6,7 @@
 #include "table/import_csv.h"
 #include "table/import_json.h"
 #include "table/import_md.h"
+#include "table/import_number.h"
 #include "table/parser.h"
 #include "table/passes.h"
 #include "toolkit/path_text.h"
@@ -51,7 +52,78 @@ void TakeRanges(const ImportedTable& imported, SourceTable& table) {
                      });
 }
 
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+bool IsDelimiterRow(std::string_view line) {
+  const std::string row = TrimRight(TrimLeft(line));
+  return row.find('-') != std::string::npos &&
+         row.find_first_not_of("|-: \t") == std::string::npos &&
+         (row.find('|') != std::string::npos || row.find(':') == 0);
+}
+
+// The first line's fields between its separator, quotes around them left
+// out.
+bool NamesAResultColumn(std::string_view line) {
+  for (const char separator : {',', ';', '\t'}) {
+    if (line.find(separator) == std::string_view::npos) continue;
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    for (;;) {
+      const std::size_t end = line.find(separator, at);
+      std::string field = TrimRight(TrimLeft(line.substr(at, end - at)));
+      if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+        field = field.substr(1, field.size() - 2);
+      fields.push_back(std::move(field));
+      if (end == std::string_view::npos) break;
+      at = end + 1;
+    }
+    if (ColumnNamed(fields, {"result", "text"})) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+TableFormat GuessTableFormat(std::string_view bytes) {
+  const std::string_view text = WithoutByteOrderMark(bytes);
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return TableFormat::kTin;
+  if (text[first] == '{') return TableFormat::kJson;
+  const std::vector<std::string_view> lines = LinesOf(text.substr(first));
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    if (IsDelimiterRow(lines[i]) &&
+        lines[i - 1].find('|') != std::string_view::npos)
+      return TableFormat::kMd;
+  if (lines.front().find('{') == std::string_view::npos &&
+      NamesAResultColumn(lines.front()))
+    return TableFormat::kCsv;
+  return TableFormat::kTin;
+}
+
+const char* TableFormatTitle(TableFormat format) {
+  switch (format) {
+    case TableFormat::kJson:
+      return "JSON";
+    case TableFormat::kCsv:
+      return "CSV";
+    case TableFormat::kMd:
+      return "Markdown";
+    case TableFormat::kTin:
+      break;
+  }
+  return "a table-input file";
+}
 
 SourceTable FromImported(const ImportedTable& imported) {
   SourceTable table;

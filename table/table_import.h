@@ -28,6 +28,16 @@ TableFormat TableFormatOfPath(const std::string& path);
 // is the interactive program's alone.
 SourceTable FromImported(const ImportedTable& imported);
 
+// The format of a table that comes without a name, by its first bytes:
+// JSON when its first character past blanks is "{", Markdown when a line
+// below a line with "|" is a pipe table's delimiter row ("|---|:--:|"), CSV
+// when its first line names a "result" or "text" column between commas,
+// semicolons or tabs; otherwise a table-input file.
+TableFormat GuessTableFormat(std::string_view bytes);
+// How a message names the format: "JSON", "CSV", "Markdown" or "a
+// table-input file".
+const char* TableFormatTitle(TableFormat format);
+
 // Reads the bytes of the file at `path` (whose base name is the title of a
 // CSV file, and of a Markdown file without a heading) as FromImported does,
 // or as a table-input file.
