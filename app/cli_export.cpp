@@ -20,10 +20,19 @@ namespace cli {
 
 namespace {
 
-// A table-input file holds shares and no ranges: what the interactive
-// program will make of a table's own ranges is told, by the die that its
+// What the interactive program will make of the file: a table longer than
+// it loads is to be cut first; a table-input file holds shares and no
+// ranges, so a table's own ranges are laid anew, on the die that its
 // generation chooses for those shares.
-void TellInteractiveDie(const Invocation& run, const Prepared& prepared) {
+void TellInteractiveProgram(const Invocation& run, const Prepared& prepared) {
+  const std::size_t results = prepared.source.entries.size();
+  if (results > static_cast<std::size_t>(kMaxEntries)) {
+    run.err << "dicewright: " << VisibleText(prepared.path)
+            << ": the file holds all " << results
+            << " results, and the interactive program loads at most "
+            << kMaxEntries << "; cut it to those before loading it\n";
+    return;
+  }
   if (!HasOwnRanges(prepared.source)) return;
   std::vector<float> shares;
   shares.reserve(prepared.source.entries.size());
@@ -48,13 +57,13 @@ void TellInteractiveDie(const Invocation& run, const Prepared& prepared) {
 }
 
 // The interactive program's files hold at most its 200 results.
-bool FitsTheInteractiveProgram(const Invocation& run, const Prepared& prepared,
-                               const char* form) {
+bool FitsTheInteractiveProgram(const Invocation& run,
+                               const Prepared& prepared) {
   const std::size_t results = prepared.source.entries.size();
   if (results <= static_cast<std::size_t>(kMaxEntries)) return true;
-  run.err << "dicewright: " << VisibleText(prepared.path) << ": " << form
-          << " at most " << kMaxEntries << " results, and this table has "
-          << results
+  run.err << "dicewright: " << VisibleText(prepared.path)
+          << ": the interactive program's .TXT and .HTM files hold at most "
+          << kMaxEntries << " results, and this table has " << results
           << "; nothing was written (html, md, csv and json hold them all)\n";
   return false;
 }
@@ -107,8 +116,7 @@ int Export(const Invocation& run) {
       Problems::kFatal);
   if (!prepared) return kExitTableFailed;
   if ((format == Format::kTxt || format == Format::kHtm) &&
-      !FitsTheInteractiveProgram(
-          run, *prepared, "the interactive program's .TXT and .HTM files hold"))
+      !FitsTheInteractiveProgram(run, *prepared))
     return kExitTableFailed;
   const ExportTable& table = prepared->table;
   // These are written as they are made, a piece at a time, so that a large
@@ -151,11 +159,8 @@ int Export(const Invocation& run) {
       bytes = FoundryJson(table);
       break;
     case Format::kTin:
-      if (!FitsTheInteractiveProgram(run, *prepared,
-                                     "a table-input file holds") ||
-          !TableInputBytes(run, *prepared, bytes))
-        return kExitTableFailed;
-      TellInteractiveDie(run, *prepared);
+      if (!TableInputBytes(run, *prepared, bytes)) return kExitTableFailed;
+      TellInteractiveProgram(run, *prepared);
       break;
   }
   // txt, htm and csv are data and keep a table's bytes in a file or a
