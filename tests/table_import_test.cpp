@@ -121,15 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "low,high,text\r1,2,Cod & chips\r3,5,Wolves\r6,6,A dragon\r"
                  "7,10,Caf\xC3\xA9 cr\xC3\xA8me\r"}));
 
-TEST_F(ImportTest, TheSixGoblinsOfAMarkdownD6) {
+TEST_F(ImportTest, TheSixGoblinsOfAMarkdownD6KeepTheirD6) {
   const std::string md = scratch_.Write(
       "d6.md",
       "# Encounters\n\n| d6 | Result |\n| --- | --- |\n| 1-2 | Goblins |\n"
       "| 3-5 | Wolves |\n| 6 | A dragon |\n");
+  EXPECT_EQ(Csv(md),
+            "low,high,result,shares,chance\r\n1,2,Goblins,2,33.333333\r\n"
+            "3,5,Wolves,3,50\r\n6,6,A dragon,1,16.666667\r\n");
+  // --die lays them anew by their widths, as their table-input twin.
   const std::string tin = scratch_.Write(
       "d6.tin", "Encounters\nGoblins {2}\nWolves {3}\nA dragon {1}\n");
-  EXPECT_EQ(Csv(md), Csv(tin));
-  EXPECT_EQ(Dicewright({"check", md}).out, Dicewright({"check", tin}).out);
+  EXPECT_EQ(Csv(md, {"--die", "12"}), Csv(tin, {"--die", "12"}));
 }
 
 // ---- Round trips
