@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,63 @@ TEST(OwnRangesTest, TinSaysWhichDieTheInteractiveProgramLaysTheWidthsOn) {
                          ": a table-input file keeps each range's width as "
                          "the result's shares; the interactive program lays "
                          "them anew, on d10 (the ranges here are on d20)\n");
+}
+
+// ---- Nested tables keep their own ranges too
+
+TEST(OwnRangesTest, ANestedTableOnTwoDiceRollsTheSum) {
+  ScratchDirectory scratch;
+  const std::string road = "Road\nOn the road: [[encounters.json]] {1}\n";
+  const std::string top_path = scratch.Write("road.tin", road);
+  scratch.Write("encounters.json", "read by the test's own reader");
+  TableSet set(
+      [](const std::string&, SourceTable& table, std::string&) {
+        table = FromImported(kTwoDice);
+        return true;
+      },
+      [](const SourceTable& table, const std::string& path, ExportTable& ranges,
+         std::vector<std::string>& problems) {
+        StringSink err;
+        const cli::Ranges made =
+            cli::MakeRanges(table, {}, path, err, cli::Model::kUntouched);
+        for (const TableProblem& problem : made.problems)
+          problems.push_back(problem.message);
+        if (made.made) ranges = cli::TableToExport(table, made);
+        return made.made;
+      });
+  const SourceTable top = ReadSourceTable(road);
+  RolledTable rolled;
+  rolled.path = top_path;
+  rolled.table.die = 1;
+  rolled.table.rows.push_back({{1, 1}, top.entries[0].result, 1, {}, 0});
+  rolled.widths = {1};
+  std::vector<std::string> problems;
+  const std::optional<std::size_t> number =
+      set.Add(rolled, top, top_path, scratch.path(), problems);
+  ASSERT_TRUE(number) << ::testing::PrintToString(problems);
+  DieRoller roller(5);
+  std::map<std::string, int> texts;
+  for (int roll = 0; roll < 4000; ++roll)
+    ++texts[set.Rolled(*number, 0, roller)];
+  EXPECT_EQ(texts.size(), 5u);
+  // 12 comes up once in 36 throws of two dice (111 of 4,000); a die of 12
+  // sides would give it 333.
+  EXPECT_GT(texts["On the road: A dragon"], 70);
+  EXPECT_LT(texts["On the road: A dragon"], 160);
+  EXPECT_GT(texts["On the road: Nothing"], 1550);
+}
+
+TEST(OwnRangesTest, ANestedTableWithAHoleCannotBeRolled) {
+  ScratchDirectory scratch;
+  scratch.Write("gaps.csv", "low,high,result\n1,3,A\n6,20,B\n");
+  const std::string road =
+      scratch.Write("road.tin", "Road\nFound: [[gaps.csv]] {1}\n");
+  const Outcome rolled = Dicewright({"roll", road, "--seed", "1"});
+  EXPECT_EQ(rolled.status, kExitTableFailed);
+  EXPECT_EQ(rolled.out, "");
+  EXPECT_NE(rolled.err.find("gaps.csv:3: no result holds 4-5 of the d20"),
+            std::string::npos)
+      << rolled.err;
 }
 
 }  // namespace
