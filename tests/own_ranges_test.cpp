@@ -155,6 +155,20 @@ TEST(OwnRangesTest, EveryExportWritesTheRangesAndTheirDice) {
             std::string::npos);
 }
 
+// The interactive program's forms draw from its model, which gets the kept
+// ranges too.
+TEST(OwnRangesTest, TxtAndHtmWriteTheKeptRanges) {
+  ScratchDirectory scratch;
+  const std::string csv = scratch.Write(
+      "d8.csv", "low,high,result\n1,4,Rain\n5,6,Fog\n7,7,Snow\n8,8,Hail\n");
+  const Outcome txt = Dicewright({"export", csv, "--format", "txt"});
+  EXPECT_NE(txt.out.find(" d 8          Result"), std::string::npos) << txt.out;
+  EXPECT_NE(txt.out.find(" 5 - 6        Fog"), std::string::npos) << txt.out;
+  EXPECT_NE(txt.out.find(" 7            Snow"), std::string::npos) << txt.out;
+  const Outcome htm = Dicewright({"export", csv, "--format", "htm"});
+  EXPECT_NE(htm.out.find("5 - 6"), std::string::npos) << htm.out;
+}
+
 TEST(OwnRangesTest, DieAndDiceLayTheWidthsAnew) {
   cli::Options on_d10;
   on_d10.die = 10;
