@@ -86,6 +86,13 @@ enum class Remedy { kCut, kMend };
   RaiseError(kNotLoadable, kModule, file);
 }
 
+// "line 4: message", or the message of the file as a whole.
+std::string AtItsLine(const TableProblem& problem) {
+  return problem.line > 0
+             ? "line " + std::to_string(problem.line) + ": " + problem.message
+             : problem.message;
+}
+
 // The table as the command line reads it, made the table-input file that
 // its export writes: each result with its shares, or its range's width.
 SourceTable ImportedAsTableInput(TableFormat format, const std::string& path,
@@ -99,27 +106,11 @@ SourceTable ImportedAsTableInput(TableFormat format, const std::string& path,
   const SourceTable imported = ReadTableAs(
       format, bytes, file.host_path.empty() ? path : file.host_path);
   for (const TableProblem& problem : imported.problems)
-    if (problem.fatal)
-      Refuse(file,
-             (problem.line > 0 ? "line " + std::to_string(problem.line) + ": "
-                               : std::string()) +
-                 problem.message);
+    if (problem.fatal) Refuse(file, AtItsLine(problem));
   // Ranges that the command line would not roll are not laid anew here.
   if (HasOwnRanges(imported))
     for (const TableProblem& problem : KeepOwnRanges(imported).problems)
-      if (problem.fatal)
-        Refuse(file,
-               (problem.line > 0 ? "line " + std::to_string(problem.line) + ": "
-                                 : std::string()) +
-                   problem.message);
-  // Ranges that the command line would not roll are not laid anew here.
-  if (HasOwnRanges(imported))
-    for (const TableProblem& problem : KeepOwnRanges(imported).problems)
-      if (problem.fatal)
-        Refuse(file,
-               (problem.line > 0 ? "line " + std::to_string(problem.line) + ": "
-                                 : std::string()) +
-                   problem.message);
+      if (problem.fatal) Refuse(file, AtItsLine(problem));
   if (imported.entries.size() > static_cast<std::size_t>(kMaxEntries))
     Refuse(file,
            "it has " + std::to_string(imported.entries.size()) +
