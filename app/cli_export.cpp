@@ -42,18 +42,23 @@ void TellInteractiveProgram(const Invocation& run, const Prepared& prepared) {
   try {
     Totals totals = TotalsOf(shares);
     ChooseDie(totals);
-    die = "d" + TrimLeft(NumberText(totals.die));
-  } catch (const RunTimeError&) {
-    die = "no die, for the shares are too far apart";
+    die = "d" + std::to_string(WholeNumber(totals.die));
+  } catch (const RunTimeError& error) {
+    die = "no die: its generation stops with \"" +
+          ErrorMessage(error.number()) + "\"";
   }
   const ExportTable& table = prepared.table;
   run.err << "dicewright: " << VisibleText(prepared.path)
           << ": a table-input file keeps each range's width as the result's "
              "shares; the interactive program lays them anew, on "
-          << die << " (the ranges here are on "
-          << (table.dice_name.empty() ? "d" + std::to_string(table.die)
-                                      : table.dice_name)
-          << ")\n";
+          << die;
+  // With --die or --dice the file's own ranges were laid anew already.
+  if (!run.options.die && !run.options.dice)
+    run.err << " (the ranges here are on "
+            << (table.dice_name.empty() ? "d" + std::to_string(table.die)
+                                        : table.dice_name)
+            << ")";
+  run.err << "\n";
 }
 
 // The interactive program's files hold at most its 200 results.
