@@ -105,10 +105,11 @@ int Check(const Invocation& run) {
   }
   bool rolls = ranges.made;
   if (ranges.made) {
-    prepared.table = TableToExport(table, ranges, run.options.dice);
+    prepared.table = TableToExport(table, ranges);
+    prepared.dice = ranges.dice;
     TableSet set = Nesting(run);
     std::vector<std::string> problems;
-    rolls = AddToSet(run, set, prepared, problems).has_value();
+    rolls = AddToSet(set, prepared, problems).has_value();
     for (const std::string& problem : problems)
       run.out << VisibleText(problem) << "\n";
   }

@@ -7,14 +7,61 @@
 #include "app/cli_output.h"
 #include "app/cli_subcommands.h"
 #include "app/cli_tables.h"
+#include "table/kept_ranges.h"
+#include "table/passes.h"
 #include "table/table_files.h"
 #include "table/tin_writer.h"
+#include "toolkit/run_error.h"
+#include "toolkit/strings.h"
 #include "toolkit/text.h"
+#include "toolkit/values.h"
 
 namespace cli {
 
 namespace {
 
+// What the interactive program will make of the file: a table longer than
+// it loads is to be cut first; a table-input file holds shares and no
+// ranges, so a table's own ranges are laid anew, on the die that its
+// generation chooses for those shares.
+void TellInteractiveProgram(const Invocation& run, const Prepared& prepared) {
+  const std::size_t results = prepared.source.entries.size();
+  if (results > static_cast<std::size_t>(kMaxEntries)) {
+    run.err << "dicewright: " << VisibleText(prepared.path)
+            << ": the file holds all " << results
+            << " results, and the interactive program loads at most "
+            << kMaxEntries << "; cut it to those before loading it\n";
+    return;
+  }
+  if (!HasOwnRanges(prepared.source)) return;
+  std::vector<float> shares;
+  shares.reserve(prepared.source.entries.size());
+  for (const SourceEntry& entry : prepared.source.entries)
+    shares.push_back(entry.shares);
+  std::string die;
+  try {
+    Totals totals = TotalsOf(shares);
+    ChooseDie(totals);
+    die = "d" + std::to_string(WholeNumber(totals.die));
+  } catch (const RunTimeError& error) {
+    die = "no die: its generation stops with \"" +
+          ErrorMessage(error.number()) + "\"";
+  }
+  const ExportTable& table = prepared.table;
+  run.err << "dicewright: " << VisibleText(prepared.path)
+          << ": a table-input file keeps each range's width as the result's "
+             "shares; the interactive program lays them anew, on "
+          << die;
+  // With --die or --dice the file's own ranges were laid anew already.
+  if (!run.options.die && !run.options.dice)
+    run.err << " (the ranges here are on "
+            << (table.dice_name.empty() ? "d" + std::to_string(table.die)
+                                        : table.dice_name)
+            << ")";
+  run.err << "\n";
+}
+
+// The interactive program's files hold at most its 200 results.
 // The table as a table-input file, or false when a text cannot be one
 // of its lines (reported, naming it).
 bool TableInputBytes(const Invocation& run, const Prepared& prepared,
@@ -101,6 +148,7 @@ int Export(const Invocation& run) {
       break;
     case Format::kTin:
       if (!TableInputBytes(run, *prepared, bytes)) return kExitTableFailed;
+      TellInteractiveProgram(run, *prepared);
       break;
   }
   // txt, htm and csv are data and keep a table's bytes in a file or a

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "table/kept_ranges.h"
 #include "table/passes.h"
 #include "table/search.h"
 #include "toolkit/run_error.h"
@@ -135,6 +136,20 @@ Ranges CurveRanges(const SourceTable& table, const CurveDice& dice) {
     start = end;
   }
   ranges.die = values.back();
+  ranges.dice = dice;
+  ranges.made = true;
+  return ranges;
+}
+
+// The ranges that the table's file gives, kept as they are.
+Ranges OwnRanges(const SourceTable& table) {
+  KeptRanges kept = KeepOwnRanges(table);
+  Ranges ranges;
+  ranges.problems = std::move(kept.problems);
+  if (!kept.made) return ranges;
+  ranges.die = kept.die;
+  ranges.ranges = std::move(kept.ranges);
+  ranges.dice = std::move(kept.dice);
   ranges.made = true;
   return ranges;
 }
@@ -157,6 +172,7 @@ std::string TabletopFormula(const CurveDice& dice) {
 Ranges MakeRanges(const SourceTable& table, const Options& options,
                   const std::string& path, ByteSink& err) {
   if (options.dice) return CurveRanges(table, *options.dice);
+  if (!options.die && HasOwnRanges(table)) return OwnRanges(table);
   if (!options.die) return SearchForRanges(table, path, options.verbose, err);
   Ranges ranges;
   const std::size_t results = table.entries.size();
@@ -181,7 +197,8 @@ namespace {
 // `text(i)` gives the text of the i-th result, copied or moved.
 template <typename Text>
 ExportTable MakeExportTable(const SourceTable& table, const Ranges& ranges,
-                            const std::optional<CurveDice>& dice, Text&& text) {
+                            Text&& text) {
+  const std::optional<CurveDice>& dice = ranges.dice;
   ExportTable exported;
   exported.title = table.title;
   exported.encoding = table.encoding;
@@ -211,16 +228,14 @@ ExportTable MakeExportTable(const SourceTable& table, const Ranges& ranges,
 
 }  // namespace
 
-ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,
-                          const std::optional<CurveDice>& dice) {
-  return MakeExportTable(table, ranges, dice, [&table](std::size_t i) {
+ExportTable TableToExport(const SourceTable& table, const Ranges& ranges) {
+  return MakeExportTable(table, ranges, [&table](std::size_t i) {
     return table.entries[i].result;
   });
 }
 
-ExportTable TableToExport(SourceTable&& table, const Ranges& ranges,
-                          const std::optional<CurveDice>& dice) {
-  return MakeExportTable(table, ranges, dice, [&table](std::size_t i) {
+ExportTable TableToExport(SourceTable&& table, const Ranges& ranges) {
+  return MakeExportTable(table, ranges, [&table](std::size_t i) {
     return std::move(table.entries[i].result);
   });
 }

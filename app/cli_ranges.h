@@ -1,6 +1,6 @@
 // The ranges of a table on the command line: on the die of --die, the dice
-// of --dice, or by the interactive generation's search; and the table as
-// the formats take it.
+// of --dice, the table's own ranges from another tool's file, or by the
+// interactive generation's search; and the table as the formats take it.
 #pragma once
 
 #include <optional>
@@ -20,21 +20,23 @@ struct Ranges {
   bool made = false;
   int die = 0;
   std::vector<DieRange> ranges;
+  // The dice the ranges are on, from --dice or the table's own formula;
+  // none for one die.
+  std::optional<CurveDice> dice;
   std::vector<TableProblem> problems;
 };
 
-// Gives the table its ranges: on the die of --die, the dice of --dice, or
-// by the search. A search that swings is told on `err`. Pre: table.Loads().
+// Gives the table its ranges: on the die of --die, the dice of --dice, its
+// own ranges when it has them, or by the search. A search that swings is
+// told on `err`. Pre: table.Loads().
 Ranges MakeRanges(const SourceTable& table, const Options& options,
                   const std::string& path, ByteSink& err);
 
-// The table with its ranges and its encoding, and with --dice each row's
-// chance on them.
-ExportTable TableToExport(const SourceTable& table, const Ranges& ranges,
-                          const std::optional<CurveDice>& dice);
+// The table with its ranges and its encoding, and on dice each row's chance
+// on them.
+ExportTable TableToExport(const SourceTable& table, const Ranges& ranges);
 // The same, the results' texts moved out of `table`: its entries keep their
 // shares and lines, and their results are left empty.
-ExportTable TableToExport(SourceTable&& table, const Ranges& ranges,
-                          const std::optional<CurveDice>& dice);
+ExportTable TableToExport(SourceTable&& table, const Ranges& ranges);
 
 }  // namespace cli

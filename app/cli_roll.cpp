@@ -33,7 +33,7 @@ int Roll(const Invocation& run) {
     prepared.push_back(std::move(*table));
   }
   DieRoller roller(run.options.seed ? *run.options.seed : RandomSeed());
-  if (prepared.size() == 1 && !run.options.dice && !run.options.unique &&
+  if (prepared.size() == 1 && !prepared.front().dice && !run.options.unique &&
       (run.options.raw || !HasBrackets(prepared.front().source))) {
     ExportTable table = prepared.front().table;
     for (ExportRow& row : table.rows) row.text = VisibleText(row.text);
@@ -51,7 +51,7 @@ int Roll(const Invocation& run) {
               << " times\n";
       return kExitTableFailed;
     }
-    std::optional<std::size_t> number = AddToSet(run, set, table, problems);
+    std::optional<std::size_t> number = AddToSet(set, table, problems);
     for (const std::string& problem : problems)
       run.err << "dicewright: " << VisibleText(problem) << "\n";
     problems.clear();

@@ -150,7 +150,20 @@ std::optional<SourceTable> ReadTable(const Invocation& run,
     return std::nullopt;
   }
   if (split) return ReadTableLines(lines.Finish(), problems);
-  return ReadTableAs(format, file.bytes, Shown(path));
+  if (path != kStandardInput || run.options.from)
+    return ReadTableAs(format, file.bytes, Shown(path));
+  // Standard input has no name to tell its format; a wrong guess says how
+  // to give it.
+  const TableFormat guess = GuessTableFormat(file.bytes);
+  SourceTable table = ReadTableAs(guess, file.bytes, Shown(path));
+  if (!table.Loads())
+    table.problems.push_back({0,
+                              std::string("standard input was read as ") +
+                                  TableFormatTitle(guess) +
+                                  ", by its first lines; --from " +
+                                  kTableFormatList + " names its format",
+                              true});
+  return table;
 }
 
 std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
@@ -167,10 +180,10 @@ std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
       MakeRanges(prepared.source, run.options, prepared.path, run.err);
   ReportFatal(run, prepared.path, ranges.problems);
   if (!ranges.made) return std::nullopt;
-  prepared.table =
-      texts == SourceTexts::kMoved
-          ? TableToExport(std::move(prepared.source), ranges, run.options.dice)
-          : TableToExport(prepared.source, ranges, run.options.dice);
+  prepared.table = texts == SourceTexts::kMoved
+                       ? TableToExport(std::move(prepared.source), ranges)
+                       : TableToExport(prepared.source, ranges);
+  prepared.dice = ranges.dice;
   prepared.table.untitled_name = NameOfTableFile(path);
   return prepared;
 }
@@ -190,19 +203,18 @@ TableSet Nesting(const Invocation& run) {
     const Ranges made = MakeRanges(table, Options{}, path, run.err);
     for (const TableProblem& problem : made.problems)
       problems.push_back(Located(path, problem));
-    if (made.made) ranges = TableToExport(table, made, std::nullopt);
+    if (made.made) ranges = TableToExport(table, made);
     return made.made;
   };
   return TableSet(read, generate);
 }
 
-std::optional<std::size_t> AddToSet(const Invocation& run, TableSet& set,
-                                    const Prepared& prepared,
+std::optional<std::size_t> AddToSet(TableSet& set, const Prepared& prepared,
                                     std::vector<std::string>& problems) {
   RolledTable table;
   table.path = prepared.path;
   table.table = prepared.table;
-  table.dice = run.options.dice;
+  table.dice = prepared.dice;
   for (const ExportRow& row : table.table.rows)
     table.widths.push_back(row.weight > 0 ? row.weight : row.range.Width());
   return set.Add(std::move(table), prepared.source, prepared.host_path,

@@ -31,6 +31,9 @@ struct Prepared {
   std::string directory;  // its host folder, "" for the working directory
   SourceTable source;
   ExportTable table;
+  // The dice its ranges are on, from --dice or its own formula; none for
+  // one die.
+  std::optional<CurveDice> dice;
 };
 
 // The names of the table at `path`, not yet read.
@@ -60,8 +63,7 @@ TableSet Nesting(const Invocation& run);
 
 // Adds the table, and the tables it names, to `set`; its number there, or
 // nothing when it does not roll, with the reasons in `problems`.
-std::optional<std::size_t> AddToSet(const Invocation& run, TableSet& set,
-                                    const Prepared& prepared,
+std::optional<std::size_t> AddToSet(TableSet& set, const Prepared& prepared,
                                     std::vector<std::string>& problems);
 
 }  // namespace cli

@@ -62,9 +62,22 @@ std::vector<std::string> CutNoteRows(const LoadCuts& cuts) {
   return rows;
 }
 
+// The rows of the note on a table read from another tool's file; none for
+// a table-input file.
+std::vector<std::string> OriginNoteRows(const LoadOrigin& origin) {
+  if (origin.format.empty()) return {};
+  std::vector<std::string> rows{"Read from " + origin.format +
+                                ", as dicewright export --format tin"};
+  rows.push_back(origin.ranged ? "writes it: each range's width is its shares"
+                               : "writes it: each weight is its shares");
+  return rows;
+}
+
 // Below the items, from the key column, until the next load.
-void ShowCutNote() {
-  const std::vector<std::string> rows = CutNoteRows(LastLoadCuts());
+void ShowLoadNotes() {
+  std::vector<std::string> rows = OriginNoteRows(LastLoadOrigin());
+  const std::vector<std::string> cut = CutNoteRows(LastLoadCuts());
+  rows.insert(rows.end(), cut.begin(), cut.end());
   if (rows.empty()) return;
   SetColour(kNote);
   PrintLine();
@@ -93,7 +106,7 @@ void DrawMenu() {
   SetColour(kAvailable);
   PrintLine();
   MenuLine("Q", "Quit", kAvailable);
-  ShowCutNote();
+  ShowLoadNotes();
 }
 
 std::string AcceptedKeys() {

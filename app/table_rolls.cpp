@@ -287,8 +287,15 @@ std::optional<std::size_t> TableSet::Nested(
     return std::nullopt;
   }
   tables_[index].table = std::move(ranges);
+  // A table kept on its own dice names them as an export does.
+  if (!tables_[index].table.dice_name.empty()) {
+    std::string unused;
+    tables_[index].dice =
+        ParseCurveDice(tables_[index].table.dice_name, unused);
+  }
   for (const ExportRow& row : tables_[index].table.rows)
-    tables_[index].widths.push_back(row.range.Width());
+    tables_[index].widths.push_back(tables_[index].dice ? row.weight
+                                                        : row.range.Width());
   Loading inner = loading;
   inner.host_directory = std::string(ParentOf(host));
   inner.shown_directory = std::string(ParentOf(shown));
@@ -320,8 +327,10 @@ std::string TableSet::Rolled(std::size_t table, std::size_t row,
         break;
       case BracketPart::Kind::kTable: {
         const ExportTable& nested = tables_[piece.table].table;
+        const std::optional<CurveDice>& dice = tables_[piece.table].dice;
         const std::uint64_t value =
-            roller.Roll(static_cast<std::uint64_t>(nested.die));
+            dice ? static_cast<std::uint64_t>(ThrowCurveDice(*dice, draw))
+                 : roller.Roll(static_cast<std::uint64_t>(nested.die));
         text += Rolled(piece.table, RowOf(nested, value), roller);
         break;
       }

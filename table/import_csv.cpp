@@ -151,7 +151,7 @@ ImportedTable ReadCsvTable(std::string_view bytes, std::string_view title) {
     } else {
       DieRange range;
       problem = ReadRangeEnds(field(*low), field(*high), range);
-      entry.shares = static_cast<float>(range.Width());
+      entry.range = range;
     }
     if (!problem.empty()) {
       table.problems.push_back({record.line, problem});

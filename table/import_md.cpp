@@ -180,7 +180,7 @@ ImportedTable ReadMarkdownTable(std::string_view bytes,
     else if (ranged) {
       DieRange range;
       problem = ReadRange(MarkdownInline(row.cells[0]), range);
-      entry.shares = static_cast<float>(range.Width());
+      entry.range = range;
     }
     if (!problem.empty()) {
       table.problems.push_back({row.line, problem});

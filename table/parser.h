@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/die_ranges.h"
 #include "toolkit/text.h"
 
 // The widths of the title and of a result in columns, and the most entries
@@ -72,6 +73,8 @@ struct SourceEntry {
   std::string share_text;
   float shares = 0;
   int line = 0;
+  // Another tool's own range for the result; a table-input file has none.
+  std::optional<DieRange> range;
 };
 
 struct SourceTable {
@@ -82,6 +85,10 @@ struct SourceTable {
   bool byte_order_mark = false;
   std::string title;  // the whole title line, trailing blanks removed
   std::vector<SourceEntry> entries;
+  // The dice that another tool's file names for its ranges ("1d20", "2d6",
+  // "d66"), as written, and the line that names them.
+  std::string formula;
+  int formula_line = 0;
   std::vector<TableProblem> problems;  // in the order of their lines
   // Every stop is one of the fatal problems as well.
   std::optional<LoadStop> stop;

@@ -1,6 +1,8 @@
 // Tables kept by other tools, read through the command line as a user
 // runs it: against their table-input twins, through every format and back,
 // and with the problems that stop them.
+#include "table/table_import.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "app/cli.h"
 #include "app/generate.h"
+#include "app/model.h"
 #include "app/program_state.h"
 #include "app/reader.h"
 #include "app/table_files.h"
@@ -19,6 +22,7 @@
 #include "tests/support/screen_fixture.h"
 #include "tests/support/subcommand_run.h"
 #include "toolkit/disk.h"
+#include "toolkit/run_error.h"
 
 namespace {
 
@@ -121,15 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "low,high,text\r1,2,Cod & chips\r3,5,Wolves\r6,6,A dragon\r"
                  "7,10,Caf\xC3\xA9 cr\xC3\xA8me\r"}));
 
-TEST_F(ImportTest, TheSixGoblinsOfAMarkdownD6) {
+TEST_F(ImportTest, TheSixGoblinsOfAMarkdownD6KeepTheirD6) {
   const std::string md = scratch_.Write(
       "d6.md",
       "# Encounters\n\n| d6 | Result |\n| --- | --- |\n| 1-2 | Goblins |\n"
       "| 3-5 | Wolves |\n| 6 | A dragon |\n");
+  EXPECT_EQ(Csv(md),
+            "low,high,result,shares,chance\r\n1,2,Goblins,2,33.333333\r\n"
+            "3,5,Wolves,3,50\r\n6,6,A dragon,1,16.666667\r\n");
+  // --die lays them anew by their widths, as their table-input twin.
   const std::string tin = scratch_.Write(
       "d6.tin", "Encounters\nGoblins {2}\nWolves {3}\nA dragon {1}\n");
-  EXPECT_EQ(Csv(md), Csv(tin));
-  EXPECT_EQ(Dicewright({"check", md}).out, Dicewright({"check", tin}).out);
+  EXPECT_EQ(Csv(md, {"--die", "12"}), Csv(tin, {"--die", "12"}));
 }
 
 // ---- Round trips
@@ -420,5 +427,180 @@ TEST_F(ImportTest, TinKeepsWideTextsWholeAndSaysSo) {
                          "keeps them whole, and the interactive program shows "
                          "their first 65\n");
 }
+
+// ---- Standard input, by its first lines
+
+struct GuessCase {
+  const char* name;
+  std::string input;
+  TableFormat format;
+};
+
+std::ostream& operator<<(std::ostream& out, const GuessCase& c) {
+  return out << c.name;
+}
+
+class GuessTest : public ImportTest,
+                  public ::testing::WithParamInterface<GuessCase> {};
+
+TEST_P(GuessTest, StandardInputReadsAsItsFormatWithoutFrom) {
+  EXPECT_EQ(GuessTableFormat(GetParam().input), GetParam().format);
+  const Outcome check = Dicewright({"check", "-"}, GetParam().input);
+  EXPECT_EQ(check.status, kExitSuccess) << check.out;
+  EXPECT_NE(check.out.find("results: 2\n"), std::string::npos) << check.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, GuessTest,
+    ::testing::Values(
+        GuessCase{"Json",
+                  "\xEF\xBB\xBF\n  {\"name\": \"T\", \"results\": [{\"text\": "
+                  "\"A\", \"weight\": 1}, {\"text\": \"B\", \"weight\": 2}]}",
+                  TableFormat::kJson},
+        GuessCase{"Markdown",
+                  "# Loot\n\nSome words, and more.\n\n| d6 | Result |\n"
+                  "|:--|---|\n| 1-3 | A |\n| 4-6 | B |\n",
+                  TableFormat::kMd},
+        GuessCase{"MarkdownWithoutOuterPipes",
+                  "Result | Weight\n--- | ---\nA | 1\nB | 2\n",
+                  TableFormat::kMd},
+        GuessCase{"Csv", "\"Result\",Weight\r\nA,1\r\nB,2\r\n",
+                  TableFormat::kCsv},
+        GuessCase{"TableInput", "Loot, and more\nA {1}\nB | x {2}\n",
+                  TableFormat::kTin}),
+    [](const ::testing::TestParamInfo<GuessCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(ImportTest, AWrongGuessSaysThatFromNamesTheFormat) {
+  const Outcome check = Dicewright({"check", "-"}, "name;count\nA;1\n");
+  EXPECT_EQ(check.status, kExitTableFailed);
+  EXPECT_NE(check.out.find("standard input: standard input was read as a "
+                           "table-input file, by its first lines; --from "
+                           "json, csv, md or tin names its format\n"),
+            std::string::npos)
+      << check.out;
+  // Named, it is never guessed.
+  const Outcome from =
+      Dicewright({"check", "-", "--from", "csv"}, "name;count\nA;1\n");
+  EXPECT_EQ(from.out.find("--from"), std::string::npos) << from.out;
+}
+
+// ---- Warnings that do not stop a table
+
+TEST_F(ImportTest, ABlankResultAndTheReadersNotesAreWarnings) {
+  ImportedTable imported;
+  imported.title = "Blanks";
+  imported.entries = {{"A", std::nullopt, 1, 2}, {"  ", std::nullopt, 1, 3}};
+  imported.notes = {{2, "a byte that is not UTF-8, shown as U+FFFD"}};
+  const SourceTable table = FromImported(imported);
+  EXPECT_TRUE(table.Loads());
+  ASSERT_EQ(table.problems.size(), 2u);
+  EXPECT_EQ(table.problems[0].message,
+            "a byte that is not UTF-8, shown as U+FFFD");
+  EXPECT_EQ(table.problems[1].line, 3);
+  EXPECT_EQ(table.problems[1].message, "entry 2 is blank");
+  EXPECT_FALSE(table.problems[1].fatal);
+
+  const std::string csv =
+      scratch_.Write("blank.csv", "result,weight\nA,1\n,1\n");
+  const Outcome check = Dicewright({"check", csv});
+  EXPECT_EQ(check.status, kExitSuccess);
+  EXPECT_EQ(check.out.substr(0, check.out.find('\n')),
+            csv + ":3: entry 2 is blank");
+}
+
+// ---- The interactive program given another tool's file
+
+TEST_F(ImportTest, TheInteractiveProgramLoadsAnotherFormatAsItsTin) {
+  scratch_.Write("d20.csv",
+                 "low,high,result\n1,3,Rare\n4,9,Common\n10,20,Usual\n");
+  ResetProgramState();
+  ReadTableInput(hostfs::DosPathOf(scratch_.path()).path + "\\D20.CSV");
+  EXPECT_EQ(TableLoaded, 1);
+  EXPECT_EQ(TableGenerated, 0);
+  EXPECT_EQ(TableHeader.records, 3);
+  EXPECT_EQ(TableHeader.title.Trimmed(), "d20");
+  EXPECT_EQ(EntryTable[2].result.Trimmed(), "Common");
+  EXPECT_EQ(EntryTable[2].shares, 6);
+  EXPECT_EQ(LastLoadOrigin().format, "CSV");
+  EXPECT_TRUE(LastLoadOrigin().ranged);
+
+  // A table-input file read after it is no other format's.
+  scratch_.Write("plain.tin", "Plain\nA {1}\n");
+  ReadTableInput(hostfs::DosPathOf(scratch_.path()).path + "\\PLAIN.TIN");
+  EXPECT_EQ(LastLoadOrigin().format, "");
+  ResetProgramState();
+}
+
+struct LoadRefusalCase {
+  const char* name;
+  std::string contents;
+  std::string why;  // before the export command
+  std::string remedy;
+};
+
+std::ostream& operator<<(std::ostream& out, const LoadRefusalCase& c) {
+  return out << c.name;
+}
+
+class LoadRefusalTest : public ImportTest,
+                        public ::testing::WithParamInterface<LoadRefusalCase> {
+};
+
+TEST_P(LoadRefusalTest, RefusesNamingTheExportThatWritesItsTin) {
+  const std::string host = scratch_.Write(GetParam().name, GetParam().contents);
+  scratch_.Write("kept.tin", "Kept\nA {1}\n");
+  ResetProgramState();
+  const std::string folder = hostfs::DosPathOf(scratch_.path()).path;
+  ReadTableInput(folder + "\\KEPT.TIN");
+  try {
+    ReadTableInput(folder + "\\" + GetParam().name);
+    ADD_FAILURE() << "loaded";
+  } catch (const RunTimeError& error) {
+    ASSERT_TRUE(error.file());
+    const std::string tin = host.substr(0, host.rfind('.')) + ".TIN";
+    EXPECT_EQ(error.file()->problem,
+              GetParam().why + GetParam().remedy + "dicewright export " + host +
+                  " --format tin -o " + tin +
+                  " writes it as a table-input file" +
+                  (GetParam().remedy.empty() ? " to cut" : ""));
+  }
+  // The table loaded before stays.
+  EXPECT_EQ(TableHeader.title.Trimmed(), "Kept");
+  EXPECT_EQ(LastLoadOrigin().format, "");
+  ResetProgramState();
+}
+
+std::string ManyResults(int results) {
+  std::string csv = "result,weight\n";
+  for (int i = 0; i < results; ++i) csv += "R" + std::to_string(i) + ",1\n";
+  return csv;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadRefusalTest,
+    ::testing::Values(
+        LoadRefusalCase{"many.csv", ManyResults(201),
+                        "it has 201 results, and a table holds at most 200; ",
+                        ""},
+        LoadRefusalCase{"broken.json", "{\"results\": [\n{,}]}",
+                        "line 2: malformed JSON: expected a member name in "
+                        "quotes, found \",\"",
+                        "; once that is mended, "},
+        LoadRefusalCase{"holes.csv", "low,high,result\n1,2,A\n5,6,B\n",
+                        "line 3: no result holds 3-4 of the d6, and a roll of "
+                        "them would find none; give each value a result, or "
+                        "lay the results anew by their widths with --die or "
+                        "--dice",
+                        "; once that is mended, "},
+        LoadRefusalCase{"brace.md", "| Result |\n|---|\n| {x} |\n",
+                        "result 1 holds \"{\", which a line of a table-input "
+                        "file cannot hold beside its share",
+                        "; once that is mended, "}),
+    [](const ::testing::TestParamInfo<LoadRefusalCase>& info) {
+      std::string name = info.param.name;
+      return name.substr(0, name.find('.'));
+    });
 
 }  // namespace

@@ -1,27 +1,65 @@
 #!/usr/bin/env bash
-# A table from another tool into the interactive program: the bundled
-# Foundry VTT export onto a d20 in Markdown, from there into a table-input
-# file, which the program loads, generates and shows; the menu's .TXT of it
-# is what the command line writes for the Foundry file itself.
+# Tables from other tools keep their authors' odds: one table of cases across
+# the formats, each checked for its die and ranges (or for the values that
+# stop it) and rolled; then such a table given to the interactive program,
+# which loads it as its table-input file, says where it came from, and
+# refuses one that it cannot hold with the export that writes it.
 source "$(dirname "$0")/lib.sh"
 
 work="$DW_WORK/work"
 mkdir "$work"
 cd "$work"
-cp "$DW_SOURCE/examples/ambush.json" .
 
-"$DW_BIN" export ambush.json --die 20 -o ambush.md </dev/null || fail "export to ambush.md failed"
-grep -qxF '| 12-15 | Bandits \& cutthroats |' ambush.md || fail "ambush.md lacks its d20 row: $(cat ambush.md)"
-"$DW_BIN" export ambush.md -o ambush.tin </dev/null 2>err || fail "export to ambush.tin failed: $(cat err)"
-[ ! -s err ] || fail "export to ambush.tin said: $(cat err)"
-"$DW_BIN" export ambush.json --format txt >"$DW_CONTROL/expected.txt" </dev/null || fail "export of the json as txt failed"
+# file@contents (printf escapes)@what check says from its "die:" line on, or
+# the problem that stops the table
+cases=(
+  'wild.csv@low,high,result\n1,1,A wild surge\n2,20,Nothing\n@die: d20\n   1   5%%  A wild surge\n2-20  95%%  Nothing'
+  'roll.csv@low,high,result\n1,3,Rare\n4,9,Common\n10,20,Usual\n@die: d20\n  1-3  15%%  Rare\n  4-9  30%%  Common\n10-20  55%%  Usual'
+  'weather.md@# Weather\n\n| d8 | Result |\n|---|---|\n| 1-4 | Rain |\n| 5-6 | Fog |\n| 7 | Snow |\n| 8 | Hail |\n@die: d8\n1-4    50%%  Rain\n5-6    25%%  Fog\n  7  12.5%%  Snow\n  8  12.5%%  Hail'
+  'percent.md@| d%% | Result |\n|---|---|\n| 01-90 | Dust |\n| 91-00 | A gem |\n@die: d100\n  1-90  90%%  Dust\n91-100  10%%  A gem'
+  'holes.csv@low,high,result\n1,3,A\n6,20,B\n@holes.csv:3: no result holds 4-5 of the d20'
+  'overlap.md@| d6 | Result |\n|---|---|\n| 1-4 | A |\n| 3-6 | B |\n@overlap.md:4: entry 2 (B) holds 3-4, which entry 1 (A) holds as well'
+)
 
-dw_start "$work" ambush.tin
+for case in "${cases[@]}"; do
+  IFS='@' read -r file contents expected <<<"$case"
+  printf "$contents" >"$file"
+  want=$(printf "$expected")
+  if "$DW_BIN" check "$file" >out </dev/null; then
+    got=$(sed -n '/^die:/,$p' out)
+    [ "$got" = "$want" ] || fail "$file: check says
+$(cat out)
+expected from die: on
+$want"
+    "$DW_BIN" roll "$file" -n 200 --seed 3 >rolls </dev/null || fail "$file: roll failed"
+    top=$(sed -n 's/^die: d//p' out)
+    awk -v top="$top" '$1 < 1 || $1 > top { bad = 1 } END { exit bad }' rolls ||
+      fail "$file: a roll outside 1 to $top: $(sort -n rolls | sed -n '1p;$p')"
+  else
+    grep -qF -- "$want" out || fail "$file: check does not say '$want': $(cat out)"
+    grep -qxF "die: none, the table does not generate" out || fail "$file: check lets it generate: $(cat out)"
+    ! "$DW_BIN" roll "$file" >rolls 2>err </dev/null || fail "$file: roll went ahead: $(cat rolls)"
+    [ ! -s rolls ] || fail "$file: roll wrote $(cat rolls)"
+    grep -qF -- "$want" err || fail "$file: roll does not say '$want': $(cat err)"
+  fi
+done
+echo "ok: ${#cases[@]} tables checked and rolled on their own ranges"
+
+# The weather's table-input file holds each range's width as its shares.
+"$DW_BIN" export weather.md -o weather.tin </dev/null 2>err || fail "export to weather.tin failed: $(cat err)"
+grep -qF "the interactive program lays them anew, on d10 (the ranges here are on d8)" err ||
+  fail "export to weather.tin does not name the dice: $(cat err)"
+"$DW_BIN" export weather.tin --format txt >"$DW_CONTROL/expected.txt" </dev/null || fail "export of weather.tin as txt failed"
+
+# Named at start, the Markdown loads as that file would, and the menu says so.
+dw_start "$work" weather.md
 dw_wait "Main Menu"
+dw_wait "Read from Markdown, as dicewright export --format tin"
+dw_wait "writes it: each range's width is its shares"
+dw_wait "Rcds:  4 "
 dw_keys Enter
 dw_wait "Page on Exit Write to .TXT Write to .HTM"
-dw_wait "The Grey Wyrm"
-dw_wait "Bandits & cutthroats"
+dw_wait "Hail"
 dw_keys E
 dw_wait_current 23 Exit
 dw_keys Enter
@@ -29,5 +67,20 @@ dw_write_new 4 menu
 dw_wait "Main Menu"
 dw_keys q
 dw_expect_exit 0
-cmp -s menu.txt "$DW_CONTROL/expected.txt" || fail "the menu's .TXT of ambush.tin differs from the json's export as txt"
-echo "ok: a Foundry table on a d20 in Markdown, then loaded and written by the program"
+cmp -s menu.txt "$DW_CONTROL/expected.txt" || fail "the menu's .TXT of weather.md differs from the export of its table-input file"
+echo "ok: a Markdown table loaded at start as its table-input file, generated and written"
+
+# One it cannot hold is refused with the export that writes its .TIN.
+{
+  echo "result,weight"
+  for i in $(seq 1 201); do echo "Result $i,1"; done
+} >many.csv
+dw_start "$work" many.csv
+dw_wait "Table of another format cannot be loaded"
+dw_wait "it has 201 results, and a table holds at most 200;"
+dw_wait "--format tin -o"
+dw_wait "Hit any key to return to system"
+dw_press_until_exit Enter
+dw_expect_exit 255
+dw_expect_terminal_restored
+echo "ok: a table of 201 results refused, naming the export that writes it"
