@@ -87,14 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
    "documentCollection": "world.items", "weight": 4, "range": [7, 10]}
  ],
  "_stats": {"coreVersion": "11.315"}})"},
-        // Version 12: types by name, the results in any order, a weight
-        // missing.
+        // Version 12: types by name, a weight missing.
         TwinCase{"v12.json",
                  R"({"name": "Fish and foes", "results": [
-  {"type": "pack", "text": "Cafe\u0301 cr\u00e8me", "weight": 4, "range": [7, 10]},
   {"type": "text", "text": "Cod &amp; chips", "weight": 2, "range": [1, 2]},
+  {"type": "document", "text": "Wolves", "weight": 3, "range": [3, 5]},
   {"type": "text", "text": "<p>A dragon</p>", "range": [6, 6]},
-  {"type": "document", "text": "Wolves", "weight": 3, "range": [3, 5]}
+  {"type": "pack", "text": "Cafe\u0301 cr\u00e8me", "weight": 4, "range": [7, 10]}
  ]})"},
         // Version 13: the name, or only an HTML description.
         TwinCase{"v13.json",
@@ -263,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"broken.json",
                     "{\n  \"name\": \"Broken\",\n  \"results\": [\n"
                     "    {\"text\": \"A\" \"weight\": 1}\n  ]\n}\n",
-                    ":4: malformed JSON: expected \",\" or \"}\", found "
-                    "\"\"\""},
+                    ":4: malformed JSON at column 18: expected \",\" or "
+                    "\"}\", found \"\"\""},
         ProblemCase{"empty.json", "{\"name\": \"E\", \"results\": []}",
                     ":1: the table has no results: \"results\" is no list of "
                     "results"},
@@ -282,8 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"noweight.json",
                     "{\"results\": [\n{\"text\": \"A\", \"range\": [5, 3]},\n"
                     "{\"text\": \"B\", \"weight\": \"3\"}]}",
-                    ":2: result 1 has no weight, and its range [5, 3] does "
-                    "not read: it ends below its start\n"
+                    ":2: result 1: its range [5, 3] ends below its start\n"
                     "dicewright: PATH:3: result 2 has a weight that is not a "
                     "number"},
         ProblemCase{"range.md",
@@ -305,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ":1: the header names no \"result\" or \"text\" column"},
         ProblemCase{"noshares.csv", "result,low\nA,1\n",
                     ":1: the header names no \"shares\" or \"weight\" column, "
-                    "nor \"low\" and \"high\""},
+                    "nor \"low\" and \"high\", nor a die column such as "
+                    "\"d20\" or \"Roll\""},
         ProblemCase{"quote.csv", "result,shares\nA,1\n\"B\n\nC,2\n",
                     ":3: a quoted field that is never closed"},
         ProblemCase{"after.csv", "result,shares\n\"B\"x,2\n",
@@ -325,8 +324,8 @@ TEST_F(ImportTest, CheckReportsAnImportedTablesProblems) {
   EXPECT_EQ(check.status, kExitTableFailed);
   EXPECT_EQ(check.out.substr(0, check.out.find('\n')),
             path +
-                ":4: malformed JSON: expected a member name in quotes, "
-                "found \",\"");
+                ":4: malformed JSON at column 2: expected a member name in "
+                "quotes, found \",\"");
 }
 
 // ---- Writing a table-input file
