@@ -242,18 +242,22 @@ Enricher EnricherAt(std::string_view text, std::size_t at) {
   if (open == at + 1 || open >= text.size() || text[open] != '[') return {};
   const std::size_t close = text.find(']', open + 1);
   if (close == std::string_view::npos || close == open + 1) return {};
-  if (close + 1 < text.size() && text[close + 1] == '{') {
-    const std::size_t label_end = text.find('}', close + 2);
-    if (label_end != std::string_view::npos && label_end > close + 2)
-      return {std::string(text.substr(close + 2, label_end - close - 2)),
-              label_end + 1};
+  std::size_t end = close + 1;
+  if (end < text.size() && text[end] == '{') {
+    const std::size_t label_end = text.find('}', end + 1);
+    if (label_end != std::string_view::npos) {
+      if (label_end > end + 1)
+        return {std::string(text.substr(end + 1, label_end - end - 1)),
+                label_end + 1};
+      end = label_end + 1;  // an empty label is none
+    }
   }
   std::string_view id = text.substr(open + 1, close - open - 1);
   if (const std::size_t hash = id.find('#'); hash != 0) id = id.substr(0, hash);
   const std::size_t dot = id.find_last_of('.');
   if (dot != std::string_view::npos && dot + 1 < id.size())
     id.remove_prefix(dot + 1);
-  return {std::string(id), close + 1};
+  return {std::string(id), end};
 }
 
 }  // namespace

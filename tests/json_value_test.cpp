@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -167,6 +176,152 @@ TEST(JsonValueTest, TheItemsOfTheRootsArrayAreHandedOver) {
       ParseJson("{\"results\": [\"a\" \"b\"]}", &taker);
   EXPECT_EQ(malformed.error, "expected \",\" or \"]\", found \"\"\"");
   EXPECT_EQ(malformed.error_column, 18);
+}
+
+// ---- Held to Python's json module
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 15];
+  }
+  return hex;
+}
+
+// The value in tests/support/json_reference.py's form. An object is read as
+// Python reads it: each name once, where it first stands, with its last
+// value.
+std::string Dumped(const JsonValue& value) {
+  switch (value.kind) {
+    case JsonValue::Kind::kNull:
+      return "n";
+    case JsonValue::Kind::kBool:
+      return value.boolean ? "t" : "f";
+    case JsonValue::Kind::kNumber: {
+      std::uint64_t bits;
+      std::memcpy(&bits, &value.number, sizeof bits);
+      char text[20];
+      std::snprintf(text, sizeof text, "d%016llx",
+                    static_cast<unsigned long long>(bits));
+      return text;
+    }
+    case JsonValue::Kind::kString:
+      return "s" + Hex(value.text) + ";";
+    case JsonValue::Kind::kArray: {
+      std::string dump = "[";
+      for (std::size_t i = 0; i < value.items.size(); ++i)
+        dump += (i ? "," : "") + Dumped(value.items[i]);
+      return dump + "]";
+    }
+    case JsonValue::Kind::kObject: {
+      std::vector<std::string> names;
+      for (const JsonMember& member : value.members)
+        if (std::find(names.begin(), names.end(), member.name) == names.end())
+          names.push_back(member.name);
+      std::string dump = "{";
+      for (std::size_t i = 0; i < names.size(); ++i)
+        dump += (i ? "," : "") + Hex(names[i]) +
+                ";:" + Dumped(*value.Find(names[i]));
+      return dump + "}";
+    }
+  }
+  return "";
+}
+
+// Cases that the corpus may lack: the edges of numbers, escapes and
+// surrogates, repeated names, bytes that are not UTF-8, nesting.
+const char* const kReferenceCases[] = {
+    "1e-400",
+    "-1e-400",
+    "4e-320",
+    "1e400",
+    "-1e309",
+    "179769313486231570000000000000000000000000000000000000000000000000000000"
+    "000000000000000000000000000000000000000000000000000000000000000000000000"
+    "000000000000000000000000000000000000000000000000000000000000000000000000"
+    "000000000000000000000000000000000000000000000000000000000000000000000000"
+    "000000000000000000000000000000000000",
+    "1.7976931348623157e308",
+    "0.1",
+    "123456789012345678901234567890",
+    "-0",
+    "[1E+2, 1e-2, 0.5e1, -0.0e0]",
+    "01",
+    "1.",
+    ".5",
+    "+1",
+    "NaN",
+    "Infinity",
+    "[1,]",
+    "{\"a\":1,}",
+    "{\"a\": 1, \"b\": 2, \"a\": 3}",
+    "\"\\ud83d\\ude00 \\ud800 \\udc00\\ud800 \\u00e9\"",
+    "\"\\ud800\\u0041\"",
+    "\"\\x\"",
+    "\"\t\"",
+    "\"\x7f\"",
+    "\"caf\xE9\"",
+    "\"\xED\xA0\x80\"",
+    "\"\xC0\xAF\"",
+    "\"\xF4\x90\x80\x80\"",
+    "\"\xEF\xBF\xBD \xF0\x9F\x98\x80\"",
+    "\xEF\xBB\xBF{}",
+    " \t\r\n[] \n",
+    "\f[]",
+    "[] []",
+    "",
+    "tru",
+    "nul",
+};
+
+TEST(JsonReferenceTest, AcceptsAndReadsAsPythonsJsonModule) {
+  const std::string script =
+      std::string(DW_SOURCE_DIR) + "/tests/support/json_reference.py";
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 is not installed (Debian package python3)";
+  ScratchDirectory scratch;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::string(DW_SOURCE_DIR) + "/fuzz/corpus/json_value"))
+    files.push_back(entry.path().string());
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::string(DW_SOURCE_DIR) + "/tests/fixtures/foundry"))
+    files.push_back(entry.path().string());
+  int number = 0;
+  for (const char* json : kReferenceCases)
+    files.push_back(scratch.Write("case" + std::to_string(++number), json));
+  const std::string deep = std::string(kJsonDeepestNesting, '[') +
+                           std::string(kJsonDeepestNesting, ']');
+  files.push_back(scratch.Write("deepest", deep));
+  files.push_back(scratch.Write("deeper", "[" + deep + "]"));
+  ASSERT_GT(files.size(), std::size(kReferenceCases) + 2);
+
+  std::string command = "python3 '" + script + "'";
+  for (const std::string& file : files) command += " '" + file + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[4096];
+  for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe));)
+    out.append(buffer, read);
+  ASSERT_EQ(pclose(pipe), 0) << out;
+
+  std::istringstream lines(out);
+  for (const std::string& file : files) {
+    std::string python;
+    ASSERT_TRUE(std::getline(lines, python)) << file;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const JsonDocument document = ParseJson(bytes.str());
+    const std::string ours =
+        document.error.empty() ? Dumped(document.root) : "REJECT";
+    EXPECT_EQ(ours, python) << file << ": " << document.error << " in "
+                            << ::testing::PrintToString(bytes.str());
+  }
 }
 
 }  // namespace
