@@ -214,7 +214,8 @@ std::string ReadWeight(const std::string& field, char separator,
 ImportedTable ReadCsvTable(std::string_view bytes, std::string_view title) {
   ImportedTable table;
   table.title = std::string(title);
-  const std::string text = ReadUtf8Text(bytes, table.notes);
+  std::string decoded;
+  const std::string_view text = ReadUtf8Text(bytes, table.notes, decoded);
   const char separator = SeparatorOf(text);
   RecordReader reader(text, separator);
   Record header;

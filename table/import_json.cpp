@@ -156,7 +156,8 @@ class Results {
 ImportedTable ReadFoundryTable(std::string_view bytes,
                                std::string_view fallback_title) {
   ImportedTable table;
-  const std::string text = ReadUtf8Text(bytes, table.notes);
+  std::string decoded;
+  const std::string_view text = ReadUtf8Text(bytes, table.notes, decoded);
   Results results;
   const JsonItemTaker taker{"results",
                             [&results](JsonValue&& result, std::size_t place) {

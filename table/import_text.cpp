@@ -48,9 +48,13 @@ void NoteStrayBytes(std::string_view bytes, std::vector<ImportProblem>& notes) {
 
 }  // namespace
 
-std::string ReadUtf8Text(std::string_view bytes,
-                         std::vector<ImportProblem>& notes) {
+std::string_view ReadUtf8Text(std::string_view bytes,
+                              std::vector<ImportProblem>& notes,
+                              std::string& decoded) {
   const std::string_view data = WithoutByteOrderMark(bytes);
-  if (FactsOf(data).stray) NoteStrayBytes(data, notes);
-  return DecodeUtf8Replacing(data);
+  const TextFacts facts = FactsOf(data);
+  if (DecodesAsItStands(facts, Encoding::kUtf8)) return data;
+  if (facts.stray) NoteStrayBytes(data, notes);
+  decoded = DecodeUtf8Replacing(data);
+  return decoded;
 }

@@ -15,6 +15,9 @@ inline constexpr int kMostNotedLines = 10;
 // The file's bytes, without a leading byte-order mark, as program text:
 // each byte that is not UTF-8 shows as U+FFFD, and a note at its line says
 // so (a line ends at CR LF, CR or LF). A file of another tool is never
-// taken as code page 437: only a table-input file is.
-std::string ReadUtf8Text(std::string_view bytes,
-                         std::vector<ImportProblem>& notes);
+// taken as code page 437: only a table-input file is. The text is the
+// bytes themselves when they need no change (a large file is not copied),
+// else it is kept in `decoded`.
+std::string_view ReadUtf8Text(std::string_view bytes,
+                              std::vector<ImportProblem>& notes,
+                              std::string& decoded);
