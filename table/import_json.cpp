@@ -156,6 +156,12 @@ class Results {
 ImportedTable ReadFoundryTable(std::string_view bytes,
                                std::string_view fallback_title) {
   ImportedTable table;
+  // Refused, as the parser refuses it, before a byte is decoded: a
+  // replaced byte takes three.
+  if (bytes.size() > kJsonMostBytes) {
+    table.problems.push_back({0, ParseJson(bytes).error});
+    return table;
+  }
   std::string decoded;
   const std::string_view text = ReadUtf8Text(bytes, table.notes, decoded);
   Results results;

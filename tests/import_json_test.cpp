@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "table/json_value.h"
+
+#include "table/json_value.h"
+
 namespace {
 
 std::string Fixture(const std::string& name) {
@@ -275,6 +279,17 @@ TEST(FoundrySizeTest, StopsAtTheFirstResultPastTheMost) {
   EXPECT_TRUE(most.problems.empty());
   EXPECT_EQ(most.entries.size(),
             static_cast<std::size_t>(kMostImportedResults));
+}
+
+TEST(FoundrySizeTest, AFileLargerThanTheMostIsRefusedAsAWhole) {
+  std::string json = "{\"results\": [{\"text\": \"\xE9\", \"weight\": 1}]}";
+  json.resize(kJsonMostBytes + 1, ' ');
+  const ImportedTable table = ReadFoundryTable(json, "T");
+  ASSERT_EQ(table.problems.size(), 1u);
+  EXPECT_EQ(table.problems[0].line, 0);
+  EXPECT_EQ(table.problems[0].message,
+            "the file is larger than 128 MiB, more than a table's file holds");
+  EXPECT_TRUE(table.notes.empty());
 }
 
 // A byte that is not UTF-8 shows as U+FFFD, and a note says where; the
