@@ -14,8 +14,6 @@
 
 #include "table/json_value.h"
 
-#include "table/json_value.h"
-
 namespace {
 
 std::string Fixture(const std::string& name) {
