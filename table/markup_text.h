@@ -1,5 +1,6 @@
 // The text that another tool's markup stands for: HTML with its tags and
-// entities, and the character references that Markdown shares with it.
+// entities, the character references that Markdown shares with it, and
+// Foundry VTT's enrichers.
 #pragma once
 
 #include <string>

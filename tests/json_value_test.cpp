@@ -284,12 +284,12 @@ TEST(JsonReferenceTest, AcceptsAndReadsAsPythonsJsonModule) {
     GTEST_SKIP() << "python3 is not installed (Debian package python3)";
   ScratchDirectory scratch;
   std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(
-           std::string(DW_SOURCE_DIR) + "/fuzz/corpus/json_value"))
-    files.push_back(entry.path().string());
-  for (const auto& entry : std::filesystem::directory_iterator(
-           std::string(DW_SOURCE_DIR) + "/tests/fixtures/foundry"))
-    files.push_back(entry.path().string());
+  for (const char* folder :
+       {"fuzz/corpus/json_value", "fuzz/corpus/import_json",
+        "tests/fixtures/foundry"})
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::string(DW_SOURCE_DIR) + "/" + folder))
+      files.push_back(entry.path().string());
   int number = 0;
   for (const char* json : kReferenceCases)
     files.push_back(scratch.Write("case" + std::to_string(++number), json));
