@@ -15,6 +15,7 @@
 #include "table/import_csv.h"
 #include "table/import_json.h"
 #include "table/import_md.h"
+#include "table/markup_text.h"
 #include "table/table_import.h"
 #include "toolkit/text.h"
 
@@ -67,7 +68,7 @@ inline ExportTable Exported(const SourceTable& table) {
 template <typename SharesOf>
 void CheckReadsBack(const char* format, const std::string& written,
                     const ImportedTable& back, const ExportTable& exported,
-                    bool blank_texts_differ, SharesOf shares_of,
+                    bool foundry_texts, SharesOf shares_of,
                     std::string_view input) {
   const std::string what = std::string(format) + " export " +
                            Quoted(written, 300) + " of " + Quoted(input, 300) +
@@ -77,8 +78,10 @@ void CheckReadsBack(const char* format, const std::string& written,
   for (std::size_t i = 0; i < back.entries.size(); ++i) {
     const ExportRow& row = exported.rows[i];
     FUZZ_CHECK(back.entries[i].shares == shares_of(row), what);
+    // Foundry's reader reads enrichers ("@UUID[...]{label}") as labels.
     if (!HasTerminalControl(row.text) &&
-        !(blank_texts_differ && IsBlank(row.text)))
+        !(foundry_texts &&
+          (IsBlank(row.text) || EnricherLabels(row.text) != row.text)))
       FUZZ_CHECK(back.entries[i].text == row.text, what);
   }
 }

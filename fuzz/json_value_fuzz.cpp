@@ -1,7 +1,7 @@
-// The JSON reader on any bytes: either one value, whose nesting and count of
-// values stay within the reader's bounds, whose lines lie inside the file,
-// whose strings are UTF-8 and whose numbers are finite, and which written out
-// again reads back as the same value; or an error on a line inside the file.
+// The JSON reader on any bytes: either one value, whose nesting stays within
+// the reader's bound, whose lines lie inside the file, whose strings are
+// UTF-8 and whose numbers are finite, and which written out again reads back
+// as the same value; or an error at a line and column inside the file.
 #include <cmath>
 #include <string>
 
@@ -39,14 +39,12 @@ bool IsUtf8(std::string_view text) {
 
 struct Walk {
   int lines;
-  std::size_t values = 0;
   int deepest = 0;
 };
 
 // Checks the value and writes it out as JSON.
 std::string Written(const JsonValue& value, int depth, Walk& walk,
                     std::string_view bytes) {
-  ++walk.values;
   walk.deepest = std::max(walk.deepest, depth);
   FUZZ_CHECK(value.line >= 1 && value.line <= walk.lines,
              std::to_string(value.line) + " in " + fuzz::Quoted(bytes));
@@ -109,14 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                            std::count(bytes.begin(), bytes.end(), '\r'));
   const JsonDocument document = ParseJson(bytes);
   if (!document.error.empty()) {
-    FUZZ_CHECK(
-        document.error_line >= 1 && document.error_line <= lines,
-        std::to_string(document.error_line) + " in " + fuzz::Quoted(bytes));
+    FUZZ_CHECK(document.error_line >= 1 && document.error_line <= lines &&
+                   document.error_column >= 1 &&
+                   static_cast<std::size_t>(document.error_column) <= size + 1,
+               std::to_string(document.error_line) + ":" +
+                   std::to_string(document.error_column) + " in " +
+                   fuzz::Quoted(bytes));
     return 0;
   }
   Walk walk{lines};
   const std::string json = Written(document.root, 0, walk, bytes);
-  FUZZ_CHECK(walk.values <= kJsonMostValues, fuzz::Quoted(bytes));
   FUZZ_CHECK(walk.deepest <= kJsonDeepestNesting,
              std::to_string(walk.deepest) + " in " + fuzz::Quoted(bytes));
   const JsonDocument again = ParseJson(json);

@@ -6,10 +6,13 @@
 
 #include "table/imported_table.h"
 
-// The title is "name", else `fallback_title`. A result's text is its "name"
-// when that is not blank, else its "text", else its "description", the
-// latter two HTML read as plain text; its shares are its "weight", else
-// the width of its "range". Results that all have a range are taken in the
-// order of their ranges, as Foundry shows them. Other fields are ignored.
+// The title is "name", else `fallback_title`; the formula is "formula". A
+// result's text is its "name", with ": " and its "description" after it
+// when that says more than the name; else its "text", else its
+// "description", the latter two HTML read as plain text; enrichers such as
+// "@UUID[...]{label}" read as their labels. Its range is its "range", and
+// its shares its "weight", else that range's width. The results are given
+// in the file's order; other fields are ignored. The reading stops at the
+// first result past kMostImportedResults.
 ImportedTable ReadFoundryTable(std::string_view bytes,
                                std::string_view fallback_title);

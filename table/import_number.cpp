@@ -105,7 +105,7 @@ std::string ReadRange(std::string_view text, DieRange& read) {
     dash_size = kEnDash.size();
   }
   if (range.empty()) return "the range is empty";
-  if (dash == std::string::npos) return ReadRangeEnds(range, range, read);
+  if (dash == std::string::npos) return Ends(range, range, Quoted(range), read);
   return Ends(Trimmed(range.substr(0, dash)),
               Trimmed(range.substr(dash + dash_size)), Quoted(range), read);
 }

@@ -1,5 +1,6 @@
 #include "table/json_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <tuple>
@@ -11,24 +12,44 @@ namespace {
 struct Failure {
   std::string message;
   int line;
+  int column;
+};
+
+// A place in the bytes: where a line starts, and its number.
+struct Place {
+  std::size_t line_start = 0;
+  int line = 1;
 };
 
 class Parser {
  public:
-  explicit Parser(std::string_view bytes) : bytes_(bytes) {}
+  Parser(std::string_view bytes, const JsonItemTaker* taker)
+      : bytes_(bytes), taker_(taker) {}
 
   JsonValue Document() {
     SkipSpace();
     JsonValue root = Value(0);
+    if (stopped_) return root;
     SkipSpace();
     if (at_ < bytes_.size())
       Fail("text after the end of the JSON value (" + Shown() + ")");
     return root;
   }
 
+  bool stopped() const { return stopped_; }
+
  private:
   [[noreturn]] void Fail(const std::string& message) const {
-    throw Failure{message, line_};
+    FailAt(message, at_, place_);
+  }
+
+  // The column counts characters, as an editor shows them.
+  [[noreturn]] void FailAt(const std::string& message, std::size_t at,
+                           Place place) const {
+    const std::string_view before = bytes_.substr(
+        place.line_start, std::min(at, bytes_.size()) - place.line_start);
+    throw Failure{message, place.line,
+                  static_cast<int>(CharacterCount(before)) + 1};
   }
 
   // The character at the reading place, as a message names it.
@@ -45,12 +66,12 @@ class Parser {
   void SkipSpace() {
     while (at_ < bytes_.size()) {
       const char c = bytes_[at_];
-      if (c == '\n' ||
-          (c == '\r' && (at_ + 1 >= bytes_.size() || bytes_[at_ + 1] != '\n')))
-        ++line_;
-      else if (c != ' ' && c != '\t' && c != '\r')
-        return;
+      const bool line_end =
+          c == '\n' ||
+          (c == '\r' && (at_ + 1 >= bytes_.size() || bytes_[at_ + 1] != '\n'));
+      if (!line_end && c != ' ' && c != '\t' && c != '\r') return;
       ++at_;
+      if (line_end) place_ = {at_, place_.line + 1};
     }
   }
 
@@ -68,11 +89,8 @@ class Parser {
   }
 
   JsonValue Value(int depth) {
-    if (++values_ > kJsonMostValues)
-      Fail("more than " + std::to_string(kJsonMostValues) +
-           " values, more than a table's file holds");
     JsonValue value;
-    value.line = line_;
+    value.line = place_.line;
     if (at_ >= bytes_.size())
       Fail("expected a value, found the end of the file");
     const char c = bytes_[at_];
@@ -120,8 +138,19 @@ class Parser {
       std::string name = String();
       Expect(':', "\":\" after a member name");
       SkipSpace();
-      JsonValue member = Value(depth);
-      value.members.push_back({std::move(name), std::move(member)});
+      // Only the root object is read at depth 1.
+      if (depth == 1 && taker_ && name == taker_->member &&
+          at_ < bytes_.size() && bytes_[at_] == '[') {
+        JsonValue array;
+        array.line = place_.line;
+        ++at_;
+        TakenArray(array, depth + 1);
+        value.members.push_back({std::move(name), std::move(array)});
+        if (stopped_) return value;
+      } else {
+        JsonValue member = Value(depth);
+        value.members.push_back({std::move(name), std::move(member)});
+      }
       SkipSpace();
       if (Take('}')) return value;
       if (!Take(',')) Fail("expected \",\" or \"}\", found " + Shown());
@@ -139,6 +168,59 @@ class Parser {
       if (Take(']')) return value;
       if (!Take(',')) Fail("expected \",\" or \"]\", found " + Shown());
     }
+  }
+
+  // An array whose items go to the taker; `array` is kept without them.
+  void TakenArray(JsonValue& array, int depth) {
+    array.kind = JsonValue::Kind::kArray;
+    SkipSpace();
+    if (Take(']')) return;
+    for (std::size_t place = 0;; ++place) {
+      SkipSpace();
+      if (!taker_->take(Value(depth), place)) {
+        stopped_ = true;
+        return;
+      }
+      SkipSpace();
+      if (Take(']')) return;
+      if (!Take(',')) Fail("expected \",\" or \"]\", found " + Shown());
+    }
+  }
+
+  // A number that from_chars finds beyond a double: too large when its
+  // first significant digit stands at 10^0 or above, else too small.
+  bool Overflows(std::string_view number) const {
+    std::size_t at = number[0] == '-' ? 1 : 0;
+    long long point = 0;  // the power of ten of the first significant digit
+    bool significant = false;
+    bool fraction = false;
+    for (; at < number.size() && number[at] != 'e' && number[at] != 'E'; ++at) {
+      if (number[at] == '.') {
+        fraction = true;
+        continue;
+      }
+      if (!significant && number[at] == '0') {
+        if (fraction) --point;
+        continue;
+      }
+      if (!significant) {
+        significant = true;
+        if (fraction) --point;
+      } else if (!fraction) {
+        ++point;
+      }
+    }
+    long long exponent = 0;
+    bool negative = false;
+    if (at < number.size()) {
+      ++at;
+      if (number[at] == '+' || number[at] == '-')
+        negative = number[at++] == '-';
+      // Far past any double either way; more would overflow the count.
+      for (; at < number.size() && exponent < 1000000; ++at)
+        exponent = exponent * 10 + (number[at] - '0');
+    }
+    return point + (negative ? -exponent : exponent) >= 0;
   }
 
   double Number() {
@@ -162,8 +244,12 @@ class Parser {
     double number = 0;
     const std::from_chars_result read =
         std::from_chars(bytes_.data() + from, bytes_.data() + at_, number);
-    if (read.ec != std::errc()) Fail("a number beyond the range of numbers");
-    return number;
+    if (read.ec == std::errc()) return number;
+    const std::string_view text = bytes_.substr(from, at_ - from);
+    if (Overflows(text))
+      FailAt("a number beyond the range of numbers", from, place_);
+    // As an RFC 8259 reader does, a number too small to hold is 0.
+    return text[0] == '-' ? -0.0 : 0.0;
   }
 
   unsigned HexQuad() {
@@ -186,14 +272,12 @@ class Parser {
 
   // Pre: the reading place is at the opening quote.
   std::string String() {
-    const int opened = line_;
+    const std::size_t opened = at_;
     ++at_;
     std::string text;
     for (;;) {
-      if (at_ >= bytes_.size()) {
-        line_ = opened;
-        Fail("a string that is never closed");
-      }
+      if (at_ >= bytes_.size())
+        FailAt("a string that is never closed", opened, place_);
       const char c = bytes_[at_++];
       if (c == '"') return text;
       if (static_cast<unsigned char>(c) < 0x20) {
@@ -263,9 +347,10 @@ class Parser {
   }
 
   std::string_view bytes_;
+  const JsonItemTaker* taker_;
   std::size_t at_ = 0;
-  int line_ = 1;
-  std::size_t values_ = 0;
+  Place place_;
+  bool stopped_ = false;
 };
 
 }  // namespace
@@ -277,14 +362,22 @@ const JsonValue* JsonValue::Find(std::string_view name) const {
   return found;
 }
 
-JsonDocument ParseJson(std::string_view bytes) {
+JsonDocument ParseJson(std::string_view bytes, const JsonItemTaker* taker) {
   JsonDocument document;
-  Parser parser(WithoutByteOrderMark(bytes));
+  if (bytes.size() > kJsonMostBytes) {
+    document.error = "the file is larger than " +
+                     std::to_string(kJsonMostBytes >> 20) +
+                     " MiB, more than a table's file holds";
+    return document;
+  }
+  Parser parser(WithoutByteOrderMark(bytes), taker);
   try {
     document.root = parser.Document();
+    document.stopped = parser.stopped();
   } catch (const Failure& failure) {
     document.error = failure.message;
     document.error_line = failure.line;
+    document.error_column = failure.column;
   }
   return document;
 }

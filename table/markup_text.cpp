@@ -224,3 +224,57 @@ std::string HtmlPlainText(std::string_view html) {
   }
   return DecodeEntities(words);
 }
+
+namespace {
+
+// The enricher that starts at the "@" at `at`: its shown text and the end
+// of its bytes; end 0 when none starts there.
+struct Enricher {
+  std::string shown;
+  std::size_t end = 0;
+};
+
+Enricher EnricherAt(std::string_view text, std::size_t at) {
+  if (at > 0 && (IsAsciiLetter(text[at - 1]) || IsAsciiDigit(text[at - 1])))
+    return {};
+  std::size_t open = at + 1;
+  while (open < text.size() && IsAsciiLetter(text[open])) ++open;
+  if (open == at + 1 || open >= text.size() || text[open] != '[') return {};
+  const std::size_t close = text.find(']', open + 1);
+  if (close == std::string_view::npos || close == open + 1) return {};
+  std::size_t end = close + 1;
+  if (end < text.size() && text[end] == '{') {
+    const std::size_t label_end = text.find('}', end + 1);
+    if (label_end != std::string_view::npos) {
+      if (label_end > end + 1)
+        return {std::string(text.substr(end + 1, label_end - end - 1)),
+                label_end + 1};
+      end = label_end + 1;  // an empty label is none
+    }
+  }
+  std::string_view id = text.substr(open + 1, close - open - 1);
+  if (const std::size_t hash = id.find('#'); hash != 0) id = id.substr(0, hash);
+  const std::size_t dot = id.find_last_of('.');
+  if (dot != std::string_view::npos && dot + 1 < id.size())
+    id.remove_prefix(dot + 1);
+  return {std::string(id), end};
+}
+
+}  // namespace
+
+std::string EnricherLabels(std::string_view text) {
+  std::string shown;
+  std::size_t copied = 0;
+  for (std::size_t at = text.find('@'); at != std::string_view::npos;
+       at = text.find('@', at + 1)) {
+    Enricher enricher = EnricherAt(text, at);
+    if (enricher.end == 0) continue;
+    shown.append(text, copied, at - copied);
+    shown += enricher.shown;
+    copied = enricher.end;
+    at = enricher.end - 1;
+  }
+  if (copied == 0) return std::string(text);
+  shown.append(text, copied, text.size() - copied);
+  return shown;
+}

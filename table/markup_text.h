@@ -1,5 +1,6 @@
 // The text that another tool's markup stands for: HTML with its tags and
-// entities, and the character references that Markdown shares with it.
+// entities, the character references that Markdown shares with it, and
+// Foundry VTT's enrichers.
 #pragma once
 
 #include <string>
@@ -26,3 +27,10 @@ DecodedEntity DecodeEntityAt(std::string_view after_ampersand);
 
 // The text with every entity decoded.
 std::string DecodeEntities(std::string_view text);
+
+// The text with Foundry VTT's enrichers, "@Word[id]{label}" (@UUID,
+// @Compendium, @Actor, @Check ... any word), as their labels; one without a
+// label as the last part of its id, after its last "." (and before a "#"
+// that names a place in it). An "@" after a letter or digit, as in an
+// address, starts none.
+std::string EnricherLabels(std::string_view text);

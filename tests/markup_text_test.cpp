@@ -75,6 +75,33 @@ INSTANTIATE_TEST_SUITE_P(
                    "&amp &unknown; & x &#; &#x; &#12a;"},
         MarkupCase{"&&amp;", "&&"}));
 
+class EnricherLabelsTest : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(EnricherLabelsTest, ReadsAsTheTabletopShowsIt) {
+  EXPECT_EQ(EnricherLabels(GetParam().markup), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Foundry, EnricherLabelsTest,
+    ::testing::Values(
+        MarkupCase{"@UUID[Compendium.dnd5e.monsters.Actor.abc]{a goblin boss}",
+                   "a goblin boss"},
+        MarkupCase{"Meet @Actor[Actor.k2]{Vos} and @Item[Item.rope]{Rope}.",
+                   "Meet Vos and Rope."},
+        MarkupCase{"@Check[dex]{DC 15 Dexterity} or @Damage[2d6 fire]",
+                   "DC 15 Dexterity or 2d6 fire"},
+        // Without a label, the last part of the id, before a place in it.
+        MarkupCase{"to @UUID[Compendium.world.scenes.Scene.OldMill]",
+                   "to OldMill"},
+        MarkupCase{"@UUID[JournalEntry.j1.JournalEntryPage.p2#the-ford]", "p2"},
+        MarkupCase{"@Compendium[pack.]{}", "pack."},
+        // What is no enricher stays as written.
+        MarkupCase{"ann@example.org[1]{x}", "ann@example.org[1]{x}"},
+        MarkupCase{"@ [x] @1[x] @UUID[] @UUID[open",
+                   "@ [x] @1[x] @UUID[] @UUID[open"},
+        MarkupCase{"@UUID[a.b]{open", "b{open"},
+        MarkupCase{"@@UUID[a.b]{c}@", "@c@"}));
+
 class MarkdownInlineTest : public ::testing::TestWithParam<MarkupCase> {};
 
 TEST_P(MarkdownInlineTest, UndoesEscapesAndEntities) {

@@ -91,14 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
    "documentCollection": "world.items", "weight": 4, "range": [7, 10]}
  ],
  "_stats": {"coreVersion": "11.315"}})"},
-        // Version 12: types by name, the results in any order, a weight
-        // missing.
+        // Version 12: types by name, a weight missing.
         TwinCase{"v12.json",
                  R"({"name": "Fish and foes", "results": [
-  {"type": "pack", "text": "Cafe\u0301 cr\u00e8me", "weight": 4, "range": [7, 10]},
   {"type": "text", "text": "Cod &amp; chips", "weight": 2, "range": [1, 2]},
+  {"type": "document", "text": "Wolves", "weight": 3, "range": [3, 5]},
   {"type": "text", "text": "<p>A dragon</p>", "range": [6, 6]},
-  {"type": "document", "text": "Wolves", "weight": 3, "range": [3, 5]}
+  {"type": "pack", "text": "Cafe\u0301 cr\u00e8me", "weight": 4, "range": [7, 10]}
  ]})"},
         // Version 13: the name, or only an HTML description.
         TwinCase{"v13.json",
@@ -141,6 +140,27 @@ TEST_F(ImportTest, TheSixGoblinsOfAMarkdownD6KeepTheirD6) {
 
 // ---- Round trips
 
+// The csv a table of its own ranges reads back as: each row's shares are its
+// range's width. The last two fields of a row are numbers.
+std::string WidthsAsShares(const std::string& csv) {
+  std::string result;
+  std::size_t at = csv.find("\r\n") + 2;
+  result = csv.substr(0, at);
+  while (at < csv.size()) {
+    const std::size_t end = csv.find("\r\n", at);
+    const std::string row = csv.substr(at, end - at);
+    const std::size_t chance = row.rfind(',');
+    const std::size_t shares = row.rfind(',', chance - 1);
+    const std::size_t first = row.find(',');
+    const long low = std::stol(row.substr(0, first));
+    const long high = std::stol(row.substr(first + 1));
+    result += row.substr(0, shares + 1) + std::to_string(high - low + 1) +
+              row.substr(chance) + "\r\n";
+    at = end + 2;
+  }
+  return result;
+}
+
 const std::string kExamples = DW_SOURCE_DIR "/examples";
 
 TEST_F(ImportTest, EveryExampleReadsBackThroughEveryFormat) {
@@ -149,15 +169,18 @@ TEST_F(ImportTest, EveryExampleReadsBackThroughEveryFormat) {
     if (file.path().extension() != ".tin") continue;
     ++examples;
     const std::string path = file.path().string();
-    // csv reads back exactly; md and json to the same ranges and texts,
-    // which are all that they show; tin to the same table.
+    // csv, md and json read back to the same ranges and texts, each width
+    // then a result's shares; tin to the same table.
     for (const char* format : {"csv", "md", "json", "tin"}) {
       const Outcome first = Dicewright({"export", path, "--format", format});
       ASSERT_EQ(first.status, kExitSuccess) << path << ": " << first.err;
       const std::string copy =
           scratch_.Write(std::string("copy.") + format, first.out);
       const char* again = format == std::string("tin") ? "csv" : format;
-      const std::string expected = again == format ? first.out : Csv(path);
+      const std::string expected = format == std::string("csv")
+                                       ? WidthsAsShares(first.out)
+                                   : again == format ? first.out
+                                                     : Csv(path);
       const Outcome second = Dicewright({"export", copy, "--format", again});
       EXPECT_EQ(second.status, kExitSuccess) << path << ": " << second.err;
       EXPECT_EQ(second.out, expected) << path << " through " << format;
@@ -178,7 +201,9 @@ TEST_F(ImportTest, TextsThatMarkupWouldChangeComeBack) {
     const Outcome first = Dicewright({"export", tin, "--format", format});
     const std::string copy =
         scratch_.Write(std::string("odd.") + format, first.out);
-    EXPECT_EQ(Dicewright({"export", copy, "--format", format}).out, first.out)
+    EXPECT_EQ(
+        Dicewright({"export", copy, "--format", format}).out,
+        format == std::string("csv") ? WidthsAsShares(first.out) : first.out)
         << format;
   }
   // Markdown's heading comes back too.
@@ -202,7 +227,7 @@ TEST_F(ImportTest, AnApostropheBeforeAFormulaSignComesBackFromCsv) {
   const std::string tin = scratch_.Write(
       "marks.tin", "Marks\n'=1+1 {1}\n=1+1 {1}\n'tis {1}\n''-1 {1}\n");
   const std::string csv = scratch_.Write("marks.csv", Csv(tin));
-  EXPECT_EQ(Csv(csv), Csv(tin));
+  EXPECT_EQ(Csv(csv), WidthsAsShares(Csv(tin)));
 }
 
 TEST_F(ImportTest, ADieOfTwentyComesBackFromMarkdown) {
@@ -270,8 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"broken.json",
                     "{\n  \"name\": \"Broken\",\n  \"results\": [\n"
                     "    {\"text\": \"A\" \"weight\": 1}\n  ]\n}\n",
-                    ":4: malformed JSON: expected \",\" or \"}\", found "
-                    "\"\"\""},
+                    ":4: malformed JSON at column 18: expected \",\" or "
+                    "\"}\", found \"\"\""},
         ProblemCase{"empty.json", "{\"name\": \"E\", \"results\": []}",
                     ":1: the table has no results: \"results\" is no list of "
                     "results"},
@@ -289,8 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"noweight.json",
                     "{\"results\": [\n{\"text\": \"A\", \"range\": [5, 3]},\n"
                     "{\"text\": \"B\", \"weight\": \"3\"}]}",
-                    ":2: result 1 has no weight, and its range [5, 3] does "
-                    "not read: it ends below its start\n"
+                    ":2: result 1: its range [5, 3] ends below its start\n"
                     "dicewright: PATH:3: result 2 has a weight that is not a "
                     "number"},
         ProblemCase{"range.md",
@@ -312,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ":1: the header names no \"result\" or \"text\" column"},
         ProblemCase{"noshares.csv", "result,low\nA,1\n",
                     ":1: the header names no \"shares\" or \"weight\" column, "
-                    "nor \"low\" and \"high\""},
+                    "nor \"low\" and \"high\", nor a die column such as "
+                    "\"d20\" or \"Roll\""},
         ProblemCase{"quote.csv", "result,shares\nA,1\n\"B\n\nC,2\n",
                     ":3: a quoted field that is never closed"},
         ProblemCase{"after.csv", "result,shares\n\"B\"x,2\n",
@@ -332,8 +357,8 @@ TEST_F(ImportTest, CheckReportsAnImportedTablesProblems) {
   EXPECT_EQ(check.status, kExitTableFailed);
   EXPECT_EQ(check.out.substr(0, check.out.find('\n')),
             path +
-                ":4: malformed JSON: expected a member name in quotes, "
-                "found \",\"");
+                ":4: malformed JSON at column 2: expected a member name in "
+                "quotes, found \",\"");
 }
 
 // ---- Writing a table-input file
@@ -347,13 +372,18 @@ TEST_F(ImportTest, TinFromJsonIsATableTheInteractiveProgramLoads) {
   {"type": "text", "description": "<p>A dragon</p>", "range": [4, 9]}]})");
   const Outcome tin = Dicewright({"export", json, "-o", scratch_ / "fish.tin"});
   ASSERT_EQ(tin.status, kExitSuccess) << tin.err;
-  EXPECT_EQ(tin.err, "");
+  // The ranges are the odds: each width is a result's shares, and the
+  // interactive program lays them on its own die.
+  EXPECT_EQ(tin.err, "dicewright: " + json +
+                         ": a table-input file keeps each range's width as "
+                         "the result's shares; the interactive program lays "
+                         "them anew, on d10 (the ranges here are on d9)\n");
   EXPECT_EQ(scratch_.Read("fish.tin"),
-            "Fish and foes\r\nCod & chips {2}\r\nCaf\xC3\xA9 {1.5}\r\n"
+            "Fish and foes\r\nCod & chips {2}\r\nCaf\xC3\xA9 {1}\r\n"
             "A dragon {6}\r\n");
 
   // The interactive reader loads it, and its generation writes what the
-  // command line writes for the JSON itself.
+  // command line writes for the JSON laid on that die.
   ResetProgramState();
   ReadTableInput(hostfs::DosPathOf(scratch_.path()).path + "\\FISH.TIN");
   float modify = StartGeneration();
@@ -364,7 +394,7 @@ TEST_F(ImportTest, TinFromJsonIsATableTheInteractiveProgramLoads) {
   WriteTextFile(1);
   CloseChannel(1);
   ResetProgramState();
-  EXPECT_EQ(Dicewright({"export", json, "--format", "txt"}).out,
+  EXPECT_EQ(Dicewright({"export", json, "--format", "txt", "--die", "10"}).out,
             scratch_.Read("out.txt"));
 }
 
@@ -584,10 +614,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadRefusalCase{"many.csv", ManyResults(201),
                         "it has 201 results, and a table holds at most 200; ",
                         ""},
-        LoadRefusalCase{"broken.json", "{\"results\": [\n{,}]}",
-                        "line 2: malformed JSON: expected a member name in "
-                        "quotes, found \",\"",
-                        "; once that is mended, "},
+        LoadRefusalCase{
+            "broken.json", "{\"results\": [\n{,}]}",
+            "line 2: malformed JSON at column 2: expected a member name in "
+            "quotes, found \",\"",
+            "; once that is mended, "},
         LoadRefusalCase{"holes.csv", "low,high,result\n1,2,A\n5,6,B\n",
                         "line 3: no result holds 3-4 of the d6, and a roll of "
                         "them would find none; give each value a result, or "

@@ -274,6 +274,43 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"CJK and Cyrillic stay", "\xE7\x8E\x8B\xD0\x9C\xD0\xB5",
                  Encoding::kUtf8, "\xE7\x8E\x8B\xD0\x9C\xD0\xB5"}));
 
+// Each byte that starts no character is one U+FFFD, a cut sequence and the
+// halves of a surrogate included, and the rest is composed as UTF-8 is.
+struct ReplacingCase {
+  const char* what;
+  std::string bytes;
+  std::string text;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReplacingCase& c) {
+  return out << c.what;
+}
+
+class ReplacingTest : public testing::TestWithParam<ReplacingCase> {};
+
+TEST_P(ReplacingTest, GivesEachStrayByteAsTheReplacementCharacter) {
+  EXPECT_EQ(DecodeUtf8Replacing(GetParam().bytes), GetParam().text);
+}
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplacingTest,
+    testing::Values(ReplacingCase{"valid UTF-8 as DecodeText gives it",
+                                  "Caf\x65\xCC\x81", "Caf\xC3\xA9"},
+                    ReplacingCase{"a Latin-1 letter", "caf\xE9 noir",
+                                  "caf" + kFffd + " noir"},
+                    ReplacingCase{"a cut sequence, then a letter",
+                                  "\xE2\x82" + kE, kFffd + kFffd + kE},
+                    ReplacingCase{"an encoded surrogate", "a\xED\xA0\x80",
+                                  "a" + kFffd + kFffd + kFffd},
+                    ReplacingCase{"an overlong slash", "\xC0\xAF/",
+                                  kFffd + kFffd + "/"},
+                    ReplacingCase{"composition goes on around a flaw",
+                                  "e\xCC\x81\xFF", "\xC3\xA9" + kFffd},
+                    ReplacingCase{"a replacement character of the file stays",
+                                  kFffd + "\x80", kFffd + kFffd}));
+
 class EncodeTest : public testing::TestWithParam<CodeCase> {};
 
 TEST_P(EncodeTest, GivesFileBytes) {

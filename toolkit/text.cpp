@@ -344,6 +344,27 @@ std::string DecodeText(std::string_view bytes, Encoding encoding,
   return text;
 }
 
+std::string DecodeUtf8Replacing(std::string_view bytes) {
+  const TextFacts facts = FactsOf(bytes);
+  if (!facts.stray) return DecodeText(bytes, Encoding::kUtf8, facts);
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string valid;
+  valid.reserve(bytes.size() + 2 * bytes.size() / 8);
+  std::size_t copied = 0;  // the bytes before are in `valid`
+  for (std::size_t at = AsciiRunEnd(bytes, 0); at < bytes.size();
+       at = AsciiRunEnd(bytes, at)) {
+    const std::size_t size = CharacterAt(bytes, at).size;
+    if (size == 1) {  // a stray byte
+      valid.append(bytes, copied, at - copied);
+      valid += kReplacement;
+      copied = at + 1;
+    }
+    at += size;
+  }
+  valid.append(bytes, copied, bytes.size() - copied);
+  return facts.compose ? Composed(valid) : valid;
+}
+
 std::string EncodeText(std::string_view text, Encoding encoding) {
   if (IsAscii(text)) return std::string(text);
   if (encoding == Encoding::kUtf8) return ValidUtf8(text);

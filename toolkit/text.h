@@ -63,6 +63,11 @@ std::string DecodeText(std::string_view bytes, Encoding encoding);
 std::string DecodeText(std::string_view bytes, Encoding encoding,
                        const TextFacts& facts);
 
+// A UTF-8 file's bytes as program text, as DecodeText gives them, but with
+// each byte that is not UTF-8 as U+FFFD: a file that says it is UTF-8 keeps
+// its characters, and a flaw shows as the sign of one.
+std::string DecodeUtf8Replacing(std::string_view bytes);
+
 // Program text as a file's bytes. Code page 437: each character as its byte;
 // one that code page 437 lacks as "?". UTF-8: the text, with any stray byte
 // as the UTF-8 of its code page 437 character, so the file is valid UTF-8.
