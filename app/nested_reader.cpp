@@ -1,15 +1,15 @@
 #include "app/nested_reader.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
+#include <map>
+#include <memory>
 
 #include "app/cli_ranges.h"
 #include "app/cli_tables.h"
 #include "platform/hostfs.h"
+#include "platform/open_beneath.h"
 #include "table/table_import.h"
 #include "toolkit/path_text.h"
 #include "toolkit/run_error.h"
@@ -21,85 +21,61 @@ namespace {
 // A nested table is read whole, up to the size that the command line reads.
 constexpr std::size_t kLargestTableFile = std::size_t{64} << 20;
 
-enum class Found { kYes, kNo, kUnknown };
+// The folders of the tables named on the command line, each opened once and
+// kept open while the tables they hold are read.
+class Folders {
+ public:
+  Folders() = default;
+  ~Folders() {
+    for (const auto& [path, folder] : opened_)
+      if (folder >= 0) hostfs::CloseFolder(folder);
+  }
+  Folders(const Folders&) = delete;
+  Folders& operator=(const Folders&) = delete;
 
-Found Exists(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0) return Found::kYes;
-  return errno == ENOENT || errno == ENOTDIR ? Found::kNo : Found::kUnknown;
+  // The folder's handle, or -1 with errno set.
+  int Of(const std::string& path) {
+    const auto found = opened_.find(path);
+    if (found != opened_.end() && found->second >= 0) return found->second;
+    const int folder = hostfs::OpenFolder(path);
+    if (folder >= 0) opened_[path] = folder;
+    return folder;
+  }
+
+ private:
+  std::map<std::string, int> opened_;
+};
+
+// Why the file could not be opened, after the path that names it.
+std::string Refusal(const std::string& shown, int error) {
+  switch (error) {
+    case EXDEV:
+      return shown +
+             " lies outside the folder of the table named on the command "
+             "line, which nested tables stay in";
+    case ELOOP:
+      return shown + ": its links make a loop";
+    case ENAMETOOLONG:
+      return shown + ": the name is too long";
+    case hostfs::kNotPlainFile:
+      return shown + " is no file";
+    default:
+      return shown + ": " + ErrorMessage(hostfs::ErrorForErrno(error, false));
+  }
 }
 
-// The path with its links followed by the host, "" when it cannot be.
-std::string Resolved(const std::string& path) {
-  char* const resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return {};
-  std::string text(resolved);
-  std::free(resolved);
-  return text;
-}
-
-// The absolute path with its links followed as far as it exists, and the
-// rest of it made plain; "" when that cannot be told.
-std::string Canonical(const std::string& path) {
-  if (path.empty()) return {};
-  std::string absolute = path;
-  if (path[0] != '/') {
-    char* const here = getcwd(nullptr, 0);
-    if (here == nullptr) return {};
-    absolute = JoinPath(here, path);
-    std::free(here);
-  }
-  switch (Exists(absolute)) {
-    case Found::kYes:
-      return Resolved(absolute);
-    case Found::kUnknown:
-      return {};
-    case Found::kNo:
-      break;
-  }
-  const std::vector<std::string_view> elements = PathElements(absolute);
-  std::string existing;
-  std::size_t next = 0;
-  for (; next < elements.size(); ++next) {
-    std::string longer = JoinPath(existing, elements[next]);
-    const Found found = Exists(longer);
-    if (found == Found::kUnknown) return {};
-    if (found == Found::kNo) break;
-    existing = std::move(longer);
-  }
-  std::string canonical;
-  if (!existing.empty()) {
-    canonical = Resolved(existing);
-    if (canonical.empty()) return {};
-  }
-  for (; next < elements.size(); ++next)
-    canonical = JoinPath(canonical, elements[next]);
-  return LexicallyNormal(canonical);
-}
-
-// Whether `path` is `folder` or lies in it, element by element; nothing
-// lies in a folder that could not be told.
-bool Within(const std::string& path, const std::string& folder) {
-  if (folder.empty()) return false;
-  const std::vector<std::string_view> inside = PathElements(path);
-  const std::vector<std::string_view> around = PathElements(folder);
-  return around.size() <= inside.size() &&
-         std::equal(around.begin(), around.end(), inside.begin());
-}
-
-// The file's bytes, or why they cannot be read in `error`.
-std::string FileBytes(const std::string& path, std::string& error) {
-  std::string bytes;
-  const hostfs::Opened opened = hostfs::OpenForReading(path);
-  if (opened.error != kOk) {
-    error = ErrorMessage(opened.error);
-    return bytes;
-  }
+// The open file's bytes, the file closed; why they cannot be read in
+// `error`.
+std::string Bytes(const hostfs::OpenedBeneath& file, std::string& error) {
+  std::string bytes(static_cast<std::size_t>(
+                        std::min<std::uint64_t>(file.size, kLargestTableFile)) +
+                        1,
+                    '\0');
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() + kReadChunk);
     const hostfs::ReadResult read = hostfs::ReadSome(
-        opened.handle, bytes.data() + filled, bytes.size() - filled);
+        file.handle, bytes.data() + filled, bytes.size() - filled);
     if (read.error != kOk) {
       error = ErrorMessage(read.error);
       break;
@@ -112,7 +88,7 @@ std::string FileBytes(const std::string& path, std::string& error) {
     }
   }
   bytes.resize(filled);
-  hostfs::CloseFile(opened.handle);
+  hostfs::CloseFile(file.handle);
   return bytes;
 }
 
@@ -120,40 +96,39 @@ std::string FileBytes(const std::string& path, std::string& error) {
 
 void PlaceNamedTable(RolledTable& table, const std::string& host_path,
                      const std::string& directory) {
-  if (!host_path.empty()) table.identity = Canonical(host_path);
-  table.place.folder = directory;
-  table.place.scope = Canonical(directory.empty() ? "." : directory);
+  if (!host_path.empty()) table.identity = hostfs::IdentityOf(host_path);
+  table.place.scope = directory.empty() ? "." : directory;
+  table.place.folder.clear();
 }
 
 ReadNested NestedReader(const Invocation& run) {
-  return [&run](std::string_view name, const RolledTable& naming) {
+  auto folders = std::make_shared<Folders>();
+  return [&run, folders](std::string_view name, const RolledTable& naming) {
     NestedRead read;
-    const std::string host =
-        LexicallyNormal(JoinPath(naming.place.folder, name));
     const std::string shown = NestedPath(naming.path, name);
-    const std::string canonical = Canonical(host);
-    if (canonical.empty() || !Within(canonical, naming.place.scope)) {
-      read.problem = shown +
-                     " lies outside the folder of the table named on the "
-                     "command line, which nested tables stay in";
+    const int folder = folders->Of(naming.place.scope);
+    if (folder < 0) {
+      read.problem = Refusal(shown, errno);
       return read;
     }
-    // Opening a pipe or a device could wait or act on it; a table is a file.
-    struct stat info;
-    if (::stat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-      read.problem = shown + " is no file";
+    // Opened beneath the named table's folder as written: the host
+    // resolves every link and "..", so what is checked is what is read.
+    const std::string path = JoinPath(naming.place.folder, name);
+    const hostfs::OpenedBeneath file = hostfs::OpenBeneath(folder, path);
+    if (file.error != 0) {
+      read.problem = Refusal(shown, file.error);
       return read;
     }
     std::string error;
-    const std::string bytes = FileBytes(host, error);
+    const std::string bytes = Bytes(file, error);
     if (!error.empty()) {
       read.problem = shown + ": " + error;
       return read;
     }
     read.table.path = shown;
-    read.table.identity = canonical;
-    read.table.place = {std::string(ParentOf(host)), naming.place.scope};
-    read.source = ReadTableAs(TableFormatOfPath(host), bytes, host);
+    read.table.identity = file.identity;
+    read.table.place = {std::string(ParentOf(path)), naming.place.scope};
+    read.source = ReadTableAs(TableFormatOfPath(path), bytes, shown);
     for (const TableProblem& problem : read.source.problems)
       read.problems.push_back(
           shown + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
