@@ -11,11 +11,14 @@ std::string Trimmed(std::string_view text) {
 
 // A name that ends in the extension of a table the command line reads, in
 // either case, with a name before it: a table-input file, or one kept by
-// another tool.
+// another tool. Control codes are passed over, so that a name holding one
+// is still a name, which the web then refuses.
 bool NamesTable(std::string_view inside) {
-  std::string name(inside);
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  std::string name;
+  for (const char c : inside) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
+    name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
   for (const std::string_view extension :
        {".tin", ".json", ".csv", ".md", ".markdown"})
     if (name.size() > extension.size() && name.ends_with(extension))

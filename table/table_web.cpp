@@ -5,6 +5,23 @@
 
 #include "table/row_lookup.h"
 #include "toolkit/path_text.h"
+#include "toolkit/text.h"
+
+namespace {
+
+// A NUL would cut the name short where the host reads it, and the other
+// control characters are no part of a name that a person writes: the name
+// is refused whole rather than read as some other name.
+bool HoldsControl(std::string_view name) {
+  bool found = false;
+  ForEachCharacter(name, [&](char32_t code, std::string_view bytes) {
+    const bool stray_byte = bytes.size() == 1 && code >= 0x80;
+    if (IsTerminalControl(code) && !stray_byte) found = true;
+  });
+  return found;
+}
+
+}  // namespace
 
 std::string NestedPath(std::string_view naming_path, std::string_view name) {
   return LexicallyNormal(JoinPath(ParentOf(naming_path), name));
@@ -79,6 +96,12 @@ std::optional<std::size_t> TableSet::Nested(
     problems.push_back(named +
                        ": a nested table is named from its table's folder, "
                        "not by an absolute path");
+    return std::nullopt;
+  }
+  if (HoldsControl(name)) {
+    problems.push_back(named +
+                       ": the name holds a control character, which no "
+                       "table's name does");
     return std::nullopt;
   }
   const TablePlace& place = tables_[naming].place;

@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         BracketCase{
             "[[loot.CSV]] and [[ambush.json]]",
             {{kTable, "loot.CSV"}, {kText, " and "}, {kTable, "ambush.json"}}},
+        BracketCase{
+            "[[gems.tin\x1b]] [[\x01.tin]]",
+            {{kTable, "gems.tin\x1b"}, {kText, " "}, {kFormula, "\x01.tin"}}},
         BracketCase{"[[notes.md]][[.md]]",
                     {{kTable, "notes.md"}, {kFormula, ".md"}}}));
 

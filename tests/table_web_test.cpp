@@ -240,6 +240,47 @@ TEST_F(RollingTest, NestedTablesStayWithinTheFolderOfTheTableNamed) {
             std::vector<std::string>{"Opal"});
 }
 
+// A name with a control character in it is refused at its line, whatever
+// format holds it: a NUL would otherwise cut it short to another file's
+// name.
+TEST_F(RollingTest, ANameWithAControlCharacterIsRefusedInEveryFormat) {
+  Table("plainfile", "Plain\nplain {1}\n");
+  Table("plainfile.tin", "Plain\nplain {1}\n");
+  struct Case {
+    std::string name;
+    std::string text;
+    int line;
+  };
+  for (const Case& c : {
+           Case{"web.json",
+                "{\"name\": \"Web\", \"results\": [\n"
+                "  {\"type\": \"text\", \"text\": "
+                "\"[[plainfile\\u0000.tin]]\", \"weight\": 1}]}\n",
+                2},
+           Case{"web.csv", "result,weight\r\n[[plain\x01file.tin]],1\r\n", 2},
+           Case{"web.md",
+                "# Web\n\n| d4 | Result |\n| --- | --- |\n"
+                "| 1-4 | [[plainfile.tin\x1b]] |\n",
+                5},
+           Case{"web.tin", "Web\n[[plain\x7f.tin]] {1}\n", 2},
+           Case{"c1.tin", "Web\n[[plain\u0085.tin]] {1}\n", 2},
+       }) {
+    const std::string table = Table(c.name, c.text);
+    for (const char* command : {"roll", "check"}) {
+      const Outcome run = Dicewright({command, table});
+      EXPECT_EQ(run.status, kExitTableFailed) << c.name << " " << command;
+      EXPECT_EQ(run.out.find("plain "), std::string::npos) << run.out;
+      const std::string said = run.err + run.out;
+      EXPECT_NE(said.find(table + ":" + std::to_string(c.line) + ": [[plain"),
+                std::string::npos)
+          << c.name << ": " << said;
+      EXPECT_NE(said.find(": the name holds a control character"),
+                std::string::npos)
+          << c.name << ": " << said;
+    }
+  }
+}
+
 // A link swapped between a table inside and one outside while the tables
 // are read: each read takes the link as it is at that moment, and one that
 // leads outside is refused, never read.
