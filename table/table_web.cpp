@@ -21,6 +21,17 @@ bool HoldsControl(std::string_view name) {
   return found;
 }
 
+// A bracket as messages quote it: a long one by its start, so that a
+// formula of a hundred thousand terms makes a line that a person can read.
+std::string Quoted(std::string_view inside) {
+  constexpr std::size_t kMostQuoted = 60;
+  if (inside.size() <= kMostQuoted) return "[[" + std::string(inside) + "]]";
+  std::size_t cut = kMostQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(inside[cut]) & 0xC0) == 0x80)
+    --cut;
+  return "[[" + std::string(inside.substr(0, cut)) + "...]]";
+}
+
 }  // namespace
 
 std::string NestedPath(std::string_view naming_path, std::string_view name) {
@@ -63,8 +74,8 @@ bool TableSet::Load(std::size_t index, const SourceTable& source,
       if (part.kind == BracketPart::Kind::kFormula) {
         piece.formula = DiceFormula::Parse(part.text);
         if (!piece.formula.ok()) {
-          problems.push_back(where + "[[" + part.text +
-                             "]] is no dice formula: " + piece.formula.error());
+          problems.push_back(where + Quoted(part.text) +
+                             " is no dice formula: " + piece.formula.error());
           rolls = false;
         }
       } else if (part.kind == BracketPart::Kind::kTable) {
@@ -91,7 +102,7 @@ bool TableSet::Load(std::size_t index, const SourceTable& source,
 std::optional<std::size_t> TableSet::Nested(
     std::size_t naming, const std::string& name, const std::string& where,
     std::vector<std::string>& problems) {
-  const std::string named = where + "[[" + name + "]]";
+  const std::string named = where + Quoted(name);
   if (name.starts_with('/')) {
     problems.push_back(named +
                        ": a nested table is named from its table's folder, "
@@ -178,14 +189,13 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
 std::string TableSet::Rolled(std::size_t table, std::size_t row,
                              DieRoller& roller) const {
   std::string text;
-  const auto draw = [&](std::uint64_t sides) { return roller.Roll(sides); };
   for (const RolledTable::Piece& piece : tables_[table].pieces[row]) {
     switch (piece.kind) {
       case BracketPart::Kind::kText:
         text += piece.text;
         break;
       case BracketPart::Kind::kFormula:
-        text += std::to_string(piece.formula.Roll(draw));
+        text += std::to_string(piece.formula.Roll(roller));
         break;
       case BracketPart::Kind::kTable: {
         const ExportTable& nested = tables_[piece.table].table;

@@ -281,6 +281,69 @@ TEST_F(RollingTest, ANameWithAControlCharacterIsRefusedInEveryFormat) {
   }
 }
 
+// Tables written to turn the roll against its user, each in the formats that
+// can hold it: `check` and `roll` refuse them alike, at the line, and end by
+// themselves.
+struct HostileCase {
+  std::string what;
+  std::string name;
+  std::string text;
+  std::string message;  // at the table's path
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
+  return out << c.what << " in " << c.name;
+}
+
+std::string Terms(int count) {
+  std::string terms = "1";
+  for (int i = 1; i < count; ++i) terms += "+1";
+  return terms;
+}
+
+class HostileTableTest : public RollingTest,
+                         public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileTableTest, CheckAndRollRefuseItAlike) {
+  const std::string table = Table(GetParam().name, GetParam().text);
+  const std::string message = table + GetParam().message;
+  const Outcome rolled = Dicewright({"roll", table, "-n", "3"});
+  EXPECT_EQ(rolled.status, kExitTableFailed);
+  EXPECT_EQ(rolled.out, "");
+  EXPECT_NE(rolled.err.find("dicewright: " + message), std::string::npos)
+      << rolled.err.substr(0, 400);
+  const Outcome checked = Dicewright({"check", table});
+  EXPECT_EQ(checked.status, kExitTableFailed);
+  EXPECT_NE(checked.out.find(message), std::string::npos)
+      << checked.out.substr(0, 400);
+}
+
+// Quoted by its first 60 characters.
+const std::string kTermsRefused = ":2: [[" + Terms(30) +
+                                  "+...]] is no dice formula: more than 1000 "
+                                  "numbers and dice; a formula holds "
+                                  "at most 1000";
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, HostileTableTest,
+    ::testing::Values(
+        HostileCase{"100000 terms", "terms.csv",
+                    "result,weight\r\nGold [[" + Terms(100000) + "]],1\r\n",
+                    kTermsRefused},
+        HostileCase{"100000 terms", "terms.json",
+                    "{\"name\": \"T\", \"results\": [\n{\"type\": 0, "
+                    "\"text\": \"[[" +
+                        Terms(100000) + "]]\", \"weight\": 1}]}\n",
+                    kTermsRefused},
+        HostileCase{"100000 terms", "terms.md",
+                    "| Result |\n| --- |\n| [[" + Terms(100000) + "]] |\n",
+                    ":3" + kTermsRefused.substr(2)},
+        HostileCase{"a bound below the smallest number", "low.tin",
+                    "Low\n[[(0-9223372036854775807)-2]] {1}\n",
+                    ":2: [[(0-9223372036854775807)-2]] is no dice formula: its "
+                    "values can go below the smallest whole number, "
+                    "-9223372036854775808"}));
+
 // A link swapped between a table inside and one outside while the tables
 // are read: each read takes the link as it is at that moment, and one that
 // leads outside is refused, never read.
