@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,16 +70,23 @@ int Roll(const Invocation& run) {
   for (const std::size_t number : numbers)
     draws.emplace_back(set[number], run.options.unique);
   const bool titled = numbers.size() > 1;
+  std::vector<std::string> titles;
+  for (const std::size_t number : numbers)
+    titles.push_back(VisibleText(set[number].table.title) + ": ");
   std::string lines;
+  char digits[24];
   for (std::uint64_t roll = 0; roll < run.options.count; ++roll) {
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-      const RolledTable& table = set[numbers[i]];
       const ResultDraws::Draw draw = draws[i].Next(roller);
-      if (titled) lines += VisibleText(table.table.title) + ": ";
-      lines += std::to_string(draw.value) + "  ";
-      lines += VisibleText(run.options.raw
-                               ? table.table.rows[draw.row].text
-                               : set.Rolled(numbers[i], draw.row, roller));
+      if (titled) lines += titles[i];
+      const std::to_chars_result end =
+          std::to_chars(digits, digits + sizeof digits, draw.value);
+      lines.append(digits, end.ptr);
+      lines += "  ";
+      if (run.options.raw)
+        lines += VisibleText(set[numbers[i]].table.rows[draw.row].text);
+      else
+        set.Roll(numbers[i], draw.row, roller, lines);
       lines += '\n';
     }
     if (lines.size() >= kReadChunk) {

@@ -177,7 +177,11 @@ std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
   return prepared;
 }
 
-TableSet Nesting(const Invocation& run) { return TableSet(NestedReader(run)); }
+TableSet Nesting(const Invocation& run) {
+  // The rolls reach a terminal: their texts show control characters as
+  // pictures, made once as each table is loaded.
+  return TableSet(NestedReader(run), VisibleText);
+}
 
 std::optional<std::size_t> AddToSet(const Invocation& run, TableSet& set,
                                     const Prepared& prepared,

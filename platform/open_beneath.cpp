@@ -34,14 +34,23 @@ auto Retried(Call call) {
   return result;
 }
 
+// The kernel gives EAGAIN when a rename anywhere on the system meanwhile
+// may have moved a ".." of the path: the open is tried again, a few times,
+// before the walk takes over.
 int KernelOpenBeneath(int folder, const std::string& path) {
-  return static_cast<int>(Retried([&]() -> long {
-    if (Faulted(Operation::Open)) return -1;
-    open_how how{};
-    how.flags = kFileFlags;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    return ::syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how);
-  }));
+  constexpr int kTries = 8;
+  int handle = -1;
+  for (int tries = 0; tries < kTries; ++tries) {
+    handle = static_cast<int>(Retried([&]() -> long {
+      if (Faulted(Operation::Open)) return -1;
+      open_how how{};
+      how.flags = kFileFlags;
+      how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+      return ::syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how);
+    }));
+    if (handle >= 0 || errno != EAGAIN) break;
+  }
+  return handle;
 }
 
 int OpenAt(int folder, const std::string& name, int flags,
@@ -214,7 +223,7 @@ OpenedBeneath OpenBeneath(int folder, std::string_view path) {
   const std::string text(path);
   int handle = -1;
   if (!g_walk_always) handle = KernelOpenBeneath(folder, text);
-  if (g_walk_always || (handle < 0 && errno == ENOSYS))
+  if (g_walk_always || (handle < 0 && (errno == ENOSYS || errno == EAGAIN)))
     handle = WalkBeneath(folder, path);
   if (handle < 0) {
     result.error = errno;

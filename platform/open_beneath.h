@@ -31,7 +31,8 @@ void CloseFolder(int folder);
 // Opens the plain file at the relative `path` beneath `folder` for
 // reading. Links are followed only while they stay beneath it; ".." may
 // climb back up to it, never above. With the kernel's openat2 the kernel
-// resolves the path; without it, it is walked one part at a time, each
+// resolves the path; without it (or while renames elsewhere keep it from
+// telling where a ".." leads), it is walked one part at a time, each
 // folder opened without following a link and each link resolved here. A
 // pipe or a device is opened without waiting and refused.
 OpenedBeneath OpenBeneath(int folder, std::string_view path);

@@ -34,6 +34,7 @@ ResultDraws::ResultDraws(const RolledTable& table, bool unique)
     values_ = CurveValues(*table.dice);
     counts_ = CurveCounts(*table.dice);
   }
+  if (!table.dice && CoversDie(table.table)) lookup_.emplace(table.table);
 }
 
 Count ResultDraws::Weight(std::size_t row) const {
@@ -64,7 +65,8 @@ ResultDraws::Draw ResultDraws::Next(DieRoller& roller) {
                   [&](std::uint64_t sides) { return roller.Roll(sides); })
             : static_cast<std::int64_t>(
                   roller.Roll(static_cast<std::uint64_t>(table_.table.die)));
-    result.row = RowOf(table_.table, static_cast<std::uint64_t>(result.value));
+    const auto value = static_cast<std::uint64_t>(result.value);
+    result.row = lookup_ ? lookup_->RowOf(value) : RowOf(table_.table, value);
     return result;
   }
   // As if the dice were thrown again until they showed a result not yet

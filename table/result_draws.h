@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "table/dice_curves.h"
 #include "table/die_roller.h"
+#include "table/row_lookup.h"
 #include "table/table_web.h"
 
 // The draws of one table named on the command line: on its die or its
@@ -33,4 +35,5 @@ class ResultDraws {
   std::vector<std::size_t> starts_;  // each row's first position
   std::vector<int> values_;          // the dice's values, by position
   std::vector<Count> counts_;        // and their throws
+  std::optional<RowLookup> lookup_;  // on a die whose ranges cover it
 };

@@ -19,6 +19,15 @@ std::size_t RowOf(const ExportTable& table, std::uint64_t value) {
   return static_cast<std::size_t>(row - table.rows.begin());
 }
 
+bool CoversDie(const ExportTable& table) {
+  int next = 1;
+  for (const ExportRow& row : table.rows) {
+    if (row.range.low != next || row.range.high < row.range.low) return false;
+    next = row.range.high + 1;
+  }
+  return !table.rows.empty() && next == table.die + 1;
+}
+
 RowLookup::RowLookup(const ExportTable& table) {
   const auto die = std::max<std::uint64_t>(table.die, 1);
   while ((die - 1) >> shift_ >= kBlocks) ++shift_;

@@ -16,6 +16,10 @@
 // follow each other up to at least the value.
 std::size_t RowOf(const ExportTable& table, std::uint64_t value);
 
+// Whether the ranges follow each other from 1 to the die, in order, as a
+// RowLookup needs them.
+bool CoversDie(const ExportTable& table);
+
 // The rows of a table by die value, looked up in a table of blocks: the die's
 // values fall into at most kBlocks blocks of a power of two each, and each
 // block knows the row of its first value, so a value's row is that row or

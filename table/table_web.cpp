@@ -1,6 +1,7 @@
 #include "table/table_web.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 #include "table/row_lookup.h"
@@ -52,6 +53,9 @@ std::size_t TableSet::Append(RolledTable table) {
   tables_.push_back(std::move(table));
   states_.push_back(State::kLoading);
   heights_.push_back(0);
+  rolls_.push_back(0);
+  bytes_.push_back(0);
+  lookups_.emplace_back();
   return index;
 }
 
@@ -70,7 +74,9 @@ bool TableSet::Load(std::size_t index, const SourceTable& source,
     for (const BracketPart& part : SplitBrackets(entry.result)) {
       RolledTable::Piece piece;
       piece.kind = part.kind;
-      piece.text = part.text;
+      piece.text = part.kind == BracketPart::Kind::kText && form_
+                       ? form_(part.text)
+                       : part.text;
       if (part.kind == BracketPart::Kind::kFormula) {
         piece.formula = DiceFormula::Parse(part.text);
         if (!piece.formula.ok()) {
@@ -90,10 +96,13 @@ bool TableSet::Load(std::size_t index, const SourceTable& source,
       }
       row.push_back(std::move(piece));
     }
+    if (rolls) rolls = WithinBudget(row, where, problems);
   }
   stack_.pop_back();
   tables_[index].pieces = std::move(pieces);
   tables_[index].lines = std::move(lines);
+  if (CoversDie(tables_[index].table))
+    lookups_[index].emplace(tables_[index].table);
   heights_[index] = height;
   states_[index] = rolls ? State::kRolls : State::kFails;
   return rolls;
@@ -154,6 +163,58 @@ std::optional<std::size_t> TableSet::Nested(
   return index;
 }
 
+bool TableSet::WithinBudget(const std::vector<RolledTable::Piece>& row,
+                            const std::string& where,
+                            std::vector<std::string>& problems) {
+  // Each sum stops one past the budget, so that none overflows.
+  const auto add = [](std::uint64_t sum, std::uint64_t more,
+                      std::uint64_t budget) {
+    return std::min(sum + std::min(more, budget + 1), budget + 1);
+  };
+  std::uint64_t rolls = 0;
+  std::uint64_t bytes = 0;
+  const RolledTable::Piece* costliest = nullptr;
+  for (const RolledTable::Piece& piece : row) {
+    switch (piece.kind) {
+      case BracketPart::Kind::kText:
+        bytes = add(bytes, piece.text.size(), budget_.bytes);
+        break;
+      case BracketPart::Kind::kFormula:
+        rolls = add(rolls, 1, budget_.rolls);
+        bytes = add(bytes,
+                    std::max(std::to_string(piece.formula.lowest()).size(),
+                             std::to_string(piece.formula.highest()).size()),
+                    budget_.bytes);
+        break;
+      case BracketPart::Kind::kTable:
+        rolls = add(rolls, 1 + rolls_[piece.table], budget_.rolls);
+        bytes = add(bytes, bytes_[piece.table], budget_.bytes);
+        if (costliest == nullptr ||
+            rolls_[piece.table] + bytes_[piece.table] >
+                rolls_[costliest->table] + bytes_[costliest->table])
+          costliest = &piece;
+        break;
+    }
+  }
+  const std::size_t index = stack_.back();
+  rolls_[index] = std::max(rolls_[index], rolls);
+  bytes_[index] = std::max(bytes_[index], bytes);
+  if (rolls <= budget_.rolls && bytes <= budget_.bytes) return true;
+  std::string chain;
+  for (const std::size_t table : stack_)
+    chain += (chain.empty() ? "" : " -> ") + tables_[table].path;
+  if (costliest != nullptr)
+    chain += " -> " + tables_[costliest->table].path + " -> ...";
+  problems.push_back(
+      where + "a roll of this result can take more than " +
+      (rolls > budget_.rolls ? std::to_string(budget_.rolls) +
+                                   " nested rolls and dice formulas"
+                             : std::to_string(budget_.bytes) +
+                                   " bytes of text") +
+      ", the most that one roll may take: " + chain);
+  return false;
+}
+
 std::optional<std::size_t> TableSet::Known(
     std::size_t nested, const std::string& named,
     std::vector<std::string>& problems) const {
@@ -186,25 +247,29 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
   return chain + last;
 }
 
-std::string TableSet::Rolled(std::size_t table, std::size_t row,
-                             DieRoller& roller) const {
-  std::string text;
+void TableSet::Roll(std::size_t table, std::size_t row, DieRoller& roller,
+                    std::string& out) const {
   for (const RolledTable::Piece& piece : tables_[table].pieces[row]) {
     switch (piece.kind) {
       case BracketPart::Kind::kText:
-        text += piece.text;
+        out += piece.text;
         break;
-      case BracketPart::Kind::kFormula:
-        text += std::to_string(piece.formula.Roll(roller));
+      case BracketPart::Kind::kFormula: {
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(
+            digits, digits + sizeof digits, piece.formula.Roll(roller));
+        out.append(digits, end.ptr);
         break;
+      }
       case BracketPart::Kind::kTable: {
+        const std::optional<RowLookup>& lookup = lookups_[piece.table];
         const ExportTable& nested = tables_[piece.table].table;
         const std::uint64_t value =
             roller.Roll(static_cast<std::uint64_t>(nested.die));
-        text += Rolled(piece.table, RowOf(nested, value), roller);
+        Roll(piece.table, lookup ? lookup->RowOf(value) : RowOf(nested, value),
+             roller, out);
         break;
       }
     }
   }
-  return text;
 }

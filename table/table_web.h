@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -18,9 +19,24 @@
 #include "table/die_roller.h"
 #include "table/export_formats.h"
 #include "table/parser.h"
+#include "table/row_lookup.h"
 
 // A table rolls on tables that roll on tables, this many below it at most.
 inline constexpr std::size_t kDeepestNesting = 16;
+
+// What one roll of one table may take: the nested rolls and dice formulas
+// it rolls, and the bytes of text it makes. The most a table's roll can
+// take is known once it is loaded (the nested counts multiplied along each
+// chain), and a table that could take more is refused then, at the line
+// that makes it so, so that no roll of a loaded table runs past it.
+struct RollBudget {
+  std::uint64_t rolls = 10000;
+  std::uint64_t bytes = 65536;
+};
+
+// The form a text takes in the rolls, made once per result as it is
+// loaded: the command line shows each control character as a picture.
+using TextForm = std::function<std::string(std::string_view)>;
 
 // Where the reader finds the tables that a table names. The web only hands
 // it back to the reader.
@@ -69,7 +85,9 @@ using ReadNested =
 
 class TableSet {
  public:
-  explicit TableSet(ReadNested read) : read_(std::move(read)) {}
+  explicit TableSet(ReadNested read, TextForm form = {},
+                    RollBudget budget = {})
+      : read_(std::move(read)), form_(std::move(form)), budget_(budget) {}
 
   // Adds a table that the face read, with its ranges (and its widths,
   // identity and place) made: reads its brackets and loads the tables it
@@ -82,13 +100,26 @@ class TableSet {
     return tables_[table];
   }
 
-  // The result's text with its brackets rolled.
+  // The result's text with its brackets rolled, appended to `out`.
+  void Roll(std::size_t table, std::size_t row, DieRoller& roller,
+            std::string& out) const;
   std::string Rolled(std::size_t table, std::size_t row,
-                     DieRoller& roller) const;
+                     DieRoller& roller) const {
+    std::string text;
+    Roll(table, row, roller, text);
+    return text;
+  }
+
+  // The most that one roll of the loaded table can take.
+  std::uint64_t MostRolls(std::size_t table) const { return rolls_[table]; }
+  std::uint64_t MostBytes(std::size_t table) const { return bytes_[table]; }
 
  private:
   bool Load(std::size_t index, const SourceTable& source,
             std::vector<std::string>& problems);
+  bool WithinBudget(const std::vector<RolledTable::Piece>& row,
+                    const std::string& where,
+                    std::vector<std::string>& problems);
   std::optional<std::size_t> Nested(std::size_t naming, const std::string& name,
                                     const std::string& where,
                                     std::vector<std::string>& problems);
@@ -99,9 +130,15 @@ class TableSet {
 
   enum class State { kLoading, kRolls, kFails };
   ReadNested read_;
+  TextForm form_;
+  RollBudget budget_;
   std::vector<RolledTable> tables_;
   std::vector<State> states_;
   std::vector<std::size_t> heights_;  // the most tables nested below each
+  // The most one roll of each can take, at most one past the budget.
+  std::vector<std::uint64_t> rolls_;
+  std::vector<std::uint64_t> bytes_;
+  std::vector<std::optional<RowLookup>> lookups_;  // where the ranges allow
   std::map<std::string, std::size_t> by_identity_;
   // The table each name read so far gave, by its place and name, so that a
   // name written many times is read once.

@@ -559,8 +559,9 @@ TEST_F(FaultWalk, CommandLineOutputIsOldOrNew) {
 
 // The reads of nested tables, opened beneath the named table's folder by the
 // kernel and by the walk a part at a time: whichever call fails, and
-// however, the roll gives what a clean roll gives or ends with the failure
-// named at its table, no handle stays open, and the table outside the
+// however (EAGAIN: a rename elsewhere kept the kernel from telling where a
+// ".." leads), the roll gives what a clean roll gives or ends with the
+// failure named at its table, no handle stays open, and the table outside the
 // folder, which a link beside them leads to, is never read.
 class NestedReadFaults : public ScreenTest,
                          public ::testing::WithParamInterface<bool> {
@@ -612,7 +613,7 @@ TEST_P(NestedReadFaults, EveryCallFailsCleanly) {
     for (const Operation operation :
          {Operation::Open, Operation::OpenDirectory, Operation::Stat,
           Operation::Read, Operation::Close})
-      for (const int error : {EIO, EMFILE, EINTR}) {
+      for (const int error : {EIO, EMFILE, EINTR, EAGAIN}) {
         const int op = static_cast<int>(operation);
         for (int nth = 1; nth <= calls[op]; ++nth) {
           SCOPED_TRACE(::testing::Message()

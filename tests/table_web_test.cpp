@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -15,13 +16,151 @@
 
 #include "app/cli.h"
 #include "platform/open_beneath.h"
+#include "table/parser.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/subcommand_run.h"
 
 namespace {
 
+// ---- The web on tables held in memory
+
+// Tables by name, read as the command line would hand them in: each on a
+// die as large as its results, one value each.
+class MemoryWeb {
+ public:
+  void Add(const std::string& name, const std::string& text) {
+    texts_[name] = text;
+  }
+
+  static ExportTable Ranges(const SourceTable& source) {
+    ExportTable table;
+    table.die = static_cast<int>(source.entries.size());
+    for (std::size_t i = 0; i < source.entries.size(); ++i) {
+      ExportRow& row = table.rows.emplace_back();
+      row.range.low = row.range.high = static_cast<int>(i) + 1;
+      row.text = source.entries[i].result;
+    }
+    return table;
+  }
+
+  ReadNested Reader() {
+    return [this](std::string_view name, const RolledTable& naming) {
+      ++reads;
+      NestedRead read;
+      const auto found = texts_.find(std::string(name));
+      if (found == texts_.end()) {
+        read.problem = NestedPath(naming.path, name) + ": no such table";
+        return read;
+      }
+      read.table.path = NestedPath(naming.path, name);
+      read.table.identity = found->first;
+      read.source = ReadSourceTable(found->second);
+      read.table.table = Ranges(read.source);
+      read.has_ranges = true;
+      return read;
+    };
+  }
+
+  // Loads the named table into `set`; nothing, with the problems, when it
+  // does not roll.
+  std::optional<std::size_t> Load(TableSet& set, const std::string& name,
+                                  std::vector<std::string>& problems) {
+    const SourceTable source = ReadSourceTable(texts_.at(name));
+    RolledTable table;
+    table.path = name;
+    table.identity = name;
+    table.table = Ranges(source);
+    for (const ExportRow& row : table.table.rows)
+      table.widths.push_back(row.range.Width());
+    return set.Add(std::move(table), source, problems);
+  }
+
+  int reads = 0;
+
+ private:
+  std::map<std::string, std::string> texts_;
+};
+
+// The most a roll can take is the nested counts multiplied along each
+// chain, the costliest result of each table counting: a.tin rolls b.tin
+// three times, each of which rolls c.tin twice and a formula.
+TEST(TableWebTest, TheWorstRollIsKnownAndTheBudgetHoldsIt) {
+  MemoryWeb web;
+  web.Add("a.tin", "A\n[[b.tin]] [[b.tin]] [[b.tin]] {1}\nplain {1}\n");
+  web.Add("b.tin", "B\n[[c.tin]][[c.tin]] [[1d6]] {1}\n[[c.tin]] {1}\n");
+  web.Add("c.tin", "C\nthe end {1}\nend {1}\n");
+  for (const std::uint64_t budget : {12, 11}) {
+    TableSet set(web.Reader(), {}, RollBudget{budget, 65536});
+    std::vector<std::string> problems;
+    const std::optional<std::size_t> a = web.Load(set, "a.tin", problems);
+    ASSERT_EQ(a.has_value(), budget == 12) << budget;
+    if (a) {
+      EXPECT_EQ(set.MostRolls(*a), 12u);
+      // "the end" twice, a number of one digit and the blanks.
+      EXPECT_EQ(set.MostBytes(*a), 3 * (7 + 7 + 1 + 1) + 2u);
+      EXPECT_TRUE(problems.empty());
+      DieRoller roller(1);
+      for (int roll = 0; roll < 50; ++roll)
+        EXPECT_LE(set.Rolled(*a, 0, roller).size(), set.MostBytes(*a));
+      continue;
+    }
+    EXPECT_EQ(problems,
+              std::vector<std::string>{
+                  "a.tin:2: a roll of this result can take more than 11 "
+                  "nested rolls and dice formulas, the most that one roll may "
+                  "take: a.tin -> b.tin -> ..."});
+  }
+  // In each set b.tin and c.tin were read once, though named five times.
+  EXPECT_EQ(web.reads, 4);
+}
+
+TEST(TableWebTest, TheTextOfARollIsHeldToItsBudget) {
+  MemoryWeb web;
+  web.Add("top.tin", "Top\n[[mid.tin]]-[[mid.tin]] {1}\n");
+  web.Add("mid.tin", "Mid\n[[1d100]] and [[low.tin]] {1}\n");
+  web.Add("low.tin", "Low\n" + std::string(20, 'x') + " {1}\n");
+  // Each mid.tin makes at most "100 and " and 20 more: 28.
+  for (const std::uint64_t bytes : {57, 56}) {
+    TableSet set(web.Reader(), {}, RollBudget{10000, bytes});
+    std::vector<std::string> problems;
+    const std::optional<std::size_t> top = web.Load(set, "top.tin", problems);
+    EXPECT_EQ(top.has_value(), bytes == 57);
+    if (!top) {
+      EXPECT_EQ(problems,
+                std::vector<std::string>{
+                    "top.tin:2: a roll of this result can take more than 56 "
+                    "bytes of text, the most that one roll may take: top.tin "
+                    "-> mid.tin -> ..."});
+    }
+  }
+}
+
+TEST(TableWebTest, TheTextFormIsMadeOnceAtLoad) {
+  MemoryWeb web;
+  web.Add("top.tin", "Top\na\x01[[low.tin]] {1}\n");
+  web.Add("low.tin", "Low\nb\x02 {1}\n");
+  int forms = 0;
+  TableSet set(web.Reader(), [&forms](std::string_view text) {
+    ++forms;
+    return "<" + std::string(text) + ">";
+  });
+  std::vector<std::string> problems;
+  const std::optional<std::size_t> top = web.Load(set, "top.tin", problems);
+  ASSERT_TRUE(top) << problems.front();
+  DieRoller roller(1);
+  for (int roll = 0; roll < 10; ++roll)
+    EXPECT_EQ(set.Rolled(*top, 0, roller), "<a\x01><b\x02>");
+  EXPECT_EQ(forms, 2);
+}
+
 // ---- The command line on tables that roll
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
 
 class RollingTest : public ScreenTest {
  protected:
@@ -126,6 +265,16 @@ TEST_F(RollingTest, NestedTablesOfOtherToolsRollAsTheirTwins) {
   EXPECT_EQ(Texts(rolled.out),
             std::vector<std::string>{"Opal, Gold and Owl & bear"})
       << rolled.err;
+}
+
+// Text from a table is data: a control character in a result, nested or
+// not, reaches the terminal as its picture, with the brackets rolled.
+TEST_F(RollingTest, ControlCharactersOfRolledResultsShowAsPictures) {
+  Table("low.tin", "Low\nb\x1b[2J {1}\n");
+  const std::string top =
+      Table("top.tin", "Top\na\x07[[1d1]] [[low.tin]] {1}\n");
+  EXPECT_EQ(Texts(Dicewright({"roll", top, "-n", "2"}).out),
+            std::vector<std::string>(2, "a\u24071 b\u241b[2J"));
 }
 
 TEST_F(RollingTest, NestedTablesAreFoundFromTheirOwnFolder) {
@@ -343,6 +492,65 @@ INSTANTIATE_TEST_SUITE_P(
                     ":2: [[(0-9223372036854775807)-2]] is no dice formula: its "
                     "values can go below the smallest whole number, "
                     "-9223372036854775808"}));
+
+// Sixteen tables, each rolling the next ten times in one result: 10^15
+// nested rolls were they rolled. The web is refused where its worst roll
+// first passes the budget, and the tables below that roll.
+TEST_F(RollingTest, AFanOutIsRefusedWhereItPassesTheBudget) {
+  for (int i = 1; i <= 16; ++i) {
+    std::string result = "end";
+    if (i < 16) {
+      result.clear();
+      for (int n = 0; n < 10; ++n)
+        result += "[[t" + std::to_string(i + 1) + ".tin]]";
+    }
+    Table("t" + std::to_string(i) + ".tin",
+          "T" + std::to_string(i) + "\n" + result + " {1}\n");
+  }
+  // t12.tin: 10 * (1 + 10 * (1 + 10 * (1 + 10))) = 11110 nested rolls.
+  std::string chain;
+  for (int i = 1; i <= 13; ++i)
+    chain +=
+        (i > 1 ? " -> " : "") + scratch_ / ("t" + std::to_string(i) + ".tin");
+  const std::string message =
+      scratch_ / "t12.tin" +
+      ":2: a roll of this result can take more than 10000 nested rolls and "
+      "dice formulas, the most that one roll may take: " +
+      chain + " -> ...";
+  const Outcome rolled = Dicewright({"roll", scratch_ / "t1.tin"});
+  EXPECT_EQ(rolled.status, kExitTableFailed);
+  EXPECT_EQ(rolled.out, "");
+  EXPECT_NE(rolled.err.find("dicewright: " + message + "\n"), std::string::npos)
+      << rolled.err;
+  const Outcome checked = Dicewright({"check", scratch_ / "t1.tin"});
+  EXPECT_EQ(checked.status, kExitTableFailed);
+  EXPECT_NE(checked.out.find(message + "\n"), std::string::npos) << checked.out;
+  // From t13.tin down, 1110 nested rolls: within the budget.
+  const Outcome within = Dicewright({"roll", scratch_ / "t13.tin", "-n", "2"});
+  EXPECT_EQ(within.status, kExitSuccess) << within.err;
+  EXPECT_EQ(Texts(within.out),
+            std::vector<std::string>(2, Repeated("end", 1000)));
+}
+
+TEST_F(RollingTest, ARollOfMoreTextThanTheBudgetIsRefused) {
+  Table("long.tin", "Long\n" + std::string(30000, 'x') + " {1}\n");
+  const std::string top =
+      Table("top.tin", "Top\n[[long.tin]], [[long.tin]] {1}\nShort {1}\n");
+  const Outcome within = Dicewright({"roll", top, "-n", "20"});
+  EXPECT_EQ(within.status, kExitSuccess) << within.err;
+  Table("top.tin",
+        "Top\n[[long.tin]], [[long.tin]] {1}\nShort {1}\n"
+        "[[long.tin]][[long.tin]][[long.tin]] {1}\n");
+  const Outcome rolled = Dicewright({"roll", top});
+  EXPECT_EQ(rolled.status, kExitTableFailed);
+  EXPECT_NE(rolled.err.find(top +
+                            ":4: a roll of this result can take more "
+                            "than 65536 bytes of text, the most that "
+                            "one roll may take: " +
+                            top + " -> " + scratch_ / "long.tin" + " -> ..."),
+            std::string::npos)
+      << rolled.err;
+}
 
 // A link swapped between a table inside and one outside while the tables
 // are read: each read takes the link as it is at that moment, and one that
