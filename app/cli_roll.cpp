@@ -74,15 +74,18 @@ int Roll(const Invocation& run) {
   for (const std::size_t number : numbers)
     titles.push_back(VisibleText(set[number].table.title) + ": ");
   std::string lines;
+  lines.reserve(kReadChunk * 2);
   char digits[24];
   for (std::uint64_t roll = 0; roll < run.options.count; ++roll) {
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       const ResultDraws::Draw draw = draws[i].Next(roller);
       if (titled) lines += titles[i];
-      const std::to_chars_result end =
-          std::to_chars(digits, digits + sizeof digits, draw.value);
-      lines.append(digits, end.ptr);
-      lines += "  ";
+      // The value and the two blanks after it, appended as one.
+      char* end =
+          std::to_chars(digits, digits + sizeof digits - 2, draw.value).ptr;
+      *end++ = ' ';
+      *end++ = ' ';
+      lines.append(digits, static_cast<std::size_t>(end - digits));
       if (run.options.raw)
         lines += VisibleText(set[numbers[i]].table.rows[draw.row].text);
       else

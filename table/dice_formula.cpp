@@ -222,6 +222,12 @@ DiceFormula DiceFormula::Parse(std::string_view text) {
   formula.deepest_ = parser.deepest;
   formula.lowest_ = parser.bounds.back().lowest;
   formula.highest_ = parser.bounds.back().highest;
+  if (formula.steps_.size() == 1 &&
+      formula.steps_[0].keep == formula.steps_[0].dice) {
+    formula.lone_ = formula.steps_[0];
+    if (formula.lone_->dice > 0)
+      formula.lone_die_ = Die(static_cast<std::uint64_t>(formula.lone_->sides));
+  }
   formula.error_.clear();
   return formula;
 }
@@ -287,7 +293,7 @@ std::int64_t DiceFormula::Roll(
   return Run(draw);
 }
 
-std::int64_t DiceFormula::Roll(DieRoller& roller) const {
+std::int64_t DiceFormula::RunOn(DieRoller& roller) const {
   const auto draw = [&roller](std::uint64_t sides) {
     return roller.Roll(sides);
   };

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,15 @@ class DiceFormula {
   // A roll: `draw(sides)` gives a value from 1 to sides. Pre: ok().
   std::int64_t Roll(
       const std::function<std::uint64_t(std::uint64_t)>& draw) const;
-  std::int64_t Roll(DieRoller& roller) const;
+  std::int64_t Roll(DieRoller& roller) const {
+    // Most formulas are a number or dice of one kind, "[[2d6]]": thrown
+    // without the stack, inline.
+    if (!lone_) return RunOn(roller);
+    std::int64_t sum = lone_->number;
+    for (std::int64_t i = 0; i < lone_->dice; ++i)
+      sum += static_cast<std::int64_t>(roller.Roll(lone_die_));
+    return sum;
+  }
 
   // One step of the program, in the order of the formula's text: a number
   // or dice put a value on the stack, an operator takes the two on top.
@@ -54,8 +63,12 @@ class DiceFormula {
  private:
   template <class Draw>
   std::int64_t Run(Draw& draw) const;
+  std::int64_t RunOn(DieRoller& roller) const;
 
   std::vector<Step> steps_;
+  // The one step of a formula that is a number or dice all kept.
+  std::optional<Step> lone_;
+  Die lone_die_;
   std::size_t deepest_ = 0;  // the most values on the stack at once
   std::int64_t lowest_ = 0, highest_ = 0;
   std::string error_ = "no formula";

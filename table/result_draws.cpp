@@ -35,6 +35,8 @@ ResultDraws::ResultDraws(const RolledTable& table, bool unique)
     counts_ = CurveCounts(*table.dice);
   }
   if (!table.dice && CoversDie(table.table)) lookup_.emplace(table.table);
+  if (table.table.die > 0)
+    die_ = Die(static_cast<std::uint64_t>(table.table.die));
 }
 
 Count ResultDraws::Weight(std::size_t row) const {
@@ -55,7 +57,7 @@ std::int64_t ResultDraws::ValueAt(std::size_t row, Count offset) const {
                                    1);
 }
 
-ResultDraws::Draw ResultDraws::Next(DieRoller& roller) {
+ResultDraws::Draw ResultDraws::NextOnDiceOrUnique(DieRoller& roller) {
   Draw result;
   if (!unique_) {
     result.value =

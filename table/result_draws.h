@@ -23,9 +23,18 @@ class ResultDraws {
     std::size_t row = 0;
   };
   // Pre: with `unique`, fewer draws so far than results.
-  Draw Next(DieRoller& roller);
+  Draw Next(DieRoller& roller) {
+    // The common draw, a die whose ranges cover it, inline: it is most of
+    // a roll.
+    if (!unique_ && lookup_) {
+      const std::uint64_t value = roller.Roll(die_);
+      return {static_cast<std::int64_t>(value), lookup_->RowOf(value)};
+    }
+    return NextOnDiceOrUnique(roller);
+  }
 
  private:
+  Draw NextOnDiceOrUnique(DieRoller& roller);
   Count Weight(std::size_t row) const;
   std::int64_t ValueAt(std::size_t row, Count offset) const;
 
@@ -36,4 +45,5 @@ class ResultDraws {
   std::vector<int> values_;          // the dice's values, by position
   std::vector<Count> counts_;        // and their throws
   std::optional<RowLookup> lookup_;  // on a die whose ranges cover it
+  Die die_;
 };

@@ -48,7 +48,7 @@ RowLookup::RowLookup(const ExportTable& table) {
 
 void WritePlainRolls(DieRoller& roller, const ExportTable& table,
                      std::uint64_t count, const RollsOut& out) {
-  const auto sides = static_cast<std::uint64_t>(table.die);
+  const Die die(static_cast<std::uint64_t>(table.die));
   const RowLookup lookup(table);
   // What follows each row's value on its line.
   std::vector<std::string> endings;
@@ -58,10 +58,10 @@ void WritePlainRolls(DieRoller& roller, const ExportTable& table,
   std::string lines;
   char digits[24];
   for (std::uint64_t roll = 0; roll < count; ++roll) {
-    const std::uint64_t value = roller.Roll(sides);
+    const std::uint64_t value = roller.Roll(die);
     const std::to_chars_result end =
         std::to_chars(digits, digits + sizeof digits, value);
-    lines.append(digits, end.ptr);
+    lines.append(digits, static_cast<std::size_t>(end.ptr - digits));
     lines += endings[lookup.RowOf(value)];
     if (lines.size() >= kChunk) {
       if (!out(lines)) return;

@@ -56,6 +56,7 @@ std::size_t TableSet::Append(RolledTable table) {
   rolls_.push_back(0);
   bytes_.push_back(0);
   lookups_.emplace_back();
+  dies_.emplace_back();
   return index;
 }
 
@@ -103,6 +104,8 @@ bool TableSet::Load(std::size_t index, const SourceTable& source,
   tables_[index].lines = std::move(lines);
   if (CoversDie(tables_[index].table))
     lookups_[index].emplace(tables_[index].table);
+  if (tables_[index].table.die > 0)
+    dies_[index] = Die(static_cast<std::uint64_t>(tables_[index].table.die));
   heights_[index] = height;
   states_[index] = rolls ? State::kRolls : State::kFails;
   return rolls;
@@ -207,10 +210,9 @@ bool TableSet::WithinBudget(const std::vector<RolledTable::Piece>& row,
     chain += " -> " + tables_[costliest->table].path + " -> ...";
   problems.push_back(
       where + "a roll of this result can take more than " +
-      (rolls > budget_.rolls ? std::to_string(budget_.rolls) +
-                                   " nested rolls and dice formulas"
-                             : std::to_string(budget_.bytes) +
-                                   " bytes of text") +
+      (rolls > budget_.rolls
+           ? std::to_string(budget_.rolls) + " nested rolls and dice formulas"
+           : std::to_string(budget_.bytes) + " bytes of text") +
       ", the most that one roll may take: " + chain);
   return false;
 }
@@ -258,14 +260,13 @@ void TableSet::Roll(std::size_t table, std::size_t row, DieRoller& roller,
         char digits[24];
         const std::to_chars_result end = std::to_chars(
             digits, digits + sizeof digits, piece.formula.Roll(roller));
-        out.append(digits, end.ptr);
+        out.append(digits, static_cast<std::size_t>(end.ptr - digits));
         break;
       }
       case BracketPart::Kind::kTable: {
         const std::optional<RowLookup>& lookup = lookups_[piece.table];
         const ExportTable& nested = tables_[piece.table].table;
-        const std::uint64_t value =
-            roller.Roll(static_cast<std::uint64_t>(nested.die));
+        const std::uint64_t value = roller.Roll(dies_[piece.table]);
         Roll(piece.table, lookup ? lookup->RowOf(value) : RowOf(nested, value),
              roller, out);
         break;

@@ -85,8 +85,7 @@ using ReadNested =
 
 class TableSet {
  public:
-  explicit TableSet(ReadNested read, TextForm form = {},
-                    RollBudget budget = {})
+  explicit TableSet(ReadNested read, TextForm form = {}, RollBudget budget = {})
       : read_(std::move(read)), form_(std::move(form)), budget_(budget) {}
 
   // Adds a table that the face read, with its ranges (and its widths,
@@ -139,6 +138,7 @@ class TableSet {
   std::vector<std::uint64_t> rolls_;
   std::vector<std::uint64_t> bytes_;
   std::vector<std::optional<RowLookup>> lookups_;  // where the ranges allow
+  std::vector<Die> dies_;
   std::map<std::string, std::size_t> by_identity_;
   // The table each name read so far gave, by its place and name, so that a
   // name written many times is read once.
