@@ -2,11 +2,11 @@
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
+std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return "";
+  if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
+  return text.substr(first, last - first + 1);
 }
 
 // A name that ends in the extension of a table the command line reads, in
@@ -24,6 +24,25 @@ bool NamesTable(std::string_view inside) {
     if (name.size() > extension.size() && name.ends_with(extension))
       return true;
   return false;
+}
+
+// Foundry's chat commands that roll, short and long forms.
+bool IsRollCommand(std::string_view command) {
+  std::string lower(command);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const std::string_view known :
+       {"/r", "/roll", "/gmr", "/gmroll", "/br", "/broll", "/blindroll", "/sr",
+        "/selfroll", "/pr", "/publicroll"})
+    if (lower == known) return true;
+  return false;
+}
+
+std::string_view RollCommand(std::string_view inside) {
+  if (!inside.starts_with('/')) return {};
+  const std::string_view command =
+      inside.substr(0, inside.find_first_of(" \t"));
+  return IsRollCommand(command) ? command : std::string_view();
 }
 
 }  // namespace
@@ -48,10 +67,19 @@ std::vector<BracketPart> SplitBrackets(std::string_view result) {
     }
     text(result.substr(at, open - at));
     const std::string inside =
-        Trimmed(result.substr(open + 2, close - open - 2));
-    parts.push_back({NamesTable(inside) ? BracketPart::Kind::kTable
-                                        : BracketPart::Kind::kFormula,
-                     inside});
+        std::string(Trimmed(result.substr(open + 2, close - open - 2)));
+    const bool table = RollCommand(inside).empty() && NamesTable(inside);
+    parts.push_back(
+        {table ? BracketPart::Kind::kTable : BracketPart::Kind::kFormula,
+         inside});
     at = close + 2;
   }
+}
+
+std::string_view InlineFormula(std::string_view inside) {
+  const std::string_view command = RollCommand(inside);
+  if (command.empty()) return inside;
+  std::string_view formula = inside.substr(command.size());
+  formula = formula.substr(0, formula.find('#'));
+  return Trimmed(formula);
 }

@@ -14,3 +14,9 @@ struct BracketPart {
   std::string text;
 };
 std::vector<BracketPart> SplitBrackets(std::string_view result);
+
+// The dice formula of a formula part: Foundry VTT's inline rolls, "/r F",
+// "/roll F", "/gmr F", "/br F" and the other roll commands, are the formula
+// F, with the flavour text after a "#" dropped; anything else is a formula
+// as it stands.
+std::string_view InlineFormula(std::string_view inside);

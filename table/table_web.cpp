@@ -79,7 +79,7 @@ bool TableSet::Load(std::size_t index, const SourceTable& source,
                        ? form_(part.text)
                        : part.text;
       if (part.kind == BracketPart::Kind::kFormula) {
-        piece.formula = DiceFormula::Parse(part.text);
+        piece.formula = DiceFormula::Parse(InlineFormula(part.text));
         if (!piece.formula.ok()) {
           problems.push_back(where + Quoted(part.text) +
                              " is no dice formula: " + piece.formula.error());

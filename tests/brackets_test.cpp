@@ -55,4 +55,28 @@ INSTANTIATE_TEST_SUITE_P(
         BracketCase{"[[notes.md]][[.md]]",
                     {{kTable, "notes.md"}, {kFormula, ".md"}}}));
 
+// Foundry's inline rolls are their formulas; a "/" that is no roll command
+// stays as written, to be refused as no formula.
+TEST(InlineFormulaTest, RollCommandsGiveTheirFormula) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/r 1d4+1", "1d4+1"},
+      {"/roll 2d6 # fire damage", "2d6"},
+      {"/GMR\t1d20#secret", "1d20"},
+      {"/br 3d6 ", "3d6"},
+      {"/gmroll 1d8", "1d8"},
+      {"/r", ""},
+      {"/x 1d4", "/x 1d4"},
+      {"/rr 1d4", "/rr 1d4"},
+      {"1d6 # not a command", "1d6 # not a command"},
+  };
+  for (const auto& [inside, formula] : cases)
+    EXPECT_EQ(InlineFormula(inside), formula) << inside;
+  // A roll command is a formula, whatever its flavour text names.
+  std::vector<std::pair<BracketPart::Kind, std::string>> parts;
+  for (const BracketPart& part : SplitBrackets("[[/r 1d4 # gems.tin]]"))
+    parts.emplace_back(part.kind, part.text);
+  EXPECT_EQ(parts, (std::vector<std::pair<BracketPart::Kind, std::string>>{
+                       {kFormula, "/r 1d4 # gems.tin"}}));
+}
+
 }  // namespace

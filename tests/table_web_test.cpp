@@ -250,6 +250,30 @@ TEST_F(RollingTest, ANestedTableGivesItsResultsWithTheirOwnDice) {
   EXPECT_EQ(seen, (std::set<std::string>{"ruby", "A gem: Opal"}));
 }
 
+// Foundry's inline rolls and its dice of one side roll as they do there.
+TEST_F(RollingTest, FoundryInlineRollsRoll) {
+  const std::string table =
+      Table("loot.json",
+            "{\"name\": \"Loot\", \"results\": [\n"
+            "  {\"type\": \"text\", \"text\": \"[[/r 1d4+1]] gold, "
+            "[[/gmr 1d1 # hidden]] gem and [[1d1]] map\", \"weight\": 1}]}\n");
+  const Outcome rolled =
+      Dicewright({"roll", table, "-n", "200", "--seed", "2"});
+  ASSERT_EQ(rolled.status, kExitSuccess) << rolled.err;
+  std::set<std::string> seen;
+  for (const std::string& text : Texts(rolled.out)) seen.insert(text);
+  EXPECT_EQ(seen, (std::set<std::string>{
+                      "2 gold, 1 gem and 1 map", "3 gold, 1 gem and 1 map",
+                      "4 gold, 1 gem and 1 map", "5 gold, 1 gem and 1 map"}));
+  EXPECT_EQ(Dicewright({"check", table}).status, kExitSuccess);
+  const Outcome other =
+      Dicewright({"check", Table("other.tin", "Other\n[[/w 1d4]] {1}\n")});
+  EXPECT_EQ(other.status, kExitTableFailed);
+  EXPECT_NE(other.out.find(":2: [[/w 1d4]] is no dice formula"),
+            std::string::npos)
+      << other.out;
+}
+
 // A nested table may be kept by another tool: each is read by its extension.
 TEST_F(RollingTest, NestedTablesOfOtherToolsRollAsTheirTwins) {
   Table("gems.csv", "result,weight\r\nOpal,1\r\n");
