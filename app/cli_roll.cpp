@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,8 +11,10 @@
 #include "app/cli_output.h"
 #include "app/cli_subcommands.h"
 #include "app/cli_tables.h"
-#include "app/dice_roll.h"
-#include "app/table_rolls.h"
+#include "table/die_roller.h"
+#include "table/result_draws.h"
+#include "table/row_lookup.h"
+#include "table/table_web.h"
 
 namespace cli {
 
@@ -37,7 +41,11 @@ int Roll(const Invocation& run) {
       (run.options.raw || !HasBrackets(prepared.front().source))) {
     ExportTable table = prepared.front().table;
     for (ExportRow& row : table.rows) row.text = VisibleText(row.text);
-    WriteRolls(roller, table, run.options.count, run.out);
+    WritePlainRolls(roller, table, run.options.count,
+                    [&run](std::string_view lines) {
+                      run.out.Write(lines);
+                      return !run.out.failed();
+                    });
     return Flushed(run) ? kExitSuccess : kExitTableFailed;
   }
   TableSet set = Nesting(run);
@@ -62,16 +70,26 @@ int Roll(const Invocation& run) {
   for (const std::size_t number : numbers)
     draws.emplace_back(set[number], run.options.unique);
   const bool titled = numbers.size() > 1;
+  std::vector<std::string> titles;
+  for (const std::size_t number : numbers)
+    titles.push_back(VisibleText(set[number].table.title) + ": ");
   std::string lines;
+  lines.reserve(kReadChunk * 2);
+  char digits[24];
   for (std::uint64_t roll = 0; roll < run.options.count; ++roll) {
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-      const RolledTable& table = set[numbers[i]];
       const ResultDraws::Draw draw = draws[i].Next(roller);
-      if (titled) lines += VisibleText(table.table.title) + ": ";
-      lines += std::to_string(draw.value) + "  ";
-      lines += VisibleText(run.options.raw
-                               ? table.table.rows[draw.row].text
-                               : set.Rolled(numbers[i], draw.row, roller));
+      if (titled) lines += titles[i];
+      // The value and the two blanks after it, appended as one.
+      char* end =
+          std::to_chars(digits, digits + sizeof digits - 2, draw.value).ptr;
+      *end++ = ' ';
+      *end++ = ' ';
+      lines.append(digits, static_cast<std::size_t>(end - digits));
+      if (run.options.raw)
+        lines += VisibleText(set[numbers[i]].table.rows[draw.row].text);
+      else
+        set.Roll(numbers[i], draw.row, roller, lines);
       lines += '\n';
     }
     if (lines.size() >= kReadChunk) {

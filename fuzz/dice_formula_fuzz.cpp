@@ -1,8 +1,9 @@
 // The dice formulas. Any text: a formula or a reason, and every roll of a
 // formula lies within the bounds that the parser gives it. A formula made
 // from the input and written out, with blanks here and there: it parses
-// exactly when its values fit a 64-bit whole number, to the bounds and the
-// rolls of the formula it was written from.
+// exactly when its values fit a 64-bit whole number and it throws at most
+// the dice a formula may, to the bounds and the rolls of the formula it was
+// written from.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ struct Term {
   std::unique_ptr<Term> left, right;
   Wide lowest = 0, highest = 0;
   bool fits = true;  // every bound of it and below fits 64 bits
+  std::int64_t thrown = 0;  // the dice of it and below
 };
 
 std::int64_t Large(fuzz::Input& input) {
@@ -66,6 +68,7 @@ std::unique_ptr<Term> Made(fuzz::Input& input, int depth) {
     }
     term->lowest = term->keep;
     term->highest = Wide{term->keep} * term->sides;
+    term->thrown = term->dice;
     return term;
   }
   term->kind = static_cast<Term::Kind>(choice);
@@ -73,6 +76,7 @@ std::unique_ptr<Term> Made(fuzz::Input& input, int depth) {
   term->right = Made(input, depth + 1);
   const Term& l = *term->left;
   const Term& r = *term->right;
+  term->thrown = l.thrown + r.thrown;
   if (!l.fits || !r.fits) {
     term->fits = false;
     return term;
@@ -210,7 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string text =
       Blanks(input) + Written(*term, input) + Blanks(input);
   const DiceFormula formula = DiceFormula::Parse(text);
-  FUZZ_CHECK(formula.ok() == term->fits,
+  const bool reads = term->fits && term->thrown <= DiceFormula::kMostDice;
+  FUZZ_CHECK(formula.ok() == reads,
              fuzz::Quoted(text, 400) + ": " + formula.error());
   if (!formula.ok()) return 0;
   FUZZ_CHECK(

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "platform/exit_hooks.h"
+#include "platform/fault_seam.h"
 
 namespace hostfs {
 namespace {
@@ -38,7 +39,8 @@ struct Fault {
 std::array<Fault, kOperations> g_faults;
 std::array<int, kOperations> g_counts;
 
-// The armed fault's error when this call is the one to fail, else 0.
+}  // namespace
+
 int FaultOf(Operation operation) {
   ++g_counts[static_cast<std::size_t>(operation)];
   Fault& fault = g_faults[static_cast<std::size_t>(operation)];
@@ -52,6 +54,8 @@ bool Faulted(Operation operation) {
   errno = error;
   return true;
 }
+
+namespace {
 
 // Runs a call again for as long as a signal interrupts it.
 template <class Call>

@@ -1,164 +1,178 @@
 #include "table/dice_formula.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
 
-constexpr std::int64_t kMostDice = 1000;
+constexpr std::int64_t kMostDiceOfOneKind = 1000;
 constexpr std::int64_t kMostSides = 1000000;
 // Parentheses within parentheses: deep enough for any formula a person
 // writes, shallow enough for the reader's recursion.
 constexpr int kDeepestNesting = 64;
 
+using Step = DiceFormula::Step;
+// Wide enough for any sum, difference or product of two 64-bit bounds.
+__extension__ typedef __int128 Wide;
+
 struct SyntaxError {
   std::string message;
 };
 
-}  // namespace
-
-struct DiceFormula::Node {
-  enum class Kind { kNumber, kDice, kSum, kDifference, kProduct };
-  Kind kind = Kind::kNumber;
-  std::int64_t number = 0;  // kNumber
-  std::int64_t dice = 0;    // kDice: N dice of `sides` sides,
-  std::int64_t sides = 0;
-  std::int64_t keep = 0;  // of which the `keep` highest or lowest count
-  bool keep_highest = true;
-  std::shared_ptr<const Node> left, right;  // the operators
+struct Bounds {
   std::int64_t lowest = 0, highest = 0;
 };
 
-namespace {
-
-using Node = DiceFormula::Node;
-using NodePtr = std::shared_ptr<const Node>;
-
+// Reads the formula into steps, and keeps beside them the bounds of each
+// value the steps would leave on the stack.
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
 
-  NodePtr Formula() {
-    NodePtr node = Expression(0);
+  void Formula() {
+    Expression(0);
     SkipBlanks();
     if (at_ < text_.size())
       throw SyntaxError{"\"" + std::string(1, text_[at_]) +
                         "\" where an operator (+, - or *) or the end belongs"};
-    return node;
   }
+
+  std::vector<Step> steps;
+  std::vector<Bounds> bounds;
+  std::size_t deepest = 0;
 
  private:
-  NodePtr Expression(int depth) {
-    NodePtr node = Term(depth);
+  void Expression(int depth) {
+    Term(depth);
     for (;;) {
       SkipBlanks();
-      if (!Next('+') && !Next('-')) return node;
+      if (!Next('+') && !Next('-')) return;
       const bool sum = text_[at_ - 1] == '+';
-      node = Combine(sum ? Node::Kind::kSum : Node::Kind::kDifference, node,
-                     Term(depth));
+      Term(depth);
+      Combine(sum ? Step::Kind::kSum : Step::Kind::kDifference);
     }
   }
 
-  NodePtr Term(int depth) {
-    NodePtr node = Factor(depth);
+  void Term(int depth) {
+    Factor(depth);
     for (;;) {
       SkipBlanks();
-      if (!Next('*')) return node;
-      node = Combine(Node::Kind::kProduct, node, Factor(depth));
+      if (!Next('*')) return;
+      Factor(depth);
+      Combine(Step::Kind::kProduct);
     }
   }
 
-  NodePtr Factor(int depth) {
+  void Factor(int depth) {
     SkipBlanks();
     if (at_ == text_.size()) throw SyntaxError{"a number or dice are missing"};
     if (Next('(')) {
       if (depth == kDeepestNesting)
         throw SyntaxError{"parentheses nested more than " +
                           std::to_string(kDeepestNesting) + " deep"};
-      NodePtr inner = Expression(depth + 1);
+      Expression(depth + 1);
       SkipBlanks();
       if (!Next(')')) throw SyntaxError{"a \")\" is missing"};
-      return inner;
+      return;
     }
+    if (++factors_ > DiceFormula::kMostFactors)
+      throw SyntaxError{"more than " +
+                        std::to_string(DiceFormula::kMostFactors) +
+                        " numbers and dice; a formula holds at most " +
+                        std::to_string(DiceFormula::kMostFactors)};
     const bool has_count = IsDigit();
     const std::int64_t count = has_count ? Whole("a number") : 1;
     if (!Next('d') && !Next('D')) {
       if (!has_count)
         throw SyntaxError{"\"" + std::string(1, text_[at_]) +
                           "\" where a number, dice or \"(\" belongs"};
-      auto node = std::make_shared<Node>();
-      node->number = node->lowest = node->highest = count;
-      return node;
+      Push({Step::Kind::kNumber, count}, {count, count});
+      return;
     }
-    if (count < 1 || count > kMostDice)
-      throw SyntaxError{"from 1 to " + std::to_string(kMostDice) +
+    if (count < 1 || count > kMostDiceOfOneKind)
+      throw SyntaxError{"from 1 to " + std::to_string(kMostDiceOfOneKind) +
                         " dice, not " + std::to_string(count)};
+    dice_ += count;
+    if (dice_ > DiceFormula::kMostDice)
+      throw SyntaxError{"more than " + std::to_string(DiceFormula::kMostDice) +
+                        " dice in all; a formula throws at most " +
+                        std::to_string(DiceFormula::kMostDice)};
     std::int64_t sides = 100;
     if (!Next('%')) {
       if (!IsDigit())
         throw SyntaxError{"the number of sides is missing after \"d\""};
       sides = Whole("the number of sides");
-      if (sides < 2 || sides > kMostSides)
-        throw SyntaxError{"dice of 2 to 1000000 sides, not " +
-                          std::to_string(sides)};
+      if (sides < 1 || sides > kMostSides)
+        throw SyntaxError{"dice of 1 to " + std::to_string(kMostSides) +
+                          " sides, not " + std::to_string(sides)};
     }
-    auto node = std::make_shared<Node>();
-    node->kind = Node::Kind::kDice;
-    node->dice = node->keep = count;
-    node->sides = sides;
+    Step step;
+    step.kind = Step::Kind::kDice;
+    step.dice = step.keep = count;
+    step.sides = sides;
     if (Next('k') || Next('K')) {
       if (Next('h') || Next('H'))
-        node->keep_highest = true;
+        step.keep_highest = true;
       else if (Next('l') || Next('L'))
-        node->keep_highest = false;
+        step.keep_highest = false;
       else
         throw SyntaxError{"\"kh\" or \"kl\" keeps dice; \"k\" alone does not"};
       if (!IsDigit())
         throw SyntaxError{"the number of dice to keep is missing"};
-      node->keep = Whole("the number of dice to keep");
-      if (node->keep < 1 || node->keep > count)
-        throw SyntaxError{"keeps " + std::to_string(node->keep) + " of " +
+      step.keep = Whole("the number of dice to keep");
+      if (step.keep < 1 || step.keep > count)
+        throw SyntaxError{"keeps " + std::to_string(step.keep) + " of " +
                           std::to_string(count) +
                           " dice; it keeps from 1 to all of them"};
     }
-    node->lowest = node->keep;
-    node->highest = node->keep * sides;
-    return node;
+    Push(step, {step.keep, step.keep * sides});
   }
 
-  static NodePtr Combine(Node::Kind kind, NodePtr left, NodePtr right) {
-    auto node = std::make_shared<Node>();
-    node->kind = kind;
-    bool overflow = false;
-    std::int64_t a = 0, b = 0;
+  void Push(const Step& step, Bounds value) {
+    steps.push_back(step);
+    bounds.push_back(value);
+    deepest = std::max(deepest, bounds.size());
+  }
+
+  // The operator on the two values on top, its bounds from theirs, worked
+  // out wide enough that no bound overflows on the way.
+  void Combine(Step::Kind kind) {
+    const Bounds right = bounds.back();
+    bounds.pop_back();
+    const Bounds left = bounds.back();
+    Wide lowest = 0, highest = 0;
     switch (kind) {
-      case Node::Kind::kSum:
-        overflow = __builtin_add_overflow(left->lowest, right->lowest, &a) ||
-                   __builtin_add_overflow(left->highest, right->highest, &b);
+      case Step::Kind::kSum:
+        lowest = Wide{left.lowest} + right.lowest;
+        highest = Wide{left.highest} + right.highest;
         break;
-      case Node::Kind::kDifference:
-        overflow = __builtin_sub_overflow(left->lowest, right->highest, &a) ||
-                   __builtin_sub_overflow(left->highest, right->lowest, &b);
+      case Step::Kind::kDifference:
+        lowest = Wide{left.lowest} - right.highest;
+        highest = Wide{left.highest} - right.lowest;
         break;
       default: {
-        std::int64_t corners[4];
-        const std::int64_t l[2] = {left->lowest, left->highest};
-        const std::int64_t r[2] = {right->lowest, right->highest};
-        for (int i = 0; i < 4; ++i)
-          overflow |= __builtin_mul_overflow(l[i / 2], r[i % 2], &corners[i]);
-        a = *std::min_element(corners, corners + 4);
-        b = *std::max_element(corners, corners + 4);
+        const std::array<Wide, 4> corners = {
+            Wide{left.lowest} * right.lowest, Wide{left.lowest} * right.highest,
+            Wide{left.highest} * right.lowest,
+            Wide{left.highest} * right.highest};
+        lowest = *std::min_element(corners.begin(), corners.end());
+        highest = *std::max_element(corners.begin(), corners.end());
       }
     }
-    if (overflow)
+    if (highest > std::numeric_limits<std::int64_t>::max())
       throw SyntaxError{
           "its values can go beyond the largest whole number, "
           "9223372036854775807"};
-    node->lowest = a;
-    node->highest = b;
-    node->left = std::move(left);
-    node->right = std::move(right);
-    return node;
+    if (lowest < std::numeric_limits<std::int64_t>::min())
+      throw SyntaxError{
+          "its values can go below the smallest whole number, "
+          "-9223372036854775808"};
+    bounds.back() = {static_cast<std::int64_t>(lowest),
+                     static_cast<std::int64_t>(highest)};
+    Step step;
+    step.kind = kind;
+    steps.push_back(step);
   }
 
   std::int64_t Whole(const char* what) {
@@ -189,63 +203,99 @@ class Parser {
 
   std::string_view text_;
   std::size_t at_ = 0;
+  std::size_t factors_ = 0;
+  std::int64_t dice_ = 0;
 };
-
-std::int64_t Evaluate(const Node& node,
-                      const std::function<std::uint64_t(std::uint64_t)>& draw,
-                      std::vector<std::int64_t>& dice) {
-  switch (node.kind) {
-    case Node::Kind::kNumber:
-      return node.number;
-    case Node::Kind::kDice: {
-      dice.clear();
-      for (std::int64_t i = 0; i < node.dice; ++i)
-        dice.push_back(static_cast<std::int64_t>(
-            draw(static_cast<std::uint64_t>(node.sides))));
-      if (node.keep < node.dice) {
-        const auto kept = dice.begin() + node.keep;
-        if (node.keep_highest)
-          std::nth_element(dice.begin(), kept - 1, dice.end(),
-                           std::greater<>());
-        else
-          std::nth_element(dice.begin(), kept - 1, dice.end());
-        dice.erase(kept, dice.end());
-      }
-      std::int64_t sum = 0;
-      for (const std::int64_t die : dice) sum += die;
-      return sum;
-    }
-    case Node::Kind::kSum:
-    case Node::Kind::kDifference:
-    case Node::Kind::kProduct:
-      break;
-  }
-  // The left side's dice are drawn first, whatever order the compiler would
-  // take the operands of one expression in, so that a seed repeats a roll.
-  const std::int64_t left = Evaluate(*node.left, draw, dice);
-  const std::int64_t right = Evaluate(*node.right, draw, dice);
-  if (node.kind == Node::Kind::kSum) return left + right;
-  if (node.kind == Node::Kind::kDifference) return left - right;
-  return left * right;
-}
 
 }  // namespace
 
 DiceFormula DiceFormula::Parse(std::string_view text) {
   DiceFormula formula;
+  Parser parser(text);
   try {
-    formula.root_ = Parser(text).Formula();
+    parser.Formula();
   } catch (const SyntaxError& error) {
     formula.error_ = error.message;
+    return formula;
   }
+  formula.steps_ = std::move(parser.steps);
+  formula.deepest_ = parser.deepest;
+  formula.lowest_ = parser.bounds.back().lowest;
+  formula.highest_ = parser.bounds.back().highest;
+  if (formula.steps_.size() == 1 &&
+      formula.steps_[0].keep == formula.steps_[0].dice) {
+    formula.lone_ = formula.steps_[0];
+    if (formula.lone_->dice > 0)
+      formula.lone_die_ = Die(static_cast<std::uint64_t>(formula.lone_->sides));
+  }
+  formula.error_.clear();
   return formula;
 }
 
-std::int64_t DiceFormula::lowest() const { return root_->lowest; }
-std::int64_t DiceFormula::highest() const { return root_->highest; }
+// The steps on a stack of values. The bounds known from the reading keep
+// every value, and so every sum, difference and product, within 64 bits.
+template <class Draw>
+std::int64_t DiceFormula::Run(Draw& draw) const {
+  constexpr std::size_t kShallow = 32;
+  std::array<std::int64_t, kShallow> shallow;
+  std::vector<std::int64_t> deep;
+  std::int64_t* stack = shallow.data();
+  if (deepest_ > kShallow) {
+    deep.resize(deepest_);
+    stack = deep.data();
+  }
+  std::size_t top = 0;
+  std::vector<std::int64_t> kept;
+  for (const Step& step : steps_) {
+    switch (step.kind) {
+      case Step::Kind::kNumber:
+        stack[top++] = step.number;
+        break;
+      case Step::Kind::kDice: {
+        const auto sides = static_cast<std::uint64_t>(step.sides);
+        std::int64_t sum = 0;
+        if (step.keep == step.dice) {
+          for (std::int64_t i = 0; i < step.dice; ++i)
+            sum += static_cast<std::int64_t>(draw(sides));
+        } else {
+          kept.clear();
+          for (std::int64_t i = 0; i < step.dice; ++i)
+            kept.push_back(static_cast<std::int64_t>(draw(sides)));
+          const auto last = kept.begin() + (step.keep - 1);
+          if (step.keep_highest)
+            std::nth_element(kept.begin(), last, kept.end(), std::greater<>());
+          else
+            std::nth_element(kept.begin(), last, kept.end());
+          for (auto die = kept.begin(); die <= last; ++die) sum += *die;
+        }
+        stack[top++] = sum;
+        break;
+      }
+      case Step::Kind::kSum:
+        --top;
+        stack[top - 1] += stack[top];
+        break;
+      case Step::Kind::kDifference:
+        --top;
+        stack[top - 1] -= stack[top];
+        break;
+      case Step::Kind::kProduct:
+        --top;
+        stack[top - 1] *= stack[top];
+        break;
+    }
+  }
+  return stack[0];
+}
 
 std::int64_t DiceFormula::Roll(
     const std::function<std::uint64_t(std::uint64_t)>& draw) const {
-  std::vector<std::int64_t> dice;
-  return Evaluate(*root_, draw, dice);
+  return Run(draw);
+}
+
+std::int64_t DiceFormula::RunOn(DieRoller& roller) const {
+  const auto draw = [&roller](std::uint64_t sides) {
+    return roller.Roll(sides);
+  };
+  return Run(draw);
 }

@@ -9,9 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/dice_roll.h"
+#include "table/die_roller.h"
 
 namespace {
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
 
 // ---- What a formula's rolls can give
 
@@ -57,7 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"d20", 1, 20, 1}, RangeCase{" 2 * ( 1d4 + 1 ) ", 4, 10, 2},
         RangeCase{"10 - 1d6", 4, 9, 1}, RangeCase{"1d6 - 1d6", -5, 5, 1},
         RangeCase{"2 + 3 * 4", 14, 14, 1},
-        RangeCase{"(1d2-2)*(1d2-2)", 0, 1, 1}, RangeCase{"2D6", 2, 12, 1}));
+        RangeCase{"(1d2-2)*(1d2-2)", 0, 1, 1}, RangeCase{"2D6", 2, 12, 1},
+        // A die of one side, as other tools write a fixed value.
+        RangeCase{"1d1+2d1", 3, 3, 1},
+        RangeCase{"9223372036854775806+1d1", 9223372036854775807,
+                  9223372036854775807, 1},
+        RangeCase{Repeated("1+", 999) + "1d2", 1000, 1001, 1},
+        // Each "(" holds the value before it on the stack: 41 at once.
+        RangeCase{Repeated("1+(", 40) + "1d2" + std::string(40, ')'), 41, 42,
+                  1}));
 
 TEST(FormulaTest, KeepingTheHighestDiceFavoursHighSums) {
   // 4d6kh3 averages about 12.24, 3d6 10.5 and 4d6kl3 about 8.76.
@@ -118,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"(1d6", "a \")\" is missing"},
         ErrorCase{"0d6", "from 1 to 1000 dice, not 0"},
         ErrorCase{"1001d6", "from 1 to 1000 dice, not 1001"},
-        ErrorCase{"1d1", "dice of 2 to 1000000 sides, not 1"},
-        ErrorCase{"1d1000001", "dice of 2 to 1000000 sides, not 1000001"},
+        ErrorCase{"1d0", "dice of 1 to 1000000 sides, not 0"},
+        ErrorCase{"1d1000001", "dice of 1 to 1000000 sides, not 1000001"},
         ErrorCase{"4d6k3", "\"kh\" or \"kl\" keeps dice; \"k\" alone does not"},
         ErrorCase{"4d6kh5",
                   "keeps 5 of 4 dice; it keeps from 1 to all of them"},
@@ -127,10 +141,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "keeps 0 of 4 dice; it keeps from 1 to all of them"},
         ErrorCase{"4d6kh", "the number of dice to keep is missing"},
         ErrorCase{"99999999999999999999", "a number is too large"},
-        ErrorCase{"1000d1000000*1000d1000000*1000d1000000",
+        ErrorCase{"1000000000*1000000000*10",
                   "its values can go beyond the largest whole number, "
                   "9223372036854775807"},
+        ErrorCase{"9223372036854775807+1d2-1",
+                  "its values can go beyond the largest whole number, "
+                  "9223372036854775807"},
+        ErrorCase{"(0-9223372036854775807)-2",
+                  "its values can go below the smallest whole number, "
+                  "-9223372036854775808"},
+        ErrorCase{"0-1000000000*1000000000*9-1000000000*1000000000*9",
+                  "its values can go below the smallest whole number, "
+                  "-9223372036854775808"},
+        ErrorCase{"600d6+400d6+1d4",
+                  "more than 1000 dice in all; a formula throws at most 1000"},
+        ErrorCase{Repeated("1+", 1000) + "1",
+                  "more than 1000 numbers and dice; a formula holds at most "
+                  "1000"},
         ErrorCase{std::string(65, '(') + "1" + std::string(65, ')'),
                   "parentheses nested more than 64 deep"}));
+
+// A formula of any length is read in one pass and refused past its size,
+// without a recursion per term.
+TEST(FormulaTest, AHundredThousandTermsAreRefusedAtTheSize) {
+  const DiceFormula formula = DiceFormula::Parse(Repeated("1+", 99999) + "1");
+  EXPECT_FALSE(formula.ok());
+  EXPECT_EQ(formula.error(),
+            "more than 1000 numbers and dice; a formula holds at most 1000");
+  const DiceFormula deep =
+      DiceFormula::Parse(Repeated("(", 100000) + "1" + Repeated(")", 100000));
+  EXPECT_EQ(deep.error(), "parentheses nested more than 64 deep");
+}
 
 }  // namespace

@@ -24,9 +24,11 @@
 #include "files/descriptions.h"
 #include "files/select.h"
 #include "platform/hostfs.h"
+#include "platform/open_beneath.h"
 #include "platform/script_device.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/subcommand_run.h"
 #include "tests/support/table_fixture.h"
 #include "toolkit/console.h"
 #include "toolkit/disk.h"
@@ -554,5 +556,106 @@ TEST_F(FaultWalk, CommandLineOutputIsOldOrNew) {
   walker_.Walk(lay, run, check);
   walker_.PrintFigures("command line -o");
 }
+
+// The reads of nested tables, opened beneath the named table's folder by the
+// kernel and by the walk a part at a time: whichever call fails, and
+// however (EAGAIN: a rename elsewhere kept the kernel from telling where a
+// ".." leads), the roll gives what a clean roll gives or ends with the
+// failure named at its table, no handle stays open, and the table outside the
+// folder, which a link beside them leads to, is never read.
+class NestedReadFaults : public ScreenTest,
+                         public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    hostfs::ClearFaults();
+    hostfs::WalkPartsAlways(false);
+    ScreenTest::TearDown();
+  }
+};
+
+std::size_t OpenHandles() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+
+TEST_P(NestedReadFaults, EveryCallFailsCleanly) {
+  ScratchDirectory scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  std::filesystem::create_directories(scratch / "pack/sub/deep");
+  scratch.Write("outside.tin", "Outside\nsecret {1}\n");
+  const std::string top =
+      scratch.Write("pack/top.tin", "Top\n[[sub/deep/mid.tin]] {1}\n");
+  scratch.Write("pack/low.tin", "Low\nlow {1}\n");
+  scratch.Write("pack/sub/other.tin", "Other\nother {1}\n");
+  std::filesystem::create_symlink("../other.tin",
+                                  scratch / "pack/sub/deep/in.tin");
+  std::filesystem::create_symlink("../../../outside.tin",
+                                  scratch / "pack/sub/deep/out.tin");
+  hostfs::WalkPartsAlways(GetParam());
+  const std::vector<std::string> roll = {"roll", top, "--seed", "1"};
+  // A web that rolls, and one that a link leading outside keeps from it.
+  for (const std::string link : {"", ", [[out.tin]]"}) {
+    scratch.Write("pack/sub/deep/mid.tin", "Mid\n[[../../low.tin]]" + link +
+                                               " and [[in.tin]] {1}\n"
+                                               "Or [[in.tin]] {1}\n");
+    hostfs::ClearFaults();
+    const ::Outcome expected = Dicewright(roll);
+    EXPECT_EQ(expected.status, link.empty() ? kExitSuccess : kExitTableFailed)
+        << expected.err;
+    EXPECT_EQ(expected.err.find("out.tin lies outside the folder") !=
+                  std::string::npos,
+              !link.empty())
+        << expected.err;
+    const std::vector<int> calls = Counts();
+    for (const Operation operation :
+         {Operation::Open, Operation::OpenDirectory, Operation::Stat,
+          Operation::Read, Operation::Close})
+      for (const int error : {EIO, EMFILE, EINTR, EAGAIN}) {
+        const int op = static_cast<int>(operation);
+        for (int nth = 1; nth <= calls[op]; ++nth) {
+          SCOPED_TRACE(::testing::Message()
+                       << NameOf(operation) << " fails with errno " << error
+                       << ": call " << nth << " of " << calls[op]);
+          const std::size_t handles = OpenHandles();
+          hostfs::ClearFaults();
+          hostfs::InjectFault(operation, nth, error);
+          const ::Outcome faulted = Dicewright(roll);
+          hostfs::ClearFaults();
+          EXPECT_EQ(faulted.out.find("secret"), std::string::npos);
+          EXPECT_EQ(OpenHandles(), handles);
+          const bool retried = error == EINTR && operation != Operation::Stat;
+          if (retried || faulted.err == expected.err) {
+            EXPECT_EQ(faulted.status, expected.status);
+            EXPECT_EQ(faulted.out, expected.out);
+            EXPECT_EQ(faulted.err, expected.err);
+            continue;
+          }
+          EXPECT_EQ(faulted.status, kExitTableFailed);
+          EXPECT_EQ(faulted.out, "");
+          EXPECT_EQ(faulted.err.rfind("dicewright: " + scratch.path(), 0), 0u)
+              << faulted.err;
+          EXPECT_NE(faulted.err.find(
+                        ErrorMessage(hostfs::ErrorForErrno(error, false))),
+                    std::string::npos)
+              << faulted.err;
+        }
+      }
+    // The walk reached the calls of its way of opening.
+    EXPECT_GT(calls[static_cast<int>(Operation::Open)], 1);
+    EXPECT_GT(calls[static_cast<int>(Operation::Stat)], 0);
+    if (GetParam()) {
+      EXPECT_GT(calls[static_cast<int>(Operation::OpenDirectory)], 2);
+    }
+  }
+}
+
+std::string WalkName(const ::testing::TestParamInfo<bool>& walk) {
+  return walk.param ? "Parts" : "Kernel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, NestedReadFaults, ::testing::Bool(), WalkName);
 
 }  // namespace

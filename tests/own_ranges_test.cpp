@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "app/cli_ranges.h"
-#include "app/dice_roll.h"
-#include "app/table_rolls.h"
+#include "table/die_roller.h"
 #include "table/export_formats.h"
 #include "table/imported_table.h"
 #include "table/range_text.h"
+#include "table/result_draws.h"
+#include "table/row_lookup.h"
 #include "table/table_import.h"
+#include "table/table_web.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/subcommand_run.h"
 
@@ -285,29 +287,33 @@ TEST(OwnRangesTest, ANestedTableOnTwoDiceRollsTheSum) {
   const std::string road = "Road\nOn the road: [[encounters.json]] {1}\n";
   const std::string top_path = scratch.Write("road.tin", road);
   scratch.Write("encounters.json", "read by the test's own reader");
-  TableSet set(
-      [](const std::string&, SourceTable& table, std::string&) {
-        table = FromImported(kTwoDice);
-        return true;
-      },
-      [](const SourceTable& table, const std::string& path, ExportTable& ranges,
-         std::vector<std::string>& problems) {
-        StringSink err;
-        const cli::Ranges made = cli::MakeRanges(table, {}, path, err);
-        for (const TableProblem& problem : made.problems)
-          problems.push_back(problem.message);
-        if (made.made) ranges = cli::TableToExport(table, made);
-        return made.made;
-      });
+  // The test's own reader gives the two dice's table for the name.
+  TableSet set([](std::string_view name, const RolledTable&) {
+    NestedRead read;
+    read.table.path = std::string(name);
+    read.table.identity = std::string(name);
+    read.source = FromImported(kTwoDice);
+    StringSink err;
+    const cli::Ranges made =
+        cli::MakeRanges(read.source, {}, read.table.path, err);
+    for (const TableProblem& problem : made.problems)
+      read.problems.push_back(problem.message);
+    if (made.made) {
+      read.table.table = cli::TableToExport(read.source, made);
+      read.table.dice = made.dice;
+      read.has_ranges = true;
+    }
+    return read;
+  });
   const SourceTable top = ReadSourceTable(road);
   RolledTable rolled;
   rolled.path = top_path;
   rolled.table.die = 1;
   rolled.table.rows.push_back({{1, 1}, top.entries[0].result, 1, {}, 0});
   rolled.widths = {1};
+  rolled.place = {scratch.path(), scratch.path()};
   std::vector<std::string> problems;
-  const std::optional<std::size_t> number =
-      set.Add(rolled, top, top_path, scratch.path(), problems);
+  const std::optional<std::size_t> number = set.Add(rolled, top, problems);
   ASSERT_TRUE(number) << ::testing::PrintToString(problems);
   DieRoller roller(5);
   std::map<std::string, int> texts;

@@ -1,68 +1,166 @@
-#include "app/table_rolls.h"
+#include "table/table_web.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/cli.h"
+#include "platform/open_beneath.h"
+#include "table/parser.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/subcommand_run.h"
 
 namespace {
 
-// ---- Brackets in a result
+// ---- The web on tables held in memory
 
-struct BracketCase {
-  std::string result;
-  std::vector<std::pair<BracketPart::Kind, std::string>> parts;
+// Tables by name, read as the command line would hand them in: each on a
+// die as large as its results, one value each.
+class MemoryWeb {
+ public:
+  void Add(const std::string& name, const std::string& text) {
+    texts_[name] = text;
+  }
+
+  static ExportTable Ranges(const SourceTable& source) {
+    ExportTable table;
+    table.die = static_cast<int>(source.entries.size());
+    for (std::size_t i = 0; i < source.entries.size(); ++i) {
+      ExportRow& row = table.rows.emplace_back();
+      row.range.low = row.range.high = static_cast<int>(i) + 1;
+      row.text = source.entries[i].result;
+    }
+    return table;
+  }
+
+  ReadNested Reader() {
+    return [this](std::string_view name, const RolledTable& naming) {
+      ++reads;
+      NestedRead read;
+      const auto found = texts_.find(std::string(name));
+      if (found == texts_.end()) {
+        read.problem = NestedPath(naming.path, name) + ": no such table";
+        return read;
+      }
+      read.table.path = NestedPath(naming.path, name);
+      read.table.identity = found->first;
+      read.source = ReadSourceTable(found->second);
+      read.table.table = Ranges(read.source);
+      read.has_ranges = true;
+      return read;
+    };
+  }
+
+  // Loads the named table into `set`; nothing, with the problems, when it
+  // does not roll.
+  std::optional<std::size_t> Load(TableSet& set, const std::string& name,
+                                  std::vector<std::string>& problems) {
+    const SourceTable source = ReadSourceTable(texts_.at(name));
+    RolledTable table;
+    table.path = name;
+    table.identity = name;
+    table.table = Ranges(source);
+    for (const ExportRow& row : table.table.rows)
+      table.widths.push_back(row.range.Width());
+    return set.Add(std::move(table), source, problems);
+  }
+
+  int reads = 0;
+
+ private:
+  std::map<std::string, std::string> texts_;
 };
 
-std::ostream& operator<<(std::ostream& out, const BracketCase& c) {
-  return out << "\"" << c.result << "\"";
+// The most a roll can take is the nested counts multiplied along each
+// chain, the costliest result of each table counting: a.tin rolls b.tin
+// three times, each of which rolls c.tin twice and a formula.
+TEST(TableWebTest, TheWorstRollIsKnownAndTheBudgetHoldsIt) {
+  MemoryWeb web;
+  web.Add("a.tin", "A\n[[b.tin]] [[b.tin]] [[b.tin]] {1}\nplain {1}\n");
+  web.Add("b.tin", "B\n[[c.tin]][[c.tin]] [[1d6]] {1}\n[[c.tin]] {1}\n");
+  web.Add("c.tin", "C\nthe end {1}\nend {1}\n");
+  for (const std::uint64_t budget : {12, 11}) {
+    TableSet set(web.Reader(), {}, RollBudget{budget, 65536});
+    std::vector<std::string> problems;
+    const std::optional<std::size_t> a = web.Load(set, "a.tin", problems);
+    ASSERT_EQ(a.has_value(), budget == 12) << budget;
+    if (a) {
+      EXPECT_EQ(set.MostRolls(*a), 12u);
+      // "the end" twice, a number of one digit and the blanks.
+      EXPECT_EQ(set.MostBytes(*a), 3 * (7 + 7 + 1 + 1) + 2u);
+      EXPECT_TRUE(problems.empty());
+      DieRoller roller(1);
+      for (int roll = 0; roll < 50; ++roll)
+        EXPECT_LE(set.Rolled(*a, 0, roller).size(), set.MostBytes(*a));
+      continue;
+    }
+    EXPECT_EQ(problems,
+              std::vector<std::string>{
+                  "a.tin:2: a roll of this result can take more than 11 "
+                  "nested rolls and dice formulas, the most that one roll may "
+                  "take: a.tin -> b.tin -> ..."});
+  }
+  // In each set b.tin and c.tin were read once, though named five times.
+  EXPECT_EQ(web.reads, 4);
 }
 
-class SplitBracketsTest : public ::testing::TestWithParam<BracketCase> {};
-
-TEST_P(SplitBracketsTest, TextFormulasAndTables) {
-  std::vector<std::pair<BracketPart::Kind, std::string>> parts;
-  for (const BracketPart& part : SplitBrackets(GetParam().result))
-    parts.emplace_back(part.kind, part.text);
-  EXPECT_EQ(parts, GetParam().parts);
+TEST(TableWebTest, TheTextOfARollIsHeldToItsBudget) {
+  MemoryWeb web;
+  web.Add("top.tin", "Top\n[[mid.tin]]-[[mid.tin]] {1}\n");
+  web.Add("mid.tin", "Mid\n[[1d100]] and [[low.tin]] {1}\n");
+  web.Add("low.tin", "Low\n" + std::string(20, 'x') + " {1}\n");
+  // Each mid.tin makes at most "100 and " and 20 more: 28.
+  for (const std::uint64_t bytes : {57, 56}) {
+    TableSet set(web.Reader(), {}, RollBudget{10000, bytes});
+    std::vector<std::string> problems;
+    const std::optional<std::size_t> top = web.Load(set, "top.tin", problems);
+    EXPECT_EQ(top.has_value(), bytes == 57);
+    if (!top) {
+      EXPECT_EQ(problems,
+                std::vector<std::string>{
+                    "top.tin:2: a roll of this result can take more than 56 "
+                    "bytes of text, the most that one roll may take: top.tin "
+                    "-> mid.tin -> ..."});
+    }
+  }
 }
 
-constexpr auto kText = BracketPart::Kind::kText;
-constexpr auto kFormula = BracketPart::Kind::kFormula;
-constexpr auto kTable = BracketPart::Kind::kTable;
-
-INSTANTIATE_TEST_SUITE_P(
-    Results, SplitBracketsTest,
-    ::testing::Values(
-        BracketCase{"[[2d6]] gold pieces",
-                    {{kFormula, "2d6"}, {kText, " gold pieces"}}},
-        BracketCase{"A gem: [[ gems.tin ]]",
-                    {{kText, "A gem: "}, {kTable, "gems.tin"}}},
-        BracketCase{"[[sub/GEMS.TIN]][[1d4]]",
-                    {{kTable, "sub/GEMS.TIN"}, {kFormula, "1d4"}}},
-        BracketCase{"Plain", {{kText, "Plain"}}},
-        BracketCase{"Open [[2d6 and no end",
-                    {{kText, "Open [[2d6 and no end"}}},
-        BracketCase{"[[]]", {{kFormula, ""}}},
-        BracketCase{"a ]] b [[1]]", {{kText, "a ]] b "}, {kFormula, "1"}}},
-        BracketCase{"[[.tin]]", {{kFormula, ".tin"}}},
-        BracketCase{
-            "[[loot.CSV]] and [[ambush.json]]",
-            {{kTable, "loot.CSV"}, {kText, " and "}, {kTable, "ambush.json"}}},
-        BracketCase{"[[notes.md]][[.md]]",
-                    {{kTable, "notes.md"}, {kFormula, ".md"}}}));
+TEST(TableWebTest, TheTextFormIsMadeOnceAtLoad) {
+  MemoryWeb web;
+  web.Add("top.tin", "Top\na\x01[[low.tin]] {1}\n");
+  web.Add("low.tin", "Low\nb\x02 {1}\n");
+  int forms = 0;
+  TableSet set(web.Reader(), [&forms](std::string_view text) {
+    ++forms;
+    return "<" + std::string(text) + ">";
+  });
+  std::vector<std::string> problems;
+  const std::optional<std::size_t> top = web.Load(set, "top.tin", problems);
+  ASSERT_TRUE(top) << problems.front();
+  DieRoller roller(1);
+  for (int roll = 0; roll < 10; ++roll)
+    EXPECT_EQ(set.Rolled(*top, 0, roller), "<a\x01><b\x02>");
+  EXPECT_EQ(forms, 2);
+}
 
 // ---- The command line on tables that roll
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
 
 class RollingTest : public ScreenTest {
  protected:
@@ -152,6 +250,30 @@ TEST_F(RollingTest, ANestedTableGivesItsResultsWithTheirOwnDice) {
   EXPECT_EQ(seen, (std::set<std::string>{"ruby", "A gem: Opal"}));
 }
 
+// Foundry's inline rolls and its dice of one side roll as they do there.
+TEST_F(RollingTest, FoundryInlineRollsRoll) {
+  const std::string table =
+      Table("loot.json",
+            "{\"name\": \"Loot\", \"results\": [\n"
+            "  {\"type\": \"text\", \"text\": \"[[/r 1d4+1]] gold, "
+            "[[/gmr 1d1 # hidden]] gem and [[1d1]] map\", \"weight\": 1}]}\n");
+  const Outcome rolled =
+      Dicewright({"roll", table, "-n", "200", "--seed", "2"});
+  ASSERT_EQ(rolled.status, kExitSuccess) << rolled.err;
+  std::set<std::string> seen;
+  for (const std::string& text : Texts(rolled.out)) seen.insert(text);
+  EXPECT_EQ(seen, (std::set<std::string>{
+                      "2 gold, 1 gem and 1 map", "3 gold, 1 gem and 1 map",
+                      "4 gold, 1 gem and 1 map", "5 gold, 1 gem and 1 map"}));
+  EXPECT_EQ(Dicewright({"check", table}).status, kExitSuccess);
+  const Outcome other =
+      Dicewright({"check", Table("other.tin", "Other\n[[/w 1d4]] {1}\n")});
+  EXPECT_EQ(other.status, kExitTableFailed);
+  EXPECT_NE(other.out.find(":2: [[/w 1d4]] is no dice formula"),
+            std::string::npos)
+      << other.out;
+}
+
 // A nested table may be kept by another tool: each is read by its extension.
 TEST_F(RollingTest, NestedTablesOfOtherToolsRollAsTheirTwins) {
   Table("gems.csv", "result,weight\r\nOpal,1\r\n");
@@ -167,6 +289,16 @@ TEST_F(RollingTest, NestedTablesOfOtherToolsRollAsTheirTwins) {
   EXPECT_EQ(Texts(rolled.out),
             std::vector<std::string>{"Opal, Gold and Owl & bear"})
       << rolled.err;
+}
+
+// Text from a table is data: a control character in a result, nested or
+// not, reaches the terminal as its picture, with the brackets rolled.
+TEST_F(RollingTest, ControlCharactersOfRolledResultsShowAsPictures) {
+  Table("low.tin", "Low\nb\x1b[2J {1}\n");
+  const std::string top =
+      Table("top.tin", "Top\na\x07[[1d1]] [[low.tin]] {1}\n");
+  EXPECT_EQ(Texts(Dicewright({"roll", top, "-n", "2"}).out),
+            std::vector<std::string>(2, "a\u24071 b\u241b[2J"));
 }
 
 TEST_F(RollingTest, NestedTablesAreFoundFromTheirOwnFolder) {
@@ -252,6 +384,8 @@ TEST_F(RollingTest, NestedTablesStayWithinTheFolderOfTheTableNamed) {
   std::filesystem::create_symlink(scratch_ / "outside.tin",
                                   scratch_ / "pack/link.tin");
   ASSERT_EQ(mkfifo((scratch_ / "pack/pipe.tin").c_str(), 0600), 0);
+  std::filesystem::create_symlink("loop2.tin", scratch_ / "pack/loop1.tin");
+  std::filesystem::create_symlink("loop1.tin", scratch_ / "pack/loop2.tin");
   struct Case {
     std::string name;
     std::string message;
@@ -260,7 +394,9 @@ TEST_F(RollingTest, NestedTablesStayWithinTheFolderOfTheTableNamed) {
        {Case{"/etc/passwd.tin", "not by an absolute path"},
         Case{"../outside.tin", "lies outside the folder of the table named"},
         Case{"link.tin", "lies outside the folder of the table named"},
-        Case{"pipe.tin", "pipe.tin is no file"}}) {
+        Case{"pipe.tin", "pipe.tin is no file"},
+        Case{"loop1.tin", "loop1.tin: its links make a loop"},
+        Case{std::string(5000, 'n') + ".tin", "n.tin: the name is too long"}}) {
     const std::string table =
         Table("pack/top.tin", "Top\nx [[" + c.name + "]] {1}\n");
     const Outcome rolled = Dicewright({"roll", table});
@@ -275,6 +411,208 @@ TEST_F(RollingTest, NestedTablesStayWithinTheFolderOfTheTableNamed) {
   const std::string top = Table("pack/top.tin", "Top\n[[sub/down.tin]] {1}\n");
   EXPECT_EQ(Texts(Dicewright({"roll", top}).out),
             std::vector<std::string>{"Opal"});
+}
+
+// A name with a control character in it is refused at its line, whatever
+// format holds it: a NUL would otherwise cut it short to another file's
+// name.
+TEST_F(RollingTest, ANameWithAControlCharacterIsRefusedInEveryFormat) {
+  Table("plainfile", "Plain\nplain {1}\n");
+  Table("plainfile.tin", "Plain\nplain {1}\n");
+  struct Case {
+    std::string name;
+    std::string text;
+    int line;
+  };
+  for (const Case& c : {
+           Case{"web.json",
+                "{\"name\": \"Web\", \"results\": [\n"
+                "  {\"type\": \"text\", \"text\": "
+                "\"[[plainfile\\u0000.tin]]\", \"weight\": 1}]}\n",
+                2},
+           Case{"web.csv", "result,weight\r\n[[plain\x01file.tin]],1\r\n", 2},
+           Case{"web.md",
+                "# Web\n\n| d4 | Result |\n| --- | --- |\n"
+                "| 1-4 | [[plainfile.tin\x1b]] |\n",
+                5},
+           Case{"web.tin", "Web\n[[plain\x7f.tin]] {1}\n", 2},
+           Case{"c1.tin", "Web\n[[plain\u0085.tin]] {1}\n", 2},
+       }) {
+    const std::string table = Table(c.name, c.text);
+    for (const char* command : {"roll", "check"}) {
+      const Outcome run = Dicewright({command, table});
+      EXPECT_EQ(run.status, kExitTableFailed) << c.name << " " << command;
+      EXPECT_EQ(run.out.find("plain "), std::string::npos) << run.out;
+      const std::string said = run.err + run.out;
+      EXPECT_NE(said.find(table + ":" + std::to_string(c.line) + ": [[plain"),
+                std::string::npos)
+          << c.name << ": " << said;
+      EXPECT_NE(said.find(": the name holds a control character"),
+                std::string::npos)
+          << c.name << ": " << said;
+    }
+  }
+}
+
+// Tables written to turn the roll against its user, each in the formats that
+// can hold it: `check` and `roll` refuse them alike, at the line, and end by
+// themselves.
+struct HostileCase {
+  std::string what;
+  std::string name;
+  std::string text;
+  std::string message;  // at the table's path
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
+  return out << c.what << " in " << c.name;
+}
+
+std::string Terms(int count) {
+  std::string terms = "1";
+  for (int i = 1; i < count; ++i) terms += "+1";
+  return terms;
+}
+
+class HostileTableTest : public RollingTest,
+                         public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileTableTest, CheckAndRollRefuseItAlike) {
+  const std::string table = Table(GetParam().name, GetParam().text);
+  const std::string message = table + GetParam().message;
+  const Outcome rolled = Dicewright({"roll", table, "-n", "3"});
+  EXPECT_EQ(rolled.status, kExitTableFailed);
+  EXPECT_EQ(rolled.out, "");
+  EXPECT_NE(rolled.err.find("dicewright: " + message), std::string::npos)
+      << rolled.err.substr(0, 400);
+  const Outcome checked = Dicewright({"check", table});
+  EXPECT_EQ(checked.status, kExitTableFailed);
+  EXPECT_NE(checked.out.find(message), std::string::npos)
+      << checked.out.substr(0, 400);
+}
+
+// Quoted by its first 60 characters.
+const std::string kTermsRefused = ":2: [[" + Terms(30) +
+                                  "+...]] is no dice formula: more than 1000 "
+                                  "numbers and dice; a formula holds "
+                                  "at most 1000";
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, HostileTableTest,
+    ::testing::Values(
+        HostileCase{"100000 terms", "terms.csv",
+                    "result,weight\r\nGold [[" + Terms(100000) + "]],1\r\n",
+                    kTermsRefused},
+        HostileCase{"100000 terms", "terms.json",
+                    "{\"name\": \"T\", \"results\": [\n{\"type\": 0, "
+                    "\"text\": \"[[" +
+                        Terms(100000) + "]]\", \"weight\": 1}]}\n",
+                    kTermsRefused},
+        HostileCase{"100000 terms", "terms.md",
+                    "| Result |\n| --- |\n| [[" + Terms(100000) + "]] |\n",
+                    ":3" + kTermsRefused.substr(2)},
+        HostileCase{"a bound below the smallest number", "low.tin",
+                    "Low\n[[(0-9223372036854775807)-2]] {1}\n",
+                    ":2: [[(0-9223372036854775807)-2]] is no dice formula: its "
+                    "values can go below the smallest whole number, "
+                    "-9223372036854775808"}));
+
+// Sixteen tables, each rolling the next ten times in one result: 10^15
+// nested rolls were they rolled. The web is refused where its worst roll
+// first passes the budget, and the tables below that roll.
+TEST_F(RollingTest, AFanOutIsRefusedWhereItPassesTheBudget) {
+  for (int i = 1; i <= 16; ++i) {
+    std::string result = "end";
+    if (i < 16) {
+      result.clear();
+      for (int n = 0; n < 10; ++n)
+        result += "[[t" + std::to_string(i + 1) + ".tin]]";
+    }
+    Table("t" + std::to_string(i) + ".tin",
+          "T" + std::to_string(i) + "\n" + result + " {1}\n");
+  }
+  // t12.tin: 10 * (1 + 10 * (1 + 10 * (1 + 10))) = 11110 nested rolls.
+  std::string chain;
+  for (int i = 1; i <= 13; ++i)
+    chain +=
+        (i > 1 ? " -> " : "") + scratch_ / ("t" + std::to_string(i) + ".tin");
+  const std::string message =
+      scratch_ / "t12.tin" +
+      ":2: a roll of this result can take more than 10000 nested rolls and "
+      "dice formulas, the most that one roll may take: " +
+      chain + " -> ...";
+  const Outcome rolled = Dicewright({"roll", scratch_ / "t1.tin"});
+  EXPECT_EQ(rolled.status, kExitTableFailed);
+  EXPECT_EQ(rolled.out, "");
+  EXPECT_NE(rolled.err.find("dicewright: " + message + "\n"), std::string::npos)
+      << rolled.err;
+  const Outcome checked = Dicewright({"check", scratch_ / "t1.tin"});
+  EXPECT_EQ(checked.status, kExitTableFailed);
+  EXPECT_NE(checked.out.find(message + "\n"), std::string::npos) << checked.out;
+  // From t13.tin down, 1110 nested rolls: within the budget.
+  const Outcome within = Dicewright({"roll", scratch_ / "t13.tin", "-n", "2"});
+  EXPECT_EQ(within.status, kExitSuccess) << within.err;
+  EXPECT_EQ(Texts(within.out),
+            std::vector<std::string>(2, Repeated("end", 1000)));
+}
+
+TEST_F(RollingTest, ARollOfMoreTextThanTheBudgetIsRefused) {
+  Table("long.tin", "Long\n" + std::string(30000, 'x') + " {1}\n");
+  const std::string top =
+      Table("top.tin", "Top\n[[long.tin]], [[long.tin]] {1}\nShort {1}\n");
+  const Outcome within = Dicewright({"roll", top, "-n", "20"});
+  EXPECT_EQ(within.status, kExitSuccess) << within.err;
+  Table("top.tin",
+        "Top\n[[long.tin]], [[long.tin]] {1}\nShort {1}\n"
+        "[[long.tin]][[long.tin]][[long.tin]] {1}\n");
+  const Outcome rolled = Dicewright({"roll", top});
+  EXPECT_EQ(rolled.status, kExitTableFailed);
+  EXPECT_NE(rolled.err.find(top +
+                            ":4: a roll of this result can take more "
+                            "than 65536 bytes of text, the most that "
+                            "one roll may take: " +
+                            top + " -> " + scratch_ / "long.tin" + " -> ..."),
+            std::string::npos)
+      << rolled.err;
+}
+
+// A link swapped between a table inside and one outside while the tables
+// are read: each read takes the link as it is at that moment, and one that
+// leads outside is refused, never read.
+TEST_F(RollingTest, ALinkSwappedDuringTheRollsNeverLeadsOutside) {
+  namespace fs = std::filesystem;
+  fs::create_directories(scratch_ / "pack");
+  Table("secret.tin", "Secret\nsecret {1}\n");
+  Table("pack/inside.tin", "Inside\ninside {1}\n");
+  const std::string top = Table("pack/top.tin", "Top\n[[x.tin]] {1}\n");
+  fs::create_symlink("inside.tin", scratch_ / "pack/x.tin");
+  for (const bool parts : {false, true}) {
+    hostfs::WalkPartsAlways(parts);
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+      const std::string link = scratch_ / "pack/x.tin";
+      const std::string next = scratch_ / "pack/x.next";
+      for (bool out = true; !stop; out = !out) {
+        ::symlink(out ? "../secret.tin" : "inside.tin", next.c_str());
+        ::rename(next.c_str(), link.c_str());
+      }
+    });
+    int inside = 0;
+    int refused = 0;
+    int secret = 0;
+    for (int roll = 0; roll < 1500; ++roll) {
+      const Outcome rolled = Dicewright({"roll", top});
+      if (rolled.out.find("secret") != std::string::npos) ++secret;
+      if (rolled.out.ends_with("  inside\n")) ++inside;
+      if (rolled.err.find("lies outside the folder") != std::string::npos)
+        ++refused;
+    }
+    stop = true;
+    swapper.join();
+    hostfs::WalkPartsAlways(false);
+    EXPECT_EQ(secret, 0) << (parts ? "walked" : "by the kernel");
+    EXPECT_EQ(inside + refused, 1500);
+  }
 }
 
 TEST_F(RollingTest, UniqueDrawsEachResultOnce) {

@@ -1,8 +1,7 @@
-#include "app/dice_roll.h"
+#include "table/row_lookup.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <string>
 
 namespace {
@@ -11,22 +10,6 @@ constexpr std::size_t kChunk = 65536;
 
 }  // namespace
 
-std::uint64_t DieRoller::Roll(std::uint64_t sides) {
-  // 2^64 mod sides: the draws below it are the incomplete run.
-  if (sides != sides_) {
-    sides_ = sides;
-    incomplete_ = (0 - sides) % sides;
-  }
-  std::uint64_t draw = engine_();
-  while (draw < incomplete_) draw = engine_();
-  return draw % sides + 1;
-}
-
-std::uint64_t RandomSeed() {
-  std::random_device device;
-  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-}
-
 std::size_t RowOf(const ExportTable& table, std::uint64_t value) {
   const auto row = std::lower_bound(
       table.rows.begin(), table.rows.end(), value,
@@ -34,6 +17,15 @@ std::size_t RowOf(const ExportTable& table, std::uint64_t value) {
         return static_cast<std::uint64_t>(candidate.range.high) < v;
       });
   return static_cast<std::size_t>(row - table.rows.begin());
+}
+
+bool CoversDie(const ExportTable& table) {
+  int next = 1;
+  for (const ExportRow& row : table.rows) {
+    if (row.range.low != next || row.range.high < row.range.low) return false;
+    next = row.range.high + 1;
+  }
+  return !table.rows.empty() && next == table.die + 1;
 }
 
 RowLookup::RowLookup(const ExportTable& table) {
@@ -54,9 +46,9 @@ RowLookup::RowLookup(const ExportTable& table) {
   }
 }
 
-void WriteRolls(DieRoller& roller, const ExportTable& table,
-                std::uint64_t count, ByteSink& out) {
-  const auto sides = static_cast<std::uint64_t>(table.die);
+void WritePlainRolls(DieRoller& roller, const ExportTable& table,
+                     std::uint64_t count, const RollsOut& out) {
+  const Die die(static_cast<std::uint64_t>(table.die));
   const RowLookup lookup(table);
   // What follows each row's value on its line.
   std::vector<std::string> endings;
@@ -66,17 +58,15 @@ void WriteRolls(DieRoller& roller, const ExportTable& table,
   std::string lines;
   char digits[24];
   for (std::uint64_t roll = 0; roll < count; ++roll) {
-    const std::uint64_t value = roller.Roll(sides);
+    const std::uint64_t value = roller.Roll(die);
     const std::to_chars_result end =
         std::to_chars(digits, digits + sizeof digits, value);
-    lines.append(digits, end.ptr);
+    lines.append(digits, static_cast<std::size_t>(end.ptr - digits));
     lines += endings[lookup.RowOf(value)];
     if (lines.size() >= kChunk) {
-      out.Write(lines);
+      if (!out(lines)) return;
       lines.clear();
-      // A closed pipe ends the rolls.
-      if (out.failed()) return;
     }
   }
-  out.Write(lines);
+  out(lines);
 }

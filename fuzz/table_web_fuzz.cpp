@@ -1,19 +1,28 @@
-// Tables that roll on tables, made from the input: up to 20 files whose
-// results hold text, dice formulas and other tables by name ("t3.tin",
-// "./t3.tin"). A set loads exactly when every table it reaches is there, its
-// formulas parse, no table rolls on itself and the nesting is at most 16
-// deep; otherwise it says why, at a file and line. A loaded table's rolls
-// leave no brackets behind. And any text splits into parts that put together
-// give the text again, blanks inside the brackets aside.
+// Webs of tables, made from the input: up to 20 tables whose results hold
+// text, dice formulas and other tables by name ("t3.tin", "./t3.tin"), each
+// named up to ten times in a row, in chains, fan-outs and cycles, rolled on
+// a budget taken from the input. A web loads exactly when every table it
+// reaches is there, its formulas parse, no table rolls on itself, the
+// nesting is at most 16 deep and its worst roll, the nested rolls and
+// formulas multiplied along each chain, is within the budget; otherwise it
+// says why, at a file and line. A loaded table's rolls leave no brackets
+// behind and stay within the text it was found to make at most. And any
+// text splits into parts that put together give the text again, blanks
+// inside the brackets aside.
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/dice_roll.h"
-#include "app/table_rolls.h"
 #include "fuzz/fuzz_support.h"
+#include "table/brackets.h"
 #include "table/die_ranges.h"
+#include "table/die_roller.h"
 #include "table/parser.h"
+#include "table/table_web.h"
 
 namespace {
 
@@ -49,28 +58,48 @@ std::string Plain(std::string text) {
   return text;
 }
 
+// Each table's results, and in each the tables it names and the formulas
+// it rolls.
 struct Model {
-  std::vector<std::vector<int>> links;  // the tables each table names
+  struct Row {
+    std::vector<int> links;
+    std::uint64_t formulas = 0;
+  };
+  std::vector<std::vector<Row>> rows;
   std::vector<bool> formulas_parse;
 };
 
-// The most links below the table, or -1 when it cannot be rolled: it or a
-// table below it is missing or has a formula that does not parse, or one of
-// them rolls on itself. `state` is 0 before a table is seen, 1 while it is
-// walked, 2 after.
-int Height(const Model& model, int table, int tables, std::vector<int>& state,
-           std::vector<int>& heights) {
-  if (table >= tables || !model.formulas_parse[table]) return -1;
-  if (state[table] == 1) return -1;
-  if (state[table] == 2) return heights[table];
+struct Walked {
+  int height = -1;  // the most links below the table; -1: it cannot roll
+  std::uint64_t rolls = 0;  // the most nested rolls and formulas of a roll
+};
+
+// The table's walk: it cannot be rolled when it or a table below it is
+// missing or has a formula that does not parse, or one of them rolls on
+// itself. `state` is 0 before a table is seen, 1 while it is walked, 2
+// after. The rolls stop counting one past `budget`.
+Walked Walk(const Model& model, int table, int tables, std::uint64_t budget,
+            std::vector<int>& state, std::vector<Walked>& walked) {
+  if (table >= tables || !model.formulas_parse[table]) return {};
+  if (state[table] == 1) return {};
+  if (state[table] == 2) return walked[table];
   state[table] = 1;
-  int height = 0;
-  for (const int next : model.links[table]) {
-    const int below = Height(model, next, tables, state, heights);
-    height = below < 0 || height < 0 ? -1 : std::max(height, below + 1);
+  Walked result{0, 0};
+  for (const Model::Row& row : model.rows[table]) {
+    std::uint64_t rolls = std::min(row.formulas, budget + 1);
+    for (const int next : row.links) {
+      const Walked below = Walk(model, next, tables, budget, state, walked);
+      if (below.height < 0 || result.height < 0) {
+        result.height = -1;
+        continue;
+      }
+      result.height = std::max(result.height, below.height + 1);
+      rolls = std::min(rolls + 1 + below.rolls, budget + 1);
+    }
+    result.rolls = std::max(result.rolls, rolls);
   }
   state[table] = 2;
-  return heights[table] = height;
+  return walked[table] = result;
 }
 
 }  // namespace
@@ -82,18 +111,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     CheckSplit(input.Rest());
     return 0;
   }
-  fuzz::FreshDisk();
-  const std::string folder = fuzz::Scratch().string();
+  const std::string folder = "web";
   const int tables = 1 + input.Number(kMostTables - 1);
-  Model model{std::vector<std::vector<int>>(kMostTables),
+  const RollBudget budget{1 + input.Byte() * 8u, std::uint64_t{1} << 30};
+  Model model{std::vector<std::vector<Model::Row>>(kMostTables),
               std::vector<bool>(kMostTables, true)};
   std::vector<SourceTable> sources;
+  std::map<std::string, std::string, std::less<>> texts;  // by file name
   std::string files;  // for a failure's message
   for (int t = 0; t < tables; ++t) {
     std::string file = "T" + std::to_string(t) + "\r\n";
     const int results = 1 + input.Number(2);
     for (int r = 0; r < results; ++r) {
       std::string result = "R" + std::to_string(r) + " ";
+      Model::Row& row = model.rows[t].emplace_back();
       const int parts = input.Number(3);
       for (int p = 0; p < parts; ++p) {
         switch (input.Number(3)) {
@@ -104,9 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
             // Chains are likelier than links at random.
             const int next = input.Number(1) ? (t + 1) % kMostTables
                                              : input.Byte() % kMostTables;
-            model.links[t].push_back(next);
-            result += std::string(input.Number(1) ? "[[ ./" : "[[") + "t" +
-                      std::to_string(next) + ".tin]]";
+            const std::string name =
+                std::string(input.Number(1) ? "[[ ./" : "[[") + "t" +
+                std::to_string(next) + ".tin]]";
+            for (int times = 1 + input.Number(9); times > 0; --times) {
+              row.links.push_back(next);
+              result += name;
+            }
             break;
           }
           default: {
@@ -125,13 +160,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
               formula = "1d6";
             if (!DiceFormula::Parse(formula).ok())
               model.formulas_parse[t] = false;
+            ++row.formulas;
             result += "[[" + formula + "]]";
           }
         }
       }
       file += result + " {1}\r\n";
     }
-    fuzz::WriteHostFile("t" + std::to_string(t) + ".tin", file);
+    texts["t" + std::to_string(t) + ".tin"] = file;
     files += "\n  t" + std::to_string(t) + ".tin: " + fuzz::Quoted(file, 400);
     sources.push_back(ReadSourceTable(file));
     FUZZ_CHECK(sources.back().Loads() && sources.back().entries.size() ==
@@ -150,37 +186,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       ranges.rows.push_back({laid[i], source.entries[i].result, 1.0F});
     return ranges;
   };
-  const auto read = [&](const std::string& host_path, SourceTable& table,
-                        std::string& error) {
-    std::ifstream in(host_path, std::ios::binary);
-    if (!in) {
-      error = "no such file";
-      return false;
+  const auto read = [&](std::string_view name, const RolledTable& naming) {
+    NestedRead read;
+    const std::string path = NestedPath(naming.path, name);
+    if (name.starts_with("./")) name.remove_prefix(2);
+    const auto found = texts.find(name);
+    if (found == texts.end()) {
+      read.problem = path + ": no such file";
+      return read;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    table = ReadSourceTable(bytes.str());
-    return true;
+    read.table.path = path;
+    read.table.identity = found->first;
+    read.source = ReadSourceTable(found->second);
+    read.table.table = ranges_of(read.source);
+    read.has_ranges = true;
+    return read;
   };
-  const auto generate = [&](const SourceTable& table, const std::string&,
-                            ExportTable& ranges, std::vector<std::string>&) {
-    ranges = ranges_of(table);
-    return true;
-  };
-  TableSet set(read, generate);
+  TableSet set(read, {}, budget);
   RolledTable root;
   root.path = folder + "/t0.tin";
+  root.identity = "t0.tin";
   root.table = ranges_of(sources[0]);
   for (const ExportRow& row : root.table.rows)
     root.widths.push_back(row.range.Width());
   std::vector<std::string> problems;
-  const std::optional<std::size_t> added = set.Add(
-      std::move(root), sources[0], folder + "/t0.tin", folder, problems);
+  const std::optional<std::size_t> added =
+      set.Add(std::move(root), sources[0], problems);
 
-  std::vector<int> state(kMostTables), heights(kMostTables);
-  const int height = Height(model, 0, tables, state, heights);
-  const bool loads =
-      height >= 0 && static_cast<std::size_t>(height) <= kDeepestNesting;
+  std::vector<int> state(kMostTables);
+  std::vector<Walked> walked(kMostTables);
+  const Walked web = Walk(model, 0, tables, budget.rolls, state, walked);
+  const bool loads = web.height >= 0 &&
+                     static_cast<std::size_t>(web.height) <= kDeepestNesting &&
+                     web.rolls <= budget.rolls;
   std::string said;
   for (const std::string& problem : problems) said += "\n    " + problem;
   FUZZ_CHECK(added.has_value() == loads,
@@ -194,12 +232,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                  problem);
     return 0;
   }
+  FUZZ_CHECK(set.MostRolls(*added) == web.rolls,
+             std::to_string(set.MostRolls(*added)) + " rolls at most, not " +
+                 std::to_string(web.rolls) + files);
   DieRoller roller(input.Byte());
   for (std::size_t row = 0; row < set[*added].widths.size(); ++row) {
     const std::string rolled = set.Rolled(*added, row, roller);
     FUZZ_CHECK(rolled.find("[[") == std::string::npos &&
                    rolled.find("]]") == std::string::npos,
                fuzz::Quoted(rolled) + said);
+    FUZZ_CHECK(rolled.size() <= set.MostBytes(*added),
+               std::to_string(rolled.size()) + " bytes, more than " +
+                   std::to_string(set.MostBytes(*added)) + files);
   }
   return 0;
 }

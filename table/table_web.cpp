@@ -1,0 +1,283 @@
+#include "table/table_web.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "table/row_lookup.h"
+#include "toolkit/path_text.h"
+#include "toolkit/text.h"
+
+namespace {
+
+// A NUL would cut the name short where the host reads it, and the other
+// control characters are no part of a name that a person writes: the name
+// is refused whole rather than read as some other name.
+bool HoldsControl(std::string_view name) {
+  bool found = false;
+  ForEachCharacter(name, [&](char32_t code, std::string_view bytes) {
+    const bool stray_byte = bytes.size() == 1 && code >= 0x80;
+    if (IsTerminalControl(code) && !stray_byte) found = true;
+  });
+  return found;
+}
+
+// A bracket as messages quote it: a long one by its start, so that a
+// formula of a hundred thousand terms makes a line that a person can read.
+std::string Quoted(std::string_view inside) {
+  constexpr std::size_t kMostQuoted = 60;
+  if (inside.size() <= kMostQuoted) return "[[" + std::string(inside) + "]]";
+  std::size_t cut = kMostQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(inside[cut]) & 0xC0) == 0x80)
+    --cut;
+  return "[[" + std::string(inside.substr(0, cut)) + "...]]";
+}
+
+}  // namespace
+
+std::string NestedPath(std::string_view naming_path, std::string_view name) {
+  return LexicallyNormal(JoinPath(ParentOf(naming_path), name));
+}
+
+std::optional<std::size_t> TableSet::Add(RolledTable table,
+                                         const SourceTable& source,
+                                         std::vector<std::string>& problems) {
+  const std::size_t index = Append(std::move(table));
+  if (!Load(index, source, problems)) return std::nullopt;
+  return index;
+}
+
+std::size_t TableSet::Append(RolledTable table) {
+  const std::size_t index = tables_.size();
+  if (!table.identity.empty()) by_identity_[table.identity] = index;
+  tables_.push_back(std::move(table));
+  states_.push_back(State::kLoading);
+  heights_.push_back(0);
+  rolls_.push_back(0);
+  bytes_.push_back(0);
+  lookups_.emplace_back();
+  dies_.emplace_back();
+  return index;
+}
+
+bool TableSet::Load(std::size_t index, const SourceTable& source,
+                    std::vector<std::string>& problems) {
+  stack_.push_back(index);
+  bool rolls = true;
+  std::size_t height = 0;
+  std::vector<std::vector<RolledTable::Piece>> pieces;
+  std::vector<int> lines;
+  for (const SourceEntry& entry : source.entries) {
+    lines.push_back(entry.line);
+    std::vector<RolledTable::Piece>& row = pieces.emplace_back();
+    const std::string where =
+        tables_[index].path + ":" + std::to_string(entry.line) + ": ";
+    for (const BracketPart& part : SplitBrackets(entry.result)) {
+      RolledTable::Piece piece;
+      piece.kind = part.kind;
+      piece.text = part.kind == BracketPart::Kind::kText && form_
+                       ? form_(part.text)
+                       : part.text;
+      if (part.kind == BracketPart::Kind::kFormula) {
+        piece.formula = DiceFormula::Parse(InlineFormula(part.text));
+        if (!piece.formula.ok()) {
+          problems.push_back(where + Quoted(part.text) +
+                             " is no dice formula: " + piece.formula.error());
+          rolls = false;
+        }
+      } else if (part.kind == BracketPart::Kind::kTable) {
+        const std::optional<std::size_t> nested =
+            Nested(index, part.text, where, problems);
+        if (!nested) {
+          rolls = false;
+          continue;
+        }
+        piece.table = *nested;
+        height = std::max(height, heights_[*nested] + 1);
+      }
+      row.push_back(std::move(piece));
+    }
+    if (rolls) rolls = WithinBudget(row, where, problems);
+  }
+  stack_.pop_back();
+  tables_[index].pieces = std::move(pieces);
+  tables_[index].lines = std::move(lines);
+  if (CoversDie(tables_[index].table))
+    lookups_[index].emplace(tables_[index].table);
+  if (tables_[index].table.die > 0)
+    dies_[index] = Die(static_cast<std::uint64_t>(tables_[index].table.die));
+  heights_[index] = height;
+  states_[index] = rolls ? State::kRolls : State::kFails;
+  return rolls;
+}
+
+std::optional<std::size_t> TableSet::Nested(
+    std::size_t naming, const std::string& name, const std::string& where,
+    std::vector<std::string>& problems) {
+  const std::string named = where + Quoted(name);
+  if (name.starts_with('/')) {
+    problems.push_back(named +
+                       ": a nested table is named from its table's folder, "
+                       "not by an absolute path");
+    return std::nullopt;
+  }
+  if (HoldsControl(name)) {
+    problems.push_back(named +
+                       ": the name holds a control character, which no "
+                       "table's name does");
+    return std::nullopt;
+  }
+  const TablePlace& place = tables_[naming].place;
+  std::string key = place.scope + '\0' + place.folder + '\0' + name;
+  if (const auto found = by_name_.find(key); found != by_name_.end())
+    return Known(found->second, named, problems);
+  if (stack_.size() > kDeepestNesting) {
+    problems.push_back(
+        named + ": tables nested more than " + std::to_string(kDeepestNesting) +
+        " deep: " + Chain(0, NestedPath(tables_[naming].path, name)));
+    return std::nullopt;
+  }
+  NestedRead read = read_(name, tables_[naming]);
+  if (!read.problem.empty()) {
+    problems.push_back(named + ": " + read.problem);
+    return std::nullopt;
+  }
+  if (const auto found = by_identity_.find(read.table.identity);
+      !read.table.identity.empty() && found != by_identity_.end()) {
+    by_name_.emplace(std::move(key), found->second);
+    return Known(found->second, named, problems);
+  }
+  const std::string shown = read.table.path;
+  const std::size_t index = Append(std::move(read.table));
+  by_name_.emplace(std::move(key), index);
+  problems.insert(problems.end(), read.problems.begin(), read.problems.end());
+  if (!read.source.Loads() || !read.has_ranges) {
+    states_[index] = State::kFails;
+    problems.push_back(named + ": " + shown + " cannot be rolled");
+    return std::nullopt;
+  }
+  tables_[index].widths.clear();
+  for (const ExportRow& row : tables_[index].table.rows)
+    // On dice, a row's weight is its number of throws.
+    tables_[index].widths.push_back(tables_[index].dice ? row.weight
+                                                        : row.range.Width());
+  if (!Load(index, read.source, problems)) {
+    problems.push_back(named + ": " + shown + " cannot be rolled");
+    return std::nullopt;
+  }
+  return index;
+}
+
+bool TableSet::WithinBudget(const std::vector<RolledTable::Piece>& row,
+                            const std::string& where,
+                            std::vector<std::string>& problems) {
+  // Each sum stops one past the budget, so that none overflows.
+  const auto add = [](std::uint64_t sum, std::uint64_t more,
+                      std::uint64_t budget) {
+    return std::min(sum + std::min(more, budget + 1), budget + 1);
+  };
+  std::uint64_t rolls = 0;
+  std::uint64_t bytes = 0;
+  const RolledTable::Piece* costliest = nullptr;
+  for (const RolledTable::Piece& piece : row) {
+    switch (piece.kind) {
+      case BracketPart::Kind::kText:
+        bytes = add(bytes, piece.text.size(), budget_.bytes);
+        break;
+      case BracketPart::Kind::kFormula:
+        rolls = add(rolls, 1, budget_.rolls);
+        bytes = add(bytes,
+                    std::max(std::to_string(piece.formula.lowest()).size(),
+                             std::to_string(piece.formula.highest()).size()),
+                    budget_.bytes);
+        break;
+      case BracketPart::Kind::kTable:
+        rolls = add(rolls, 1 + rolls_[piece.table], budget_.rolls);
+        bytes = add(bytes, bytes_[piece.table], budget_.bytes);
+        if (costliest == nullptr ||
+            rolls_[piece.table] + bytes_[piece.table] >
+                rolls_[costliest->table] + bytes_[costliest->table])
+          costliest = &piece;
+        break;
+    }
+  }
+  const std::size_t index = stack_.back();
+  rolls_[index] = std::max(rolls_[index], rolls);
+  bytes_[index] = std::max(bytes_[index], bytes);
+  if (rolls <= budget_.rolls && bytes <= budget_.bytes) return true;
+  std::string chain;
+  for (const std::size_t table : stack_)
+    chain += (chain.empty() ? "" : " -> ") + tables_[table].path;
+  if (costliest != nullptr)
+    chain += " -> " + tables_[costliest->table].path + " -> ...";
+  problems.push_back(
+      where + "a roll of this result can take more than " +
+      (rolls > budget_.rolls
+           ? std::to_string(budget_.rolls) + " nested rolls and dice formulas"
+           : std::to_string(budget_.bytes) + " bytes of text") +
+      ", the most that one roll may take: " + chain);
+  return false;
+}
+
+std::optional<std::size_t> TableSet::Known(
+    std::size_t nested, const std::string& named,
+    std::vector<std::string>& problems) const {
+  if (states_[nested] == State::kLoading) {
+    const auto first = std::find(stack_.begin(), stack_.end(), nested);
+    problems.push_back(named + ": " + tables_[nested].path +
+                       " would roll on itself: " +
+                       Chain(static_cast<std::size_t>(first - stack_.begin()),
+                             tables_[nested].path));
+    return std::nullopt;
+  }
+  if (states_[nested] == State::kFails) {
+    problems.push_back(named + ": " + tables_[nested].path +
+                       " cannot be rolled");
+    return std::nullopt;
+  }
+  if (stack_.size() + heights_[nested] > kDeepestNesting) {
+    problems.push_back(named + ": tables nested more than " +
+                       std::to_string(kDeepestNesting) +
+                       " deep: " + Chain(0, tables_[nested].path) + " -> ...");
+    return std::nullopt;
+  }
+  return nested;
+}
+
+std::string TableSet::Chain(std::size_t from, const std::string& last) const {
+  std::string chain;
+  for (std::size_t i = from; i < stack_.size(); ++i)
+    chain += tables_[stack_[i]].path + " -> ";
+  return chain + last;
+}
+
+void TableSet::Roll(std::size_t table, std::size_t row, DieRoller& roller,
+                    std::string& out) const {
+  for (const RolledTable::Piece& piece : tables_[table].pieces[row]) {
+    switch (piece.kind) {
+      case BracketPart::Kind::kText:
+        out += piece.text;
+        break;
+      case BracketPart::Kind::kFormula: {
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(
+            digits, digits + sizeof digits, piece.formula.Roll(roller));
+        out.append(digits, static_cast<std::size_t>(end.ptr - digits));
+        break;
+      }
+      case BracketPart::Kind::kTable: {
+        const std::optional<RowLookup>& lookup = lookups_[piece.table];
+        const ExportTable& nested = tables_[piece.table].table;
+        const std::optional<CurveDice>& dice = tables_[piece.table].dice;
+        const std::uint64_t value =
+            dice ? static_cast<std::uint64_t>(ThrowCurveDice(
+                       *dice,
+                       [&](std::uint64_t sides) { return roller.Roll(sides); }))
+                 : roller.Roll(dies_[piece.table]);
+        Roll(piece.table, lookup ? lookup->RowOf(value) : RowOf(nested, value),
+             roller, out);
+        break;
+      }
+    }
+  }
+}
