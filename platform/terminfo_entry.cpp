@@ -4,6 +4,8 @@
 #include <term.h>
 
 bool LoadTerminfoEntry(const char* type, int fd) {
+  // A type that is not found leaves no earlier entry current.
+  FreeTerminfoEntry();
   // The key tables name extended capabilities (kHOM5, kLFT5).
   use_extended_names(TRUE);
   // With a place for the status, a missing entry is reported, not printed.

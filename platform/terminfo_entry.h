@@ -9,7 +9,7 @@
 #include <string_view>
 
 // Makes the entry of `type` the current one, for the terminal open on `fd`;
-// false when there is no such entry.
+// false, with no entry current, when there is no such entry.
 bool LoadTerminfoEntry(const char* type, int fd);
 
 // Frees the current entry.
