@@ -1,5 +1,6 @@
 #include "app/generate.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -33,16 +34,57 @@ TextMemo g_modify_form(NumberForm);
 // a search that comes back to a state it has been in swings through the
 // same passes for ever. Each pass is kept by its state; once a state comes
 // round again, the passes are shown from here, one a frame, without being
-// computed again, and the wait for a key between them uses no CPU.
+// computed again, and the wait for a key after each of them uses no CPU.
 using PassState = std::pair<std::uint32_t, std::uint32_t>;  // bias, MODIFY
 std::map<PassState, PassOutcome> g_passes_seen;
 // Enough for any swing of a real table; past it the passes are computed.
 constexpr std::size_t kPassesKept = 4096;
+// The last pass was shown from memory.
+bool g_in_swing = false;
+// + or - was taken after a pass shown from memory, and no swing has begun
+// since.
+bool g_keyed_in_swing = false;
 
 std::uint32_t Bits(float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   return bits;
+}
+
+float FromBits(std::uint32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// The kept states of the swing through `start`, in their order from it;
+// empty where one of them is not kept.
+std::vector<PassState> SwingThrough(PassState start) {
+  std::vector<PassState> swing{start};
+  for (;;) {
+    const auto kept = g_passes_seen.find(swing.back());
+    if (kept == g_passes_seen.end() || kept->second.settled) return {};
+    const PassState next{Bits(kept->second.bias), start.second};
+    if (next == start) return swing;
+    if (swing.size() == g_passes_seen.size()) return {};
+    swing.push_back(next);
+  }
+}
+
+// Computed passes run thousands to a frame, so the one that a key follows is
+// a matter of microseconds. A swing that a key typed during the last one
+// began starts at the state that the clock's microseconds pick among its
+// own: begun in step with the key, it would meet a user who types at a
+// steady pace with the same pass at every press, and presses after one of
+// the passes may never settle it.
+PassState SwingEntry(PassState state) {
+  const std::vector<PassState> swing = SwingThrough(state);
+  if (swing.empty()) return state;
+  const auto microseconds =
+      std::chrono::duration_cast<std::chrono::microseconds>(
+          std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+  return swing[static_cast<std::size_t>(microseconds) % swing.size()];
 }
 
 int Records() { return WholeNumber(TableHeader.records); }
@@ -100,15 +142,23 @@ float StartGeneration() {
   SetTotalsAndDie(shares);
   ShowHelp();
   g_passes_seen.clear();
+  g_in_swing = false;
+  g_keyed_in_swing = false;
   TableHeader.bias = kStartBias;
   return kStartModify;
 }
 
 PassResult RunPass(float& modify) {
+  PassState state{Bits(TableHeader.bias), Bits(modify)};
+  if (!g_in_swing && g_keyed_in_swing && g_passes_seen.contains(state)) {
+    state = SwingEntry(state);
+    TableHeader.bias = FromBits(state.first);
+    g_keyed_in_swing = false;
+  }
   StatusHeader();
-  const PassState state{Bits(TableHeader.bias), Bits(modify)};
   const auto seen = g_passes_seen.find(state);
   const bool swinging = seen != g_passes_seen.end();
+  g_in_swing = swinging;
   PassOutcome computed;
   const PassOutcome* kept = swinging ? &seen->second : nullptr;
   if (!swinging) {
@@ -134,9 +184,10 @@ PassResult RunPass(float& modify) {
   Print(g_modify_form(modify));
 
   // Case counts here: q goes on, s stops like S.
-  const std::string key = swinging ? KeyWithin(kFrameMilliseconds) : PollKey();
+  const std::string key = swinging ? KeyAfterFrame() : PollKey();
   if (key == "+" || key == "-") {
     modify = ModifyAfterKey(modify, key[0]);
+    g_keyed_in_swing = swinging;
   } else if (key == "Q") {
     ClearViewport();
     EndProgram();
@@ -149,6 +200,8 @@ PassResult RunPass(float& modify) {
 void ResetGeneration() {
   g_modify_form.Clear();
   g_passes_seen.clear();
+  g_in_swing = false;
+  g_keyed_in_swing = false;
 }
 
 void GenerateRanges() {

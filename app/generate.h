@@ -18,7 +18,8 @@ enum class PassResult { GoOn, Succeeded, Stopped };
 float StartGeneration();
 
 // One pass: the status header, the core's pass with the current bias, its
-// ranges into the model, row 5 and one key without waiting (+ and - change
-// `modify`, S or s stop, Q ends the program).
+// ranges into the model, row 5 and one key (+ and - change `modify`, S or s
+// stop, Q ends the program): without waiting after a pass computed, after
+// the pass's frame in a swing shown from memory.
 // Pre: StartGeneration has run; records is at most 200, the reader's limit.
 PassResult RunPass(float& modify);

@@ -14,7 +14,8 @@
 
 namespace {
 
-using Wide = __int128;
+// A GNU extension, which both compilers have.
+__extension__ using Wide = __int128;
 constexpr Wide kLargest = INT64_MAX;
 constexpr Wide kSmallest = INT64_MIN;
 

@@ -128,16 +128,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
              fuzz::Quoted(TableHeader.title.str()));
   for (int r = 1; r <= records; ++r) {
     const TableEntry& entry = EntryTable[static_cast<std::size_t>(r)];
-    const std::string& line = expected.entries[static_cast<std::size_t>(r - 1)];
-    const std::size_t open = line.find('{');
-    const std::size_t close = line.find('}');
+    const std::string& text = expected.entries[static_cast<std::size_t>(r - 1)];
+    const std::size_t open = text.find('{');
+    const std::size_t close = text.find('}');
     FUZZ_CHECK(TextWidth(entry.result.str()) == kResultWidth, "result width");
     FUZZ_CHECK(
-        entry.result.str() == Fixed(std::string_view(line).substr(0, open),
+        entry.result.str() == Fixed(std::string_view(text).substr(0, open),
                                     expected.encoding, kResultWidth),
         fuzz::Quoted(entry.result.str()));
-    const float shares = NumberValue(line.substr(open + 1, close - open - 1));
-    FUZZ_CHECK(entry.shares == shares, fuzz::Quoted(line));
+    const float shares = NumberValue(text.substr(open + 1, close - open - 1));
+    FUZZ_CHECK(entry.shares == shares, fuzz::Quoted(text));
   }
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/terminal_keys.h"
-#include "platform/terminfo_file.h"
+#include "platform/terminfo_entry.h"
 
 namespace {
 
@@ -35,12 +35,6 @@ Look LookOf(int attr, int foregrounds) {
     look.foreground &= 7;
   }
   return look;
-}
-
-std::string WithParameters(const std::string& capability, int first,
-                           int second = 0) {
-  if (capability.empty()) return "";
-  return WithTerminfoParameters(capability, first, second);
 }
 
 using Line = std::array<Cell, kScreenColumns>;
@@ -228,7 +222,7 @@ void FrameWriter::SetAttribute(std::string& out, int attr) {
 // against it, so the last one is kept.
 const std::string& FrameWriter::Move(int row, int column) {
   if (move_.row != row || move_.column != column) {
-    move_.text = WithParameters(terminal_.cursor_address, row, column);
+    move_.text = WithTerminfoParameters(terminal_.cursor_address, row, column);
     move_.row = row;
     move_.column = column;
   }
@@ -241,7 +235,7 @@ const std::string& FrameWriter::Colour(ColourCodes& codes,
                                        int pc_colour) {
   ColourCode& code = codes[static_cast<std::size_t>(pc_colour)];
   if (!code.made) {
-    code.text = WithParameters(capability, TerminalColour(pc_colour));
+    code.text = WithTerminfoParameters(capability, TerminalColour(pc_colour));
     code.made = true;
   }
   return code.text;

@@ -25,7 +25,6 @@
 #include "platform/pc_keys.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminfo_entry.h"
-#include "platform/terminfo_file.h"
 
 namespace {
 
@@ -177,8 +176,8 @@ int MillisecondsUntilAfter(std::chrono::steady_clock::time_point deadline) {
 // Reads the terminal's entry, the one time the program does. Why the
 // terminal type cannot show the screen, or "". Without cursor addressing
 // (TERM=dumb) every cell would land wherever the last one left the cursor.
-std::string ReadTerminalEntry(const char* type) {
-  if (!LoadTerminfoEntry(type)) {
+std::string ReadTerminalEntry(const char* type, int fd) {
+  if (!LoadTerminfoEntry(type, fd)) {
     return std::string("unknown terminal type \"") + type + "\"";
   }
   if (TerminfoString("cup").empty()) {
@@ -560,7 +559,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
   // The entry is read before the terminal is taken, so that a terminal
   // refused is left untouched. The frames are built from it directly: no
   // curses screen is set up, as none would ever be drawn.
-  error = ReadTerminalEntry(type);
+  error = ReadTerminalEntry(type, g_tty_fd);
   if (!error.empty()) {
     std::setlocale(LC_CTYPE, state->previous_locale.c_str());
     std::fclose(tty);

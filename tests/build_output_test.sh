@@ -52,12 +52,43 @@ done
   "dicewright: tests: 2 passed, 1 failed, 1 skipped, of 4 (log: $work/failed.log)" ] ||
   fail "the last line does not count the tests: $(tail -n 1 "$work/failed.out")"
 
+# A name with blanks loses its dots too.
+cat >"$work/blanks.log" <<'LOG'
+1/1 Test #1: Glyphs/Test.Shows/wide on the terminal, narrow ...***Timeout 120.01 sec
+
+0% tests passed, 1 tests failed out of 1
+LOG
+summarize_tests "$work/blanks.log" tests >"$work/blanks.out" || true
+grep -qxF '1/1 Test #1: Glyphs/Test.Shows/wide on the terminal, narrow ***Timeout 120.01 sec' \
+  "$work/blanks.out" || fail "a name with blanks keeps its dots: $(head -n 1 "$work/blanks.out")"
+
 # ctest that ends before its totals fails the stage.
 head -n 5 "$work/failed.log" >"$work/cut.log"
 status=0
 summarize_tests "$work/cut.log" tests >"$work/cut.out" || status=$?
 [ "$status" -eq 1 ] || fail "a log without totals gives status $status, not 1"
 tail -n 1 "$work/cut.out" | grep -q 'ctest gave no totals' || fail "a log without totals is not said"
+
+# Test names with bytes that are no UTF-8 (the key decoder's cases are named
+# by the bytes typed) pass as the others do, in the locale of a user's shell.
+{
+  echo 'Test project /tmp/build'
+  printf '    Start 1: Keys/SequenceTest.GivesThePcKeys/typed ESC [ M \xC0 \xF0\n'
+  printf '1/2 Test #1: Keys/SequenceTest.GivesThePcKeys/typed ESC [ M \xC0 \xF0 ....   Passed    0.01 sec\n'
+  printf '2/2 Test #2: Visible/"a\x9B.tin" ..........................***Skipped   0.01 sec\n'
+  printf '\n100%% tests passed, 0 tests failed out of 2\n'
+} >"$work/passed.log"
+if locale -a 2>/dev/null | grep -qiE '^C\.utf-?8$'; then
+  LC_ALL='' LANG=C.UTF-8 summarize_tests "$work/passed.log" tests >"$work/passed.out" ||
+    fail "a passing run with bytes in its names gives a failure"
+  ! grep -aq 'Test #' "$work/passed.out" ||
+    fail "tests that passed or were skipped are printed: $(grep -a 'Test #' "$work/passed.out")"
+  [ "$(tail -n 1 "$work/passed.out")" = \
+    "dicewright: tests: 1 passed, 0 failed, 1 skipped, of 2 (log: $work/passed.log)" ] ||
+    fail "names with bytes are not counted: $(tail -n 1 "$work/passed.out")"
+else
+  echo "no C.UTF-8 locale here: the names with bytes that are no UTF-8 are not checked"
+fi
 
 cat >"$work/passed.log" <<'LOG'
 Test project /tmp/build

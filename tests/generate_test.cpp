@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -268,6 +270,122 @@ TEST_F(GenerateTest, TheSwingShowsItsStatesOneAFrame) {
   EXPECT_EQ(recorder.pauses.size(), 7u);
   EXPECT_NE(RowTrimmed(5).find("MODIFY .5005"), std::string::npos)
       << RowTrimmed(5);
+}
+
+// Presses a key at the first wait of the swing whose screen has `row` on row
+// 5, as a user does who types while that pass is shown, and notes row 5 at
+// every wait. The key is waiting at once: the frame must still run out.
+class PressWhileShown final : public Device {
+ public:
+  PressWhileShown(std::string row, std::string key)
+      : row_(std::move(row)), key_(std::move(key)) {}
+  void Present(const ScreenCells&) override {}
+  std::string PollKey() override { return std::exchange(pending_, ""); }
+  std::string WaitKey() override {
+    ADD_FAILURE() << "the search waited without end";
+    return "S";
+  }
+  bool WaitForKey(int) override {
+    shown.push_back(RowOf(ScreenModel(), 5));
+    if (!pressed && shown.back() == row_) {
+      pending_ = key_;
+      pressed = true;
+    }
+    return !pending_.empty();
+  }
+
+  std::vector<std::string> shown;
+  bool pressed = false;
+
+ private:
+  std::string row_;
+  std::string key_;
+  std::string pending_;
+};
+
+struct SwingPressCase {
+  const char* name;
+  std::string shown;  // row 5 when - is typed
+  bool settles;       // within the next two passes
+  std::string next;   // row 5 after the next pass
+};
+
+std::ostream& operator<<(std::ostream& out, const SwingPressCase& c) {
+  return out << c.name;
+}
+
+class SwingPress : public GenerateTest,
+                   public ::testing::WithParamInterface<SwingPressCase> {};
+
+// In the swing shown from memory, - typed while a pass is on the screen is
+// taken after that pass, at the end of its frame: after the low top MODIFY
+// .4995 settles the search two passes later; after the high top it swings on.
+TEST_P(SwingPress, TakesTheKeyAfterThePassOnTheScreen) {
+  const SwingPressCase& c = GetParam();
+  Load({1, 1, 1});
+  PressWhileShown user(c.shown, "-");
+  SetDevice(&user);
+  float modify = StartGeneration();
+  PassResult result = PassResult::GoOn;
+  for (int pass = 1; pass <= 8 && !user.pressed; ++pass) {
+    const auto begin = std::chrono::steady_clock::now();
+    result = RunPass(modify);
+    ASSERT_EQ(result, PassResult::GoOn);
+    if (user.pressed)
+      EXPECT_GE(std::chrono::steady_clock::now() - begin,
+                std::chrono::milliseconds(kFrameMilliseconds - 1))
+          << "the key cut its frame short";
+  }
+  ASSERT_TRUE(user.pressed) << "no pass showed " << c.shown;
+  EXPECT_EQ(modify, 0.4995f);
+  EXPECT_EQ(RunPass(modify), PassResult::GoOn);
+  EXPECT_EQ(RowTrimmed(5), c.next);
+  if (c.settles) {
+    EXPECT_EQ(RunPass(modify), PassResult::Succeeded);
+    EXPECT_FLOAT_EQ(TableHeader.bias, -0.9995f);
+    EXPECT_EQ(TableRanges(), (Ranges{{1, 3}, {4, 6}, {7, 10}}));
+  } else {
+    EXPECT_EQ(Passes(modify, result, 200), 200);
+    EXPECT_EQ(result, PassResult::GoOn);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EqualThirds, SwingPress,
+    ::testing::Values(
+        SwingPressCase{"AfterTheLowTop", kLowTop, true,
+                       "TOP 11.5      BIAS-.9995    MODIFY .4995"},
+        SwingPressCase{"AfterTheHighTop", kHighTop, false,
+                       "TOP 9.999999  BIAS-.5005    MODIFY .4995"}),
+    [](const auto& test) { return test.param.name; });
+
+// A swing that a key typed during the last one began is not shown in step
+// with that key: its first frame shows either of its two passes, so a user
+// who types at a steady pace does not meet the same pass at every press.
+TEST_F(GenerateTest, ASwingThatAKeyBeganStartsAtEitherPass) {
+  std::vector<std::string> first_shown;
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    Load({1, 1, 1});
+    PressWhileShown user(kHighTop, "-");
+    SetDevice(&user);
+    float modify = StartGeneration();
+    while (!user.pressed) ASSERT_EQ(RunPass(modify), PassResult::GoOn);
+    // Two passes computed with MODIFY .4995, then the swing from memory.
+    const std::size_t waits = user.shown.size();
+    for (int pass = 1; pass <= 4; ++pass)
+      ASSERT_EQ(RunPass(modify), PassResult::GoOn);
+    ASSERT_GT(user.shown.size(), waits);
+    const std::string& first = user.shown[waits];
+    ASSERT_TRUE(first == "TOP 9.999999  BIAS-.5005    MODIFY .4995" ||
+                first == "TOP 11.4985   BIAS-1        MODIFY .4995")
+        << first;
+    first_shown.push_back(first);
+    SetDevice(&device);
+  }
+  EXPECT_NE(std::count(first_shown.begin(), first_shown.end(), first_shown[0]),
+            static_cast<long>(first_shown.size()))
+      << "every swing began at " << first_shown[0];
 }
 
 TEST_F(GenerateTest, MinusAfterTheLowTopSucceedsTwoPassesLater) {

@@ -1,9 +1,11 @@
 #include "toolkit/console.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "toolkit/run_error.h"
@@ -28,6 +30,7 @@ struct Console {
   std::map<int, OutputChannel*> outputs;
   std::set<int> inputs;
   std::chrono::steady_clock::time_point last_present;
+  std::chrono::steady_clock::time_point frame_end;  // of KeyAfterFrame's
 };
 
 Console g_console;
@@ -225,6 +228,7 @@ void ResetConsole() {
   g_console.outputs.clear();
   g_console.inputs.clear();
   g_console.last_present = {};
+  g_console.frame_end = {};
   g_closing_text.clear();
 }
 
@@ -346,9 +350,18 @@ std::string PollKey() {
   return CurrentDevice().PollKey();
 }
 
-std::string KeyWithin(int milliseconds) {
+std::string KeyAfterFrame() {
+  const auto now = std::chrono::steady_clock::now();
+  auto end = g_console.frame_end + kFrameInterval;
+  if (end <= now || end > now + kFrameInterval) end = now + kFrameInterval;
+  g_console.frame_end = end;
   PresentScreen();
-  if (!CurrentDevice().WaitForKey(milliseconds)) return "";
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+      end - std::chrono::steady_clock::now());
+  if (!CurrentDevice().WaitForKey(std::max(0, static_cast<int>(left.count()))))
+    return "";
+  // A frame cut short by a key would tie the next frames to the typing.
+  std::this_thread::sleep_until(end);
   return CurrentDevice().PollKey();
 }
 

@@ -84,9 +84,12 @@ void PrintFormatted(int channel, std::string_view template_text,
 std::string PollKey();
 // The passes reach the terminal once a frame, about 60 times a second.
 inline constexpr int kFrameMilliseconds = 16;
-// Presents the model and waits at most `milliseconds` for a key, without
-// using the CPU: its text, or "" when none came.
-std::string KeyWithin(int milliseconds);
+// Presents the model and keeps it on the screen for one frame, waiting
+// without using the CPU: the key typed meanwhile, or "" when none came. A
+// key does not end the frame early, and frame follows frame on a steady
+// clock that keys do not reset (a frame begun late starts it afresh), so
+// that what is on the screen when a key is typed is what the key follows.
+std::string KeyAfterFrame();
 std::string NextKey();
 std::string WaitChar();
 void Pause(int seconds);

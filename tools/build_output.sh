@@ -54,19 +54,21 @@ follow() {
 # full, ctest's totals and its lists of failed and skipped tests; the dots
 # that pad a test's name to the longest one's are left out), then one
 # line "LABEL: P passed, F failed, S skipped, of T". Sets test_counts to that
-# line's counts; returns 1 when a test failed or ctest gave no totals.
+# line's counts; returns 1 when a test failed or ctest gave no totals. The log
+# is matched on bytes: test names may hold bytes that are no UTF-8, which a
+# "." of a UTF-8 locale does not match.
 summarize_tests() {
   local log=$1 label=$2 totals skipped
-  grep -avE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*( Passed |\*\*\*Skipped )|^Internal ctest changing' "$log" |
-    sed -E 's/^( *[0-9]+\/[0-9]+ Test +#[0-9]+: [^ ]+) \.+/\1 /' | cat -s || true
-  totals=$(grep -aoE '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
+  LC_ALL=C grep -avE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*( Passed |\*\*\*Skipped )|^Internal ctest changing' "$log" |
+    LC_ALL=C sed -E 's/^( *[0-9]+\/[0-9]+ Test +#[0-9]+: .*) \.+\*\*\*/\1 ***/' | cat -s || true
+  totals=$(LC_ALL=C grep -aoE '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
   if [[ ! $totals =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
     test_counts="no totals from ctest"
     echo "dicewright: $label: ctest gave no totals (the whole log is $log)"
     return 1
   fi
   local failed=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
-  skipped=$(grep -acE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped ' "$log" || true)
+  skipped=$(LC_ALL=C grep -acE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped ' "$log" || true)
   test_counts="$((total - failed - skipped)) passed, $failed failed, $skipped skipped, of $total"
   echo "dicewright: $label: $test_counts (log: $log)"
   [ "$failed" -eq 0 ]

@@ -21,11 +21,10 @@ deb=${packages[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = dicewright ] || fail "the package is not named dicewright"
 [ "$(dpkg-deb -f "$deb" Version)" = 8.4 ] || fail "the package's version is not 8.4"
-# The program reads the terminfo database itself (ncurses-base, which every
-# Debian system has), so it needs the C library alone.
+# The terminal's entry is read by the terminfo library.
 depends=$(dpkg-deb -f "$deb" Depends)
-grep -qE '(^|, )libc6( |,|$)' <<<"$depends" ||
-  fail "the package does not depend on libc6: $depends"
+grep -qE '(^|, )libtinfo6( |,|$)' <<<"$depends" ||
+  fail "the package does not depend on libtinfo6: $depends"
 
 root="$DW_WORK/root"
 dpkg-deb -x "$deb" "$root"
