@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,7 +65,7 @@ inline ExportTable Exported(const SourceTable& table) {
 }
 
 // One export read back: the same number of results, each with the text it
-// had and the shares that the export carries.
+// had and the range or the shares that the export carries.
 template <typename SharesOf>
 void CheckReadsBack(const char* format, const std::string& written,
                     const ImportedTable& back, const ExportTable& exported,
@@ -77,7 +78,12 @@ void CheckReadsBack(const char* format, const std::string& written,
   FUZZ_CHECK(back.entries.size() == exported.rows.size(), what);
   for (std::size_t i = 0; i < back.entries.size(); ++i) {
     const ExportRow& row = exported.rows[i];
-    FUZZ_CHECK(back.entries[i].shares == shares_of(row), what);
+    // A result read with a range of its own keeps exactly the exported one.
+    if (const std::optional<DieRange>& range = back.entries[i].range)
+      FUZZ_CHECK(range->low == row.range.low && range->high == row.range.high,
+                 what);
+    else
+      FUZZ_CHECK(back.entries[i].shares == shares_of(row), what);
     // Foundry's reader reads enrichers ("@UUID[...]{label}") as labels.
     if (!HasTerminalControl(row.text) &&
         !(foundry_texts &&
