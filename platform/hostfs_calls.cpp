@@ -109,6 +109,11 @@ int HostLstat(const std::string& path, struct stat& info) {
   return Faulted(Operation::Stat) ? -1 : ::lstat(path.c_str(), &info);
 }
 
+ssize_t HostReadLink(const std::string& path, char* buffer, std::size_t size) {
+  return Faulted(Operation::Stat) ? ssize_t{-1}
+                                  : ::readlink(path.c_str(), buffer, size);
+}
+
 int HostFstat(int fd, struct stat& info) {
   return Faulted(Operation::Stat) ? -1 : ::fstat(fd, &info);
 }

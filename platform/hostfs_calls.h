@@ -42,6 +42,8 @@ int HostChmod(int fd, mode_t mode);
 int HostStat(const std::string& path, struct stat& info);
 int HostLstat(const std::string& path, struct stat& info);
 int HostFstat(int fd, struct stat& info);
+// A link's contents, not ended by a NUL; a look at the entry, as a stat is.
+ssize_t HostReadLink(const std::string& path, char* buffer, std::size_t size);
 int HostLock(int fd);
 int HostRename(const std::string& from, const std::string& to);
 // Never retried; EINTR is no failure (see the definition).

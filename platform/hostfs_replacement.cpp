@@ -1,6 +1,7 @@
 // The replacement of a file, written in full beside it and renamed over it,
 // with the temporary files that signal clean-up removes; and the locks
 // between programs that rewrite the same file.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,9 +11,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -25,40 +30,125 @@ namespace {
 
 // ---- The temporary files of replacements in progress, where a signal
 // handler can reach them: fixed buffers, each filled before it is marked in
-// use and marked free only once its file is gone or renamed.
+// use and marked free only once its file is gone or renamed. The buffers
+// come in chunks, linked in once filled and never freed, so that the table
+// grows while a handler may walk it at any moment.
 
 struct PendingTemporary {
-  std::array<char, 4096> path{};
+  std::array<char, PATH_MAX> path{};
   volatile sig_atomic_t used = 0;
 };
-std::array<PendingTemporary, 8> g_pending_temporaries;
+struct PendingChunk {
+  std::array<PendingTemporary, 8> slots{};
+  std::atomic<PendingChunk*> next{nullptr};
+};
+static_assert(std::atomic<PendingChunk*>::is_always_lock_free,
+              "a signal handler reads the links");
+PendingChunk g_pending_temporaries;
 // Numbers the temporary files of this process.
 unsigned g_temporary_serial = 0;
 
-void TrackTemporary(const std::string& path) {
-  for (PendingTemporary& slot : g_pending_temporaries) {
-    if (slot.used || path.size() >= slot.path.size()) continue;
-    std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    slot.used = 1;
-    return;
+// False when the file cannot be tracked: a path the table cannot hold, or
+// no memory for another chunk. Pre: the ending signals are blocked.
+bool TrackTemporary(const std::string& path) {
+  if (path.size() >= PATH_MAX) return false;
+  for (PendingChunk* chunk = &g_pending_temporaries;;) {
+    for (PendingTemporary& slot : chunk->slots) {
+      if (slot.used) continue;
+      std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      slot.used = 1;
+      return true;
+    }
+    PendingChunk* next = chunk->next.load();
+    if (next == nullptr) {
+      next = new (std::nothrow) PendingChunk;
+      if (next == nullptr) return false;
+      chunk->next.store(next);
+    }
+    chunk = next;
   }
 }
 
+template <class Visit>
+void ForEachPending(Visit&& visit) noexcept {
+  for (PendingChunk* chunk = &g_pending_temporaries; chunk != nullptr;
+       chunk = chunk->next.load())
+    for (PendingTemporary& slot : chunk->slots)
+      if (slot.used) visit(slot);
+}
+
 void UntrackTemporary(const std::string& path) {
-  for (PendingTemporary& slot : g_pending_temporaries)
-    if (slot.used && path == slot.path.data()) slot.used = 0;
+  ForEachPending([&](PendingTemporary& slot) {
+    if (path == slot.path.data()) slot.used = 0;
+  });
 }
 
 // The exit hook, run from signal handlers: unlink is async-signal-safe.
 void RemovePendingReplacementsNow() noexcept {
-  for (PendingTemporary& slot : g_pending_temporaries) {
-    if (!slot.used) continue;
+  ForEachPending([](PendingTemporary& slot) {
     ::unlink(slot.path.data());
     slot.used = 0;
+  });
+}
+
+// ---- The temporary files of earlier runs. Each is named by its process,
+// ".dicewright-PID-N.tmp"; one whose process is gone (killed by a signal
+// that cannot be caught) is removed by the next write to its directory, as
+// an editor finds its stale swap files.
+
+constexpr std::string_view kTemporaryStart = ".dicewright-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+std::string TemporaryName(long pid, unsigned serial) {
+  return std::string(kTemporaryStart) + std::to_string(pid) + "-" +
+         std::to_string(serial) + std::string(kTemporaryEnd);
+}
+
+// The process that made a temporary file of this name, or 0 for a name of
+// any other form.
+long TemporaryOwner(std::string_view name) {
+  if (!name.starts_with(kTemporaryStart) || !name.ends_with(kTemporaryEnd))
+    return 0;
+  name.remove_prefix(kTemporaryStart.size());
+  name.remove_suffix(kTemporaryEnd.size());
+  const std::size_t dash = name.find('-');
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.size() <= 18 &&
+           part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (dash == std::string_view::npos || !digits(name.substr(0, dash)) ||
+      !digits(name.substr(dash + 1)) || name[0] == '0')
+    return 0;
+  return std::stol(std::string(name.substr(0, dash)));
+}
+
+// Housekeeping that no write depends on: its failures change nothing, so
+// its calls stay outside the fault seam. A process that exists, or that
+// this one may not signal (EPERM: another user's), keeps its files; so
+// does this process. Only plain files are removed, never a link.
+void RemoveStaleTemporaries(const std::string& directory) {
+  struct CloseDir {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+  };
+  std::unique_ptr<DIR, CloseDir> dir(::opendir(directory.c_str()));
+  if (!dir) return;
+  const long self = ::getpid();
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const long owner = TemporaryOwner(entry->d_name);
+    if (owner == 0 || owner == self ||
+        owner > std::numeric_limits<pid_t>::max())
+      continue;
+    if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
+    struct stat info;
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &info,
+                  AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode))
+      ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
   }
 }
 
+// Gives the new file of a replacement the old file's owner and group, as far
 // as the process may: one that is not root cannot give a file away, but may
 // keep a group it belongs to. Only other failures count; errno tells them.
 bool KeepOwner(int fd, const struct stat& old) {
@@ -82,6 +172,29 @@ int SyncDirectory(const std::string& directory) {
   // Opened only to be synced: its close has nothing left to lose.
   HostClose(fd);
   return error;
+}
+
+// Where a name that leads to no file takes a new one. A name that is no
+// link takes it itself; a link that points at nothing (or a chain of such
+// links) is written through, as a live one is, so the new file is made at
+// the chain's end and the link stays a link. "" with errno set when the
+// chain cannot be followed.
+std::string DanglingLinkEnd(std::string path) {
+  constexpr int kMostLinks = 40;  // as many as the kernel follows
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    std::array<char, PATH_MAX> contents;
+    const ssize_t size = HostReadLink(path, contents.data(), contents.size());
+    // EINVAL: no link; ENOENT: nothing there, or a directory missing.
+    if (size < 0) return errno == EINVAL || errno == ENOENT ? path : "";
+    if (static_cast<std::size_t>(size) == contents.size()) {
+      errno = ENAMETOOLONG;
+      return "";
+    }
+    const std::string next(contents.data(), static_cast<std::size_t>(size));
+    path = next.front() == '/' ? next : Join(DirectoryOf(path), next);
+  }
+  errno = ELOOP;
+  return "";
 }
 
 }  // namespace
@@ -125,12 +238,12 @@ int Replacement::Begin(const Target& target) {
     mode = static_cast<unsigned>(info.st_mode & 07777);
   }
   const std::string directory = DirectoryOf(target.host_path);
+  RemoveStaleTemporaries(directory);
   // In place before the first temporary file exists, for a signal to find.
   AddExitHook(RemovePendingReplacementsNow);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name =
-        Join(directory, ".dicewright-" + std::to_string(::getpid()) + "-" +
-                            std::to_string(++g_temporary_serial) + ".tmp");
+        Join(directory, TemporaryName(::getpid(), ++g_temporary_serial));
     // A signal that ends the process arrives only once the new file is
     // tracked, so that its handler finds the file to remove.
     sigset_t ending;
@@ -141,11 +254,17 @@ int Replacement::Begin(const Target& target) {
     sigprocmask(SIG_BLOCK, &ending, &previous);
     const int fd = HostOpen(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                             target.exists ? 0600 : 0666);
-    const int open_error = errno;
-    if (fd >= 0) TrackTemporary(name);
+    int open_error = errno;
+    const bool tracked = fd >= 0 && TrackTemporary(name);
+    if (fd >= 0 && !tracked) {
+      // A file that a signal's clean-up could not find is not kept.
+      HostClose(fd);
+      HostUnlink(name);
+      open_error = ENOMEM;
+    }
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     errno = open_error;
-    if (fd >= 0) {
+    if (tracked) {
       temporary_ = name;
       handle_ = fd;
       // The owner first: giving a file away clears its set-id bits, which
@@ -219,7 +338,12 @@ Target HostTarget(const std::string& host_path) {
   struct stat info;
   if (HostStat(target.host_path, info) != 0) {
     // A missing directory on the way shows when the temporary file is made.
-    if (errno != ENOENT) target.error = ErrorForErrno(errno, true);
+    if (errno != ENOENT) {
+      target.error = ErrorForErrno(errno, true);
+      return target;
+    }
+    target.host_path = DanglingLinkEnd(target.host_path);
+    if (target.host_path.empty()) target.error = ErrorForErrno(errno, false);
     return target;
   }
   if (!S_ISREG(info.st_mode)) {
