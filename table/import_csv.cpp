@@ -1,5 +1,6 @@
 #include "table/import_csv.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,15 @@ Records SplitRecords(std::string_view text) {
                 ImportProblem{opened, "a quoted field that is never closed"};
             return split;
           }
+          // The characters up to the next quote or line end, at once, so
+          // that a long field is not grown a character at a time.
+          const std::size_t stop =
+              std::min(text.find_first_of("\"\r\n", at), text.size());
+          if (stop > at) {
+            field.append(text.substr(at, stop - at));
+            at = stop;
+            continue;
+          }
           if (text[at] == '"') {
             if (at + 1 < text.size() && text[at + 1] == '"') {
               field += '"';
@@ -75,7 +85,6 @@ Records SplitRecords(std::string_view text) {
             line_end();
             continue;
           }
-          field += text[at++];
         }
         if (at < text.size() && text[at] != ',' && !IsLineEnd(text[at])) {
           split.problem = ImportProblem{
@@ -86,8 +95,10 @@ Records SplitRecords(std::string_view text) {
         }
         field = WithoutFormulaMark(std::move(field));
       } else {
-        while (at < text.size() && text[at] != ',' && !IsLineEnd(text[at]))
-          field += text[at++];
+        const std::size_t stop =
+            std::min(text.find_first_of(",\r\n", at), text.size());
+        field.assign(text.substr(at, stop - at));
+        at = stop;
       }
       record.fields.push_back(std::move(field));
       if (at < text.size() && text[at] == ',') {
@@ -110,8 +121,15 @@ ImportedTable ReadCsvTable(std::string_view bytes, std::string_view title) {
   ImportedTable table;
   table.title = std::string(title);
   const std::string_view data = WithoutByteOrderMark(bytes);
-  const std::string text = DecodeText(data, DetectEncoding(data));
-  Records split = SplitRecords(text);
+  // Only a text that decoding changes is copied: the bytes stay the
+  // caller's while the records are taken from them.
+  const TextFacts facts = FactsOf(data);
+  const Encoding encoding = DetectEncoding(data);
+  std::string decoded;
+  if (!DecodesAsItStands(facts, encoding))
+    decoded = DecodeText(data, encoding, facts);
+  Records split =
+      SplitRecords(DecodesAsItStands(facts, encoding) ? data : decoded);
   if (split.problem) {
     table.problems.push_back(*split.problem);
     return table;
@@ -138,12 +156,14 @@ ImportedTable ReadCsvTable(std::string_view bytes, std::string_view title) {
     return table;
   }
   for (std::size_t r = 1; r < split.records.size(); ++r) {
-    const Record& record = split.records[r];
+    Record& record = split.records[r];
     const auto field = [&](std::size_t column) -> std::string {
       return column < record.fields.size() ? record.fields[column] : "";
     };
     ImportedEntry entry;
-    entry.text = field(*result);
+    // The result's column is read once, so its text is taken, not copied.
+    if (*result < record.fields.size())
+      entry.text = std::move(record.fields[*result]);
     entry.line = record.line;
     std::string problem;
     if (shares) {

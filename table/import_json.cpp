@@ -69,8 +69,12 @@ struct ReadResult {
 
 ImportedTable ReadFoundryTable(std::string_view bytes,
                                std::string_view fallback_title) {
+  return ReadFoundryTable(ParseJson(bytes), fallback_title);
+}
+
+ImportedTable ReadFoundryTable(const JsonDocument& document,
+                               std::string_view fallback_title) {
   ImportedTable table;
-  const JsonDocument document = ParseJson(bytes);
   if (!document.error.empty()) {
     table.problems.push_back(
         {document.error_line, "malformed JSON: " + document.error});

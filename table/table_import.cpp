@@ -24,21 +24,24 @@ constexpr FormatName kNames[] = {{"tin", TableFormat::kTin},
                                  {"csv", TableFormat::kCsv},
                                  {"md", TableFormat::kMd}};
 
-SourceTable FromImported(const ImportedTable& imported) {
+// The texts are moved into the table, so that they are never held twice.
+SourceTable FromImported(ImportedTable imported) {
   SourceTable table;
   table.title = imported.title;
   for (const ImportProblem& problem : imported.problems)
     table.problems.push_back({problem.line, problem.message, true});
   if (!imported.problems.empty()) return table;
 
-  std::string texts = table.title;
-  for (const ImportedEntry& entry : imported.entries) texts += entry.text;
-  table.ascii = IsAscii(texts);
+  table.ascii = IsAscii(table.title) &&
+                std::all_of(imported.entries.begin(), imported.entries.end(),
+                            [](const ImportedEntry& entry) {
+                              return IsAscii(entry.text);
+                            });
   table.encoding = table.ascii ? Encoding::kCp437 : Encoding::kUtf8;
 
   if (const int columns = TextWidth(table.title); columns > kTitleWidth)
     table.problems.push_back(CutNote(0, columns, kTitleWidth, "the title"));
-  for (const ImportedEntry& imported_entry : imported.entries) {
+  for (ImportedEntry& imported_entry : imported.entries) {
     const int number = static_cast<int>(table.entries.size()) + 1;
     if (number > kMaxEntries) {
       table.problems.push_back({imported_entry.line,
@@ -50,7 +53,7 @@ SourceTable FromImported(const ImportedTable& imported) {
       break;
     }
     SourceEntry& entry = table.entries.emplace_back();
-    entry.result = imported_entry.text;
+    entry.result = std::move(imported_entry.text);
     entry.shares = imported_entry.shares;
     entry.share_text = ShareText(entry.shares);
     entry.line = imported_entry.line;
@@ -104,4 +107,13 @@ SourceTable ReadTableAs(TableFormat format, std::string_view bytes,
       return FromImported(ReadMarkdownTable(bytes, base));
   }
   return ReadSourceTable(bytes);
+}
+
+SourceTable ReadTableAs(TableFormat format, std::string&& bytes,
+                        const std::string& path) {
+  if (format != TableFormat::kJson)
+    return ReadTableAs(format, std::string_view(bytes), path);
+  const JsonDocument document = ParseJson(bytes);
+  std::string().swap(bytes);
+  return FromImported(ReadFoundryTable(document, std::string(StemOf(path))));
 }

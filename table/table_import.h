@@ -26,3 +26,8 @@ TableFormat TableFormatOfPath(const std::string& path);
 // table-input file.
 SourceTable ReadTableAs(TableFormat format, std::string_view bytes,
                         const std::string& path);
+// The same, given the bytes to drop: a reader that makes a tree of the
+// file (JSON) drops them once the tree is made, so that the file is never
+// held beside both the tree and the table.
+SourceTable ReadTableAs(TableFormat format, std::string&& bytes,
+                        const std::string& path);
