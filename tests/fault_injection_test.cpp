@@ -555,4 +555,51 @@ TEST_F(FaultWalk, CommandLineOutputIsOldOrNew) {
   walker_.PrintFigures("command line -o");
 }
 
+// -o onto a link that points at nothing: whichever call fails, the link
+// stays a link, and the file it points at is either not there or complete.
+TEST_F(FaultWalk, CommandLineOutputThroughADanglingLinkKeepsTheLink) {
+  const std::string table = "Treasure\r\nCopper coins {70}\r\nA gem {30}\r\n";
+  auto lay = [&] {
+    Lay({{"hoard.tin", table}});
+    std::filesystem::create_symlink("real.md", scratch_ / "out.md");
+  };
+  auto run = [&] {
+    StringSink out;
+    StringSink err;
+    StringSource in("");
+    Outcome outcome;
+    const int status = RunSubcommand(
+        {"export", scratch_ / "hoard.tin", "-o", scratch_ / "out.md"}, out, err,
+        false, in);
+    outcome.counts = Counts();
+    hostfs::ClearFaults();
+    outcome.error = status == 0 ? 0 : -1;
+    const std::string message = err.str();
+    const std::string marker = "the temporary file ";
+    if (const std::size_t at = message.find(marker); at != std::string::npos)
+      outcome.left_behind = message.substr(
+          at + marker.size(),
+          message.find(" could not be removed") - at - marker.size());
+    return outcome;
+  };
+  std::string new_text;
+  auto check = [&](int error) {
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch_ / "out.md"));
+    const bool written = std::filesystem::exists(scratch_ / "real.md");
+    if (written) {
+      const std::string now = scratch_.Read("real.md");
+      if (new_text.empty()) new_text = now;
+      EXPECT_EQ(now, new_text);
+      EXPECT_EQ(Entries(),
+                (std::vector<std::string>{"hoard.tin", "out.md", "real.md"}));
+    } else {
+      EXPECT_NE(error, 0);
+      EXPECT_EQ(Entries(), (std::vector<std::string>{"hoard.tin", "out.md"}));
+    }
+  };
+  walker_.IgnoreNumbers();
+  walker_.Walk(lay, run, check);
+  walker_.PrintFigures("command line -o through a dangling link");
+}
+
 }  // namespace
