@@ -5,37 +5,16 @@
 // (6.4 MB). The peak is the largest resident set of the process; its part
 // above the start's, over the input's size, stays at most about 2.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/paired.h"
+#include "bench/processes.h"
 
 namespace {
-
-// A file in the temporary directory, removed at the end.
-struct BenchFile {
-  std::string path;
-  BenchFile(const std::string& name, const std::string& bytes)
-      : path((std::filesystem::temp_directory_path() /
-              ("dicewright-bench-" + std::to_string(getpid()) + "-" + name))
-                 .string()) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  ~BenchFile() {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-};
 
 const BenchFile& LargeCsv() {
   static const BenchFile file("large.csv", [] {
@@ -66,55 +45,20 @@ const BenchFile& MarksTable() {
   return file;
 }
 
-struct Run {
-  double seconds = -1;  // -1 unless it ends with status 0
-  double peak_mb = 0;
-};
-
-// Runs the program with the arguments, its output to /dev/null.
-Run Measured(const std::vector<std::string>& arguments) {
-  Run run;
-  const auto begin = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child < 0) return run;
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null < 0) _exit(127);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    std::vector<char*> argv = {const_cast<char*>(DICEWRIGHT_BINARY)};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(DICEWRIGHT_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
-          .count();
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.seconds = seconds;
-  run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024;  // KiB on Linux
-  return run;
-}
-
 // The arguments measured beside --version: time as interleaved pairs, and
 // the peaks of the last pair.
 void BesideStart(benchmark::State& state, const std::string& input,
                  const std::vector<std::string>& arguments) {
-  Run measured;
-  Run start;
+  ProcessRun measured;
+  ProcessRun start;
   RunPairs(
       state,
       [&] {
-        measured = Measured(arguments);
+        measured = RunProcess(DICEWRIGHT_BINARY, arguments);
         return measured.seconds;
       },
       [&] {
-        start = Measured({"--version"});
+        start = RunProcess(DICEWRIGHT_BINARY, {"--version"});
         return start.seconds;
       });
   const double input_mb =

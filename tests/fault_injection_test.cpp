@@ -296,6 +296,30 @@ class FaultWalk : public ScreenTest {
     return outcome;
   }
 
+  // The command line's export of hoard.tin with -o out.md, the faults
+  // armed; `message` gets its error stream. The command line has no
+  // run-time error of its own: any failure of the write stands for the
+  // injected one, and the temporary file it names is the one left.
+  Outcome ExportToOut(std::string& message) {
+    StringSink out;
+    StringSink err;
+    StringSource in("");
+    Outcome outcome;
+    const int status = RunSubcommand(
+        {"export", scratch_ / "hoard.tin", "-o", scratch_ / "out.md"}, out, err,
+        false, in);
+    outcome.counts = Counts();
+    hostfs::ClearFaults();
+    message = err.str();
+    outcome.error = status == 0 ? 0 : -1;
+    const std::string marker = "the temporary file ";
+    if (const std::size_t at = message.find(marker); at != std::string::npos)
+      outcome.left_behind = message.substr(
+          at + marker.size(),
+          message.find(" could not be removed") - at - marker.size());
+    return outcome;
+  }
+
   template <class Lay, class Step, class Check>
   void WalkFaults(const std::vector<std::string>& keys, Lay lay, Step step,
                   Check check) {
@@ -506,25 +530,8 @@ TEST_F(FaultWalk, CommandLineOutputIsOldOrNew) {
   std::string message;
   auto lay = [&] { Lay({{"hoard.tin", table}, {"out.md", old_text}}); };
   auto run = [&] {
-    StringSink out;
-    StringSink err;
-    StringSource in("");
-    Outcome outcome;
-    const int status = RunSubcommand(
-        {"export", scratch_ / "hoard.tin", "-o", scratch_ / "out.md"}, out, err,
-        false, in);
-    outcome.counts = Counts();
-    hostfs::ClearFaults();
-    message = err.str();
-    EXPECT_EQ(status == 0, message.empty()) << message;
-    // The command line has no run-time error of its own: any failure of the
-    // write stands for the injected one.
-    outcome.error = status == 0 ? 0 : -1;
-    const std::string marker = "the temporary file ";
-    if (const std::size_t at = message.find(marker); at != std::string::npos)
-      outcome.left_behind = message.substr(
-          at + marker.size(),
-          message.find(" could not be removed") - at - marker.size());
+    const Outcome outcome = ExportToOut(message);
+    EXPECT_EQ(outcome.error == 0, message.empty()) << message;
     return outcome;
   };
   std::string new_text;
@@ -563,25 +570,8 @@ TEST_F(FaultWalk, CommandLineOutputThroughADanglingLinkKeepsTheLink) {
     Lay({{"hoard.tin", table}});
     std::filesystem::create_symlink("real.md", scratch_ / "out.md");
   };
-  auto run = [&] {
-    StringSink out;
-    StringSink err;
-    StringSource in("");
-    Outcome outcome;
-    const int status = RunSubcommand(
-        {"export", scratch_ / "hoard.tin", "-o", scratch_ / "out.md"}, out, err,
-        false, in);
-    outcome.counts = Counts();
-    hostfs::ClearFaults();
-    outcome.error = status == 0 ? 0 : -1;
-    const std::string message = err.str();
-    const std::string marker = "the temporary file ";
-    if (const std::size_t at = message.find(marker); at != std::string::npos)
-      outcome.left_behind = message.substr(
-          at + marker.size(),
-          message.find(" could not be removed") - at - marker.size());
-    return outcome;
-  };
+  std::string message;
+  auto run = [&] { return ExportToOut(message); };
   std::string new_text;
   auto check = [&](int error) {
     EXPECT_TRUE(std::filesystem::is_symlink(scratch_ / "out.md"));
