@@ -120,6 +120,13 @@ bool IsNonStarter(utf8proc_int32_t code) {
 NonStarters NonStartersOf(char32_t code) {
   // Below the Latin-1 letters nothing decomposes or combines.
   if (code < 0xC0) return {};
+  const utf8proc_property_t* property =
+      utf8proc_get_property(static_cast<utf8proc_int32_t>(code));
+  // Most marks decompose into nothing else.
+  if (property->decomp_seqindex == UINT16_MAX) {
+    const int marks = property->combining_class != 0 ? 1 : 0;
+    return {marks, marks, marks == 1};
+  }
   std::array<utf8proc_int32_t, 32> parts{};
   int last_boundary = 0;
   const utf8proc_ssize_t count =
