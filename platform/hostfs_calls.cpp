@@ -23,6 +23,14 @@ struct Fault {
 std::array<Fault, kOperations> g_faults;
 std::array<int, kOperations> g_counts;
 
+// The armed fault's error when this call is the one to fail, else 0.
+int FaultOf(Operation operation) {
+  ++g_counts[static_cast<std::size_t>(operation)];
+  Fault& fault = g_faults[static_cast<std::size_t>(operation)];
+  if (fault.countdown == 0 || --fault.countdown > 0) return 0;
+  return fault.error;
+}
+
 bool Faulted(Operation operation) {
   const int error = FaultOf(operation);
   if (error == 0) return false;
@@ -31,13 +39,6 @@ bool Faulted(Operation operation) {
 }
 
 }  // namespace
-
-int FaultOf(Operation operation) {
-  ++g_counts[static_cast<std::size_t>(operation)];
-  Fault& fault = g_faults[static_cast<std::size_t>(operation)];
-  if (fault.countdown == 0 || --fault.countdown > 0) return 0;
-  return fault.error;
-}
 
 int HostOpen(const std::string& path, int flags, mode_t mode) {
   return Retried([&] {

@@ -15,10 +15,6 @@
 
 namespace hostfs {
 
-// The armed fault's error when this call is the one to fail, else 0; counts
-// the call.
-int FaultOf(Operation operation);
-
 // Runs a call again for as long as a signal interrupts it.
 template <class Call>
 auto Retried(Call call) {
