@@ -61,24 +61,24 @@ void TellInteractiveProgram(const Invocation& run, const Prepared& prepared) {
   run.err << "\n";
 }
 
-// The interactive program's files hold at most its 200 results.
-// The table as a table-input file, or false when a text cannot be one
-// of its lines (reported, naming it).
-bool TableInputBytes(const Invocation& run, const Prepared& prepared,
-                     std::string& bytes) {
-  TableInputText file = TableInputFile(prepared.table);
+// Whether the table can be a table-input file: false when a text cannot be
+// one of its lines (reported, naming it). Looked at in full before any of
+// the file is written.
+bool WritableAsTableInput(const Invocation& run, const Prepared& prepared) {
+  const TableInputText file = CheckTableInput(prepared.table);
   if (!file.refusal.empty()) {
-    const TableProblem problem =
-        file.refused_row
-            ? TableProblem{prepared.source.entries[*file.refused_row].line,
-                           EntryName(
-                               static_cast<int>(*file.refused_row) + 1,
-                               prepared.source.entries[*file.refused_row]) +
-                               " " + file.refusal + "; nothing was written",
-                           true}
-            : TableProblem{
-                  0, "the title " + file.refusal + "; nothing was written",
-                  true};
+    TableProblem problem{
+        0, "the title " + file.refusal + "; nothing was written", true};
+    if (file.refused_row) {
+      // The source's texts were moved into the rows; the entry is named by
+      // its row's text.
+      SourceEntry entry = prepared.source.entries[*file.refused_row];
+      entry.result = prepared.table.rows[*file.refused_row].text;
+      problem = {entry.line,
+                 EntryName(static_cast<int>(*file.refused_row) + 1, entry) +
+                     " " + file.refusal + "; nothing was written",
+                 true};
+    }
     run.err << "dicewright: " << Located(prepared.path, problem) << "\n";
     return false;
   }
@@ -91,70 +91,74 @@ bool TableInputBytes(const Invocation& run, const Prepared& prepared,
             << " columns; the file keeps them whole, and the interactive "
                "program shows their first "
             << kResultWidth << "\n";
-  bytes = std::move(file.bytes);
   return true;
+}
+
+// Writes the format as it is made, a piece at a time.
+void WriteFormat(Format format, const ExportTable& table, FormatOutput& out) {
+  switch (format) {
+    case Format::kHtml:
+      HtmlPage(table, out);
+      break;
+    case Format::kMd:
+      MarkdownTable(table, out);
+      break;
+    case Format::kCsv:
+      CsvTable(table, out);
+      break;
+    case Format::kJson:
+      FoundryJson(table, out);
+      break;
+    case Format::kTin:
+      TableInputFile(table, out);
+      break;
+    case Format::kTxt:
+      TxtFile(table, out);
+      break;
+    case Format::kHtm:
+      HtmFile(table, out);
+      break;
+  }
+}
+
+// Writes the format as it is made, a piece at a time, so that a large
+// table's text is never held whole. A terminal shows it changed, whole.
+int WriteExport(const Invocation& run, Format format,
+                const ExportTable& table) {
+  if (!ToTerminal(run)) {
+    ResultWriter writer(run);
+    FormatOutput out(
+        [&writer](std::string_view piece) { writer.Write(piece); });
+    WriteFormat(format, table, out);
+    out.Finish();
+    return writer.Finish();
+  }
+  FormatOutput out;
+  WriteFormat(format, table, out);
+  std::string bytes = out.Finish();
+  // The bytes of a code page 437 table as their letters.
+  if (format == Format::kTxt) bytes = DecodeText(bytes, table.encoding);
+  // txt, htm and csv are data and keep a table's bytes in a file or a
+  // pipe; the other formats show every control code themselves.
+  return WriteResult(run, VisibleLines(bytes));
 }
 
 }  // namespace
 
 int Export(const Invocation& run) {
   const Format format = FormatToWrite(run.options);
-  // Only a table-input file names its results from the source table, and
-  // an export tells no problem that does not stop it.
+  // An export tells no problem that does not stop it.
   std::optional<Prepared> prepared =
-      Prepare(run, run.options.tables.front(),
-              format == Format::kTin ? SourceTexts::kKept : SourceTexts::kMoved,
+      Prepare(run, run.options.tables.front(), SourceTexts::kMoved,
               Problems::kFatal);
   if (!prepared) return kExitTableFailed;
   const ExportTable& table = prepared->table;
-  // These are written as they are made, a piece at a time, so that a large
-  // table's text is never held whole. A terminal shows them changed, whole.
-  if (!ToTerminal(run) && (format == Format::kHtml || format == Format::kMd ||
-                           format == Format::kJson)) {
-    ResultWriter writer(run);
-    FormatOutput out(
-        [&writer](std::string_view piece) { writer.Write(piece); });
-    if (format == Format::kHtml)
-      HtmlPage(table, out);
-    else if (format == Format::kMd)
-      MarkdownTable(table, out);
-    else
-      FoundryJson(table, out);
-    out.Finish();
-    return writer.Finish();
-  }
-  std::string bytes;
-  switch (format) {
-    case Format::kTxt:
-      bytes = TxtFile(table);
-      // A terminal shows the file's text: the bytes of a code page 437
-      // table as their letters.
-      if (ToTerminal(run)) bytes = DecodeText(bytes, table.encoding);
-      break;
-    case Format::kHtm:
-      bytes = HtmFile(table);
-      break;
-    case Format::kHtml:
-      bytes = HtmlPage(table);
-      break;
-    case Format::kMd:
-      bytes = MarkdownTable(table);
-      break;
-    case Format::kCsv:
-      bytes = CsvTable(table);
-      break;
-    case Format::kJson:
-      bytes = FoundryJson(table);
-      break;
-    case Format::kTin:
-      if (!TableInputBytes(run, *prepared, bytes)) return kExitTableFailed;
-      TellInteractiveProgram(run, *prepared);
-      break;
-  }
-  // txt, htm and csv are data and keep a table's bytes in a file or a
-  // pipe; the other formats show every control code themselves.
-  if (ToTerminal(run)) bytes = VisibleLines(bytes);
-  return WriteResult(run, bytes);
+  if (format == Format::kTin && !WritableAsTableInput(run, *prepared))
+    return kExitTableFailed;
+  const int status = WriteExport(run, format, table);
+  if (format == Format::kTin && status == kExitSuccess)
+    TellInteractiveProgram(run, *prepared);
+  return status;
 }
 
 }  // namespace cli

@@ -142,9 +142,9 @@ std::optional<SourceTable> ReadTable(const Invocation& run,
   // A table-input file is split into its lines as it is read.
   LineSplitter lines;
   const bool split = format == TableFormat::kTin && path != kStandardInput;
-  const FileBytes file = path == kStandardInput
-                             ? ReadStream(run.in)
-                             : ReadHostFile(path, split ? &lines : nullptr);
+  FileBytes file = path == kStandardInput
+                       ? ReadStream(run.in)
+                       : ReadHostFile(path, split ? &lines : nullptr);
   if (!file.error.empty()) {
     run.err << "dicewright: " << VisibleText(Shown(path)) << ": " << file.error
             << "\n";

@@ -21,6 +21,7 @@
 #include "app/cli.h"
 #include "app/program_state.h"
 #include "bench/paired.h"
+#include "bench/processes.h"
 #include "platform/byte_stream.h"
 
 namespace {
@@ -109,21 +110,7 @@ void MillionRollsInProcess(benchmark::State& state) {
 BENCHMARK(MillionRollsInProcess)->Unit(benchmark::kMillisecond);
 
 // The tables of the figures: a real table's size and characters, and the
-// table of the rolls. Each is a file in the temporary directory, removed at
-// the end.
-struct BenchFile {
-  std::string path;
-  explicit BenchFile(const std::string& name, const std::string& bytes)
-      : path((std::filesystem::temp_directory_path() /
-              ("dicewright-bench-" + std::to_string(getpid()) + "-" + name))
-                 .string()) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  ~BenchFile() {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-};
+// table of the rolls, each a BenchFile.
 
 // 100 long results of about 730 bytes each in several scripts, composed as
 // text typed on today's systems is: about 73 KB.
@@ -174,33 +161,11 @@ const RollTables& RollTable() {
   return files;
 }
 
-// Runs the program with the arguments, its output to /dev/null; the seconds
-// it took from the fork to its end, or -1 unless it ends with status 0.
+// The seconds a run of the program took, or -1 unless it ends with
+// status 0.
 double TimedRun(const char* program,
                 const std::vector<std::string>& arguments) {
-  const auto begin = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null < 0) _exit(127);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program));
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execvp(program, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
-          .count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  return RunProcess(program, arguments).seconds;
 }
 
 // The same export in process: what the program itself spends on it.

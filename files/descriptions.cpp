@@ -383,6 +383,33 @@ std::string FirstDescription(const std::vector<std::string>& lines,
   return matches.empty() ? "" : matches.front().description;
 }
 
+// The names that open a line, as AfterHostName and AfterDosName read it: a
+// quoted host name, else the host name up to a blank or a tab, and the run
+// of name characters, which a DOS name fills to its end.
+struct OpeningNames {
+  std::string_view host_name;
+  std::string_view dos_name;  // "" in a line that opens with a quoted name
+};
+OpeningNames OpeningNamesOf(std::string_view text) {
+  if (const auto quoted = QuotedName(text)) return {quoted->name, {}};
+  const std::size_t run =
+      std::min(text.size(),
+               static_cast<std::size_t>(
+                   std::find_if_not(text.begin(), text.end(), IsNameCharacter) -
+                   text.begin()));
+  return {text.substr(0, std::min(text.find_first_of(" \t"), text.size())),
+          text.substr(0, run)};
+}
+
+// Whether a name is found by its index: a host name with a blank may open
+// a bare line past its first word, and a DOS name of signs that are no
+// name characters is not a run of them; both are looked for line by line.
+bool Indexed(const Described& described) {
+  return described.host_name.find_first_of(" \t") == std::string::npos &&
+         std::all_of(described.dos_name.begin(), described.dos_name.end(),
+                     IsNameCharacter);
+}
+
 }  // namespace
 
 std::string ReadDescription(std::string_view directory,
@@ -393,10 +420,29 @@ std::string ReadDescription(std::string_view directory,
 }
 
 DirectoryDescriptions::DirectoryDescriptions(std::string_view directory)
-    : lines_(DescriptionLines(Locate(directory, "").file)) {}
+    : lines_(DescriptionLines(Locate(directory, "").file)) {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const OpeningNames opening = OpeningNamesOf(lines_[i]);
+    by_host_name_.emplace(opening.host_name, i);
+    if (!opening.dos_name.empty())
+      by_dos_name_.emplace(UpperCase(opening.dos_name), i);
+  }
+}
 
 std::string DirectoryDescriptions::Of(const FileNames& names) const {
-  return FirstDescription(lines_, DescribeNames(names, names.dos_name));
+  const Described described = DescribeNames(names, names.dos_name);
+  if (!Indexed(described)) return FirstDescription(lines_, described);
+  if (!described.host_name.empty())
+    if (const auto found = by_host_name_.find(described.host_name);
+        found != by_host_name_.end()) {
+      const std::string& line = lines_[found->second];
+      return DescriptionOf(line, *AfterHostName(line, described.host_name));
+    }
+  if (described.dos_name.empty()) return "";
+  const auto found = by_dos_name_.find(UpperCase(described.dos_name));
+  if (found == by_dos_name_.end()) return "";
+  const std::string& line = lines_[found->second];
+  return DescriptionOf(line, *AfterDosName(line, described.dos_name));
 }
 
 void WriteDescription(std::string_view directory, std::string_view file_name,

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "toolkit/disk.h"
@@ -16,7 +17,9 @@ std::string ReadDescription(std::string_view directory,
 // The descriptions of one directory's files for a listing: the directory's
 // DESCRIPT.ION read once, each listed file's description found in it as
 // ReadDescription finds it, by the names the directory's search gave, so
-// that no file is looked up again.
+// that no file is looked up again. The lines are indexed by the names that
+// open them when read, so that a description is found in the same time
+// however many lines the file has.
 class DirectoryDescriptions {
  public:
   explicit DirectoryDescriptions(std::string_view directory);
@@ -24,6 +27,10 @@ class DirectoryDescriptions {
 
  private:
   std::vector<std::string> lines_;  // the file's lines, code 0 dropped
+  // The first line under each name: a host name as the line spells it, a
+  // DOS name in upper case.
+  std::unordered_map<std::string, std::size_t> by_host_name_;
+  std::unordered_map<std::string, std::size_t> by_dos_name_;
 };
 
 // Records the description (40 columns) for the file; edit "Y" lets the user

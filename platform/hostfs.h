@@ -118,7 +118,9 @@ Target FindTarget(std::string_view dos_path, Links links = Links::Follow);
 // A file to be written, named by a host path as it stands (a path from the
 // command line: relative to the working directory, no drive, no 8.3 names).
 // An existing regular file is found through links; a directory or another
-// non-file is error 75; a name that is not there is a new file.
+// non-file is error 75; a name that is not there is a new file. A link that
+// points at nothing is followed too: the new file is made where it points,
+// and the link stays.
 Target HostTarget(const std::string& host_path);
 
 // One entry of a directory search.
@@ -205,7 +207,10 @@ int CloseFile(int handle);
 // A process that a signal ends while files are being written leaves no
 // temporary file beside its target, which keeps its old contents: the first
 // replacement registers an exit hook (platform/exit_hooks.h) that removes
-// the temporary files of the replacements not yet committed or abandoned.
+// the temporary files of the replacements not yet committed or abandoned,
+// however many there are. A temporary file is named by its process; one
+// left by a process that is gone (ended by a signal no handler sees) is
+// removed when the next replacement begins in its directory.
 class Replacement {
  public:
   Replacement() = default;

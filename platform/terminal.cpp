@@ -189,13 +189,22 @@ std::string ReadTerminalEntry(const char* type, int fd) {
 }
 
 // The modes of a full-screen program, from the shell's: keys as they are
-// typed (Ctrl-C, Ctrl-Q, Ctrl-S, Ctrl-Z and Enter included), no echo.
-termios ProgramMode(const termios& shell) {
+// typed (Ctrl-Q, Ctrl-S, Ctrl-Z and Enter included), no echo. Ctrl-C is
+// the terminal's interrupt, so that it ends the program even while no key
+// is read (a long load); where SIGINT was ignored at start it is a key,
+// which ends the program when read.
+termios ProgramMode(const termios& shell, bool interrupt) {
   termios mode = shell;
   mode.c_lflag &= ~(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
   mode.c_iflag &= ~(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
+  if (interrupt) {
+    mode.c_lflag |= ISIG;
+    mode.c_cc[VINTR] = keys::kCtrlC[0];
+    mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+    mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+  }
   return mode;
 }
 
@@ -568,7 +577,10 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
   state->InstallSignalHandlers();
   state->open = true;
   g_device_open = true;
-  state->program_mode = ProgramMode(g_shell_mode);
+  // SIGINT's action before the handlers, kept in the first slot.
+  static_assert(kEndingSignals[0] == SIGINT);
+  state->program_mode = ProgramMode(
+      g_shell_mode, state->previous_actions[0].sa_handler != SIG_IGN);
   tcsetattr(g_tty_fd, TCSADRAIN, &state->program_mode);
   state->ReadSize();
   state->PrepareRestore();

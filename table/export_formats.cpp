@@ -481,12 +481,19 @@ void MarkdownTable(const ExportTable& table, FormatOutput& out) {
 }
 
 std::string CsvTable(const ExportTable& table) {
-  std::string csv = "low,high,result,shares,chance\r\n";
-  for (const ExportRow& row : table.rows)
-    csv += Number(row.range.low) + "," + Number(row.range.high) + "," +
-           CsvField(row.text) + "," + ShareText(row.shares) + "," +
-           Chance(table, row) + "\r\n";
-  return csv;
+  FormatOutput out;
+  CsvTable(table, out);
+  return out.Finish();
+}
+
+void CsvTable(const ExportTable& table, FormatOutput& out) {
+  out.text() += "low,high,result,shares,chance\r\n";
+  for (const ExportRow& row : table.rows) {
+    out.text() += Number(row.range.low) + "," + Number(row.range.high) + "," +
+                  CsvField(row.text) + "," + ShareText(row.shares) + "," +
+                  Chance(table, row) + "\r\n";
+    out.RowEnded();
+  }
 }
 
 std::string FoundryJson(const ExportTable& table) {

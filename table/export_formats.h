@@ -78,6 +78,7 @@ std::string MarkdownTable(const ExportTable& table);
 void MarkdownTable(const ExportTable& table, FormatOutput& out);
 // RFC 4180: "low,high,result,shares,chance", CR LF line ends.
 std::string CsvTable(const ExportTable& table);
+void CsvTable(const ExportTable& table, FormatOutput& out);
 // A roll table as Foundry VTT's "Import Data" reads it, named by the title
 // or, when that is blank, by untitled_name.
 std::string FoundryJson(const ExportTable& table);

@@ -279,6 +279,10 @@ void ReadEntries(std::vector<std::string>& lines,
 
 }  // namespace
 
+constexpr const char* kLongMarkRun =
+    "a run of more than 30 combining marks is read with a combining grapheme "
+    "joiner (U+034F) after each 30, which keeps the marks in their order";
+
 // The report learns the message here, before any load can raise it.
 const int kTooManyEntries =
     RegisterErrorMessage(200, "Too many entries in table (at most 200)");
@@ -347,6 +351,9 @@ SourceTable ReadTableLines(std::vector<std::string> lines, Problems problems) {
     NoteInvalidUtf8(ReaderLinesText(lines, read_lines), table);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i < read_lines && DecodesAsItStands(facts[i], table.encoding)) continue;
+    if (warnings && table.encoding == Encoding::kUtf8 &&
+        HasLongMarkRun(lines[i]))
+      table.problems.push_back({static_cast<int>(i) + 1, kLongMarkRun, false});
     lines[i] = i < read_lines ? DecodeText(lines[i], table.encoding, facts[i])
                               : DecodeText(lines[i], table.encoding);
     widths[i] = -1;

@@ -125,7 +125,8 @@ const char* TableFormatTitle(TableFormat format) {
   return "a table-input file";
 }
 
-SourceTable FromImported(const ImportedTable& imported) {
+// The texts are moved into the table, so that they are never held twice.
+SourceTable FromImported(ImportedTable imported) {
   SourceTable table;
   table.title = imported.title;
   table.formula = imported.formula;
@@ -136,9 +137,11 @@ SourceTable FromImported(const ImportedTable& imported) {
     table.problems.push_back({note.line, note.message, false});
   if (!imported.problems.empty()) return table;
 
-  std::string texts = table.title;
-  for (const ImportedEntry& entry : imported.entries) texts += entry.text;
-  table.ascii = IsAscii(texts);
+  table.ascii = IsAscii(table.title) &&
+                std::all_of(imported.entries.begin(), imported.entries.end(),
+                            [](const ImportedEntry& entry) {
+                              return IsAscii(entry.text);
+                            });
   table.encoding = table.ascii ? Encoding::kCp437 : Encoding::kUtf8;
 
   if (const int columns = TextWidth(table.title); columns > kTitleWidth)
@@ -147,10 +150,10 @@ SourceTable FromImported(const ImportedTable& imported) {
       imported.entries.begin(), imported.entries.end(),
       [](const ImportedEntry& entry) { return entry.range.has_value(); });
   table.entries.reserve(imported.entries.size());
-  for (const ImportedEntry& imported_entry : imported.entries) {
+  for (ImportedEntry& imported_entry : imported.entries) {
     const int number = static_cast<int>(table.entries.size()) + 1;
     SourceEntry& entry = table.entries.emplace_back();
-    entry.result = imported_entry.text;
+    entry.result = std::move(imported_entry.text);
     entry.shares = imported_entry.shares;
     entry.share_text = ShareText(entry.shares);
     entry.line = imported_entry.line;

@@ -26,7 +26,7 @@ TableFormat TableFormatOfPath(const std::string& path);
 // width, and the entries are put in the order of their ranges; one result
 // without a range then stops the table. The program's limit of 200 results
 // is the interactive program's alone.
-SourceTable FromImported(const ImportedTable& imported);
+SourceTable FromImported(ImportedTable imported);
 
 // The format of a table that comes without a name, by its first bytes:
 // JSON when its first character past blanks is "{", Markdown when a line

@@ -26,24 +26,40 @@ std::string Unwritable(std::string_view text, bool result) {
 
 }  // namespace
 
-TableInputText TableInputFile(const ExportTable& table) {
+TableInputText CheckTableInput(const ExportTable& table) {
   TableInputText file;
-  if (std::string why = Unwritable(table.title, false); !why.empty()) {
-    file.refusal = std::move(why);
-    return file;
-  }
-  file.bytes = EncodeText(table.title, Encoding::kUtf8) + "\r\n";
+  file.refusal = Unwritable(table.title, false);
+  if (!file.refusal.empty()) return file;
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const ExportRow& row = table.rows[i];
-    if (std::string why = Unwritable(row.text, true); !why.empty()) {
-      file.bytes.clear();
-      file.refusal = std::move(why);
+    file.refusal = Unwritable(row.text, true);
+    if (!file.refusal.empty()) {
       file.refused_row = i;
       return file;
     }
     if (TextWidth(row.text) > kResultWidth) ++file.wide_results;
-    file.bytes += EncodeText(row.text, Encoding::kUtf8) + " {" +
-                  ShareText(row.shares) + "}\r\n";
   }
+  return file;
+}
+
+void TableInputFile(const ExportTable& table, FormatOutput& out) {
+  out.text() += EncodeText(table.title, Encoding::kUtf8);
+  out.text() += "\r\n";
+  for (const ExportRow& row : table.rows) {
+    std::string& text = out.text();
+    text += EncodeText(row.text, Encoding::kUtf8);
+    text += " {";
+    text += ShareText(row.shares);
+    text += "}\r\n";
+    out.RowEnded();
+  }
+}
+
+TableInputText TableInputFile(const ExportTable& table) {
+  TableInputText file = CheckTableInput(table);
+  if (!file.refusal.empty()) return file;
+  FormatOutput out;
+  TableInputFile(table, out);
+  file.bytes = out.Finish();
   return file;
 }

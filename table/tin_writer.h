@@ -22,3 +22,8 @@ struct TableInputText {
 // A text that holds a brace or a line break (or code 0 or Ctrl-Z, which
 // the line rules drop or stop at) cannot be such a line, and is refused.
 TableInputText TableInputFile(const ExportTable& table);
+// The same in two steps, for a file written as it is made: every text
+// looked at first (the bytes are left empty), then, when nothing is
+// refused, the file's text handed to `out` a row at a time.
+TableInputText CheckTableInput(const ExportTable& table);
+void TableInputFile(const ExportTable& table, FormatOutput& out);

@@ -145,6 +145,44 @@ TEST_F(DescriptionStore, ReadTable) {
     fs::remove(root_ / "descript.ion");
     if (!c.file.empty()) WriteFile("descript.ion", c.file);
     EXPECT_EQ(ReadDescription(c.directory, c.name), c.expected);
+    // A listing's descriptions, read once for the directory, find the same.
+    if (c.directory == "T:\\")
+      EXPECT_EQ(DirectoryDescriptions(c.directory).Of(NamesOf("T:\\" + c.name)),
+                c.expected);
+  }
+}
+
+// Files described under their host names, and the lines that other file
+// managers write for them: a listing finds each as a single read does.
+TEST_F(DescriptionStore, ListingFindsHostNamedFilesAsAReadDoes) {
+  for (const char* name : {"Long name.tin", "longername.tin", "other.tin",
+                           "readme.txt", "README.TXT"})
+    WriteFile(name, "x");
+  WriteFile("descript.ion",
+            "LONGER~1.TIN under the old alias\r\n"
+            "\"Long name.tin\" quoted\r\n"
+            "longername.tin bare\r\n"
+            "Long name.tin bare with a blank\r\n"
+            "OTHER.TIN by the DOS name\r\n"
+            "\"readme.txt\" quoted, as its 8.3 form asks\r\n"
+            "README.TXT the capital one\r\n");
+  // By the DOS names a listing shows; the host name is the file's own.
+  const struct {
+    const char* dos_name;
+    const char* expected;
+  } cases[] = {
+      {"LONGNA~1.TIN", "quoted"},
+      {"LONGER~1.TIN", "bare"},
+      {"OTHER.TIN", "by the DOS name"},
+      {"README~1.TXT", "quoted, as its 8.3 form asks"},
+      {"README.TXT", "the capital one"},
+  };
+  const DirectoryDescriptions listing("T:\\");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dos_name);
+    const FileNames names = NamesOf(std::string("T:\\") + c.dos_name);
+    EXPECT_EQ(listing.Of(names), c.expected);
+    EXPECT_EQ(ReadDescription("T:\\", names.dos_name), c.expected);
   }
 }
 

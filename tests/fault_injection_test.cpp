@@ -298,6 +298,30 @@ class FaultWalk : public ScreenTest {
     return outcome;
   }
 
+  // The command line's export of hoard.tin with -o out.md, the faults
+  // armed; `message` gets its error stream. The command line has no
+  // run-time error of its own: any failure of the write stands for the
+  // injected one, and the temporary file it names is the one left.
+  Outcome ExportToOut(std::string& message) {
+    StringSink out;
+    StringSink err;
+    StringSource in("");
+    Outcome outcome;
+    const int status = RunSubcommand(
+        {"export", scratch_ / "hoard.tin", "-o", scratch_ / "out.md"}, out, err,
+        false, in);
+    outcome.counts = Counts();
+    hostfs::ClearFaults();
+    message = err.str();
+    outcome.error = status == 0 ? 0 : -1;
+    const std::string marker = "the temporary file ";
+    if (const std::size_t at = message.find(marker); at != std::string::npos)
+      outcome.left_behind = message.substr(
+          at + marker.size(),
+          message.find(" could not be removed") - at - marker.size());
+    return outcome;
+  }
+
   template <class Lay, class Step, class Check>
   void WalkFaults(const std::vector<std::string>& keys, Lay lay, Step step,
                   Check check) {
@@ -508,25 +532,8 @@ TEST_F(FaultWalk, CommandLineOutputIsOldOrNew) {
   std::string message;
   auto lay = [&] { Lay({{"hoard.tin", table}, {"out.md", old_text}}); };
   auto run = [&] {
-    StringSink out;
-    StringSink err;
-    StringSource in("");
-    Outcome outcome;
-    const int status = RunSubcommand(
-        {"export", scratch_ / "hoard.tin", "-o", scratch_ / "out.md"}, out, err,
-        false, in);
-    outcome.counts = Counts();
-    hostfs::ClearFaults();
-    message = err.str();
-    EXPECT_EQ(status == 0, message.empty()) << message;
-    // The command line has no run-time error of its own: any failure of the
-    // write stands for the injected one.
-    outcome.error = status == 0 ? 0 : -1;
-    const std::string marker = "the temporary file ";
-    if (const std::size_t at = message.find(marker); at != std::string::npos)
-      outcome.left_behind = message.substr(
-          at + marker.size(),
-          message.find(" could not be removed") - at - marker.size());
+    const Outcome outcome = ExportToOut(message);
+    EXPECT_EQ(outcome.error == 0, message.empty()) << message;
     return outcome;
   };
   std::string new_text;
@@ -657,5 +664,35 @@ std::string WalkName(const ::testing::TestParamInfo<bool>& walk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, NestedReadFaults, ::testing::Bool(), WalkName);
+
+// -o onto a link that points at nothing: whichever call fails, the link
+// stays a link, and the file it points at is either not there or complete.
+TEST_F(FaultWalk, CommandLineOutputThroughADanglingLinkKeepsTheLink) {
+  const std::string table = "Treasure\r\nCopper coins {70}\r\nA gem {30}\r\n";
+  auto lay = [&] {
+    Lay({{"hoard.tin", table}});
+    std::filesystem::create_symlink("real.md", scratch_ / "out.md");
+  };
+  std::string message;
+  auto run = [&] { return ExportToOut(message); };
+  std::string new_text;
+  auto check = [&](int error) {
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch_ / "out.md"));
+    const bool written = std::filesystem::exists(scratch_ / "real.md");
+    if (written) {
+      const std::string now = scratch_.Read("real.md");
+      if (new_text.empty()) new_text = now;
+      EXPECT_EQ(now, new_text);
+      EXPECT_EQ(Entries(),
+                (std::vector<std::string>{"hoard.tin", "out.md", "real.md"}));
+    } else {
+      EXPECT_NE(error, 0);
+      EXPECT_EQ(Entries(), (std::vector<std::string>{"hoard.tin", "out.md"}));
+    }
+  };
+  walker_.IgnoreNumbers();
+  walker_.Walk(lay, run, check);
+  walker_.PrintFigures("command line -o through a dangling link");
+}
 
 }  // namespace

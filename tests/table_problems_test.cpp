@@ -146,6 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "ignored",
                       false}},
                     1},
+        ProblemCase{"a run of more than 30 marks, noted where it is",
+                    "Loot\nq" + Copies(31, "\xCC\x81") + " {1}\nq" +
+                        Copies(30, "\xCC\x81") + " {1}\n",
+                    {{2,
+                      "a run of more than 30 combining marks is read with a "
+                      "combining grapheme joiner (U+034F) after each 30, "
+                      "which keeps the marks in their order",
+                      false}},
+                    2},
         ProblemCase{"blank lines at the end lose nothing",
                     "Loot\nA {2}\n\n  \n",
                     {},

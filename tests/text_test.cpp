@@ -14,6 +14,9 @@ const std::string kApostrophe = "\xE2\x80\x99";
 // U+200E and U+200B: a left-to-right mark and a zero-width space.
 const std::string kLeftToRight = "\xE2\x80\x8E";
 const std::string kZeroWidthSpace = "\xE2\x80\x8B";
+const std::string kAcute = "\xCC\x81";       // combining, class 230
+const std::string kGraveBelow = "\xCC\x96";  // combining, class 220
+const std::string kGraphemeJoiner = "\xCD\x8F";
 
 struct MeasureCase {
   const char* what;
@@ -272,7 +275,52 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"a Tamil vowel sign joins its letter",
                  "\xE0\xAE\x92\xE0\xAF\x97", Encoding::kUtf8, "\xE0\xAE\x94"},
         CodeCase{"CJK and Cyrillic stay", "\xE7\x8E\x8B\xD0\x9C\xD0\xB5",
-                 Encoding::kUtf8, "\xE7\x8E\x8B\xD0\x9C\xD0\xB5"}));
+                 Encoding::kUtf8, "\xE7\x8E\x8B\xD0\x9C\xD0\xB5"},
+        // A run of marks is broken after each 30 by a grapheme joiner, and
+        // its marks are put in order on each side of it alone.
+        CodeCase{"30 marks stay one run", "q" + Times(30, kAcute),
+                 Encoding::kUtf8, "q" + Times(30, kAcute)},
+        CodeCase{"a joiner after 30 marks", "q" + Times(31, kAcute),
+                 Encoding::kUtf8,
+                 "q" + Times(30, kAcute) + kGraphemeJoiner + kAcute},
+        CodeCase{"alternating marks ordered within each 30",
+                 "q" + Times(16, kGraveBelow + kAcute), Encoding::kUtf8,
+                 "q" + Times(15, kGraveBelow) + Times(15, kAcute) +
+                     kGraphemeJoiner + kGraveBelow + kAcute},
+        CodeCase{"a letter ends a run",
+                 "q" + Times(30, kAcute) + "q" + Times(30, kAcute),
+                 Encoding::kUtf8,
+                 "q" + Times(30, kAcute) + "q" + Times(30, kAcute)}));
+
+struct MarkRunCase {
+  const char* name;
+  std::string text;
+  bool long_run;
+  friend std::ostream& operator<<(std::ostream& out, const MarkRunCase& c) {
+    return out << c.name;
+  }
+};
+
+class MarkRunTest : public testing::TestWithParam<MarkRunCase> {};
+
+TEST_P(MarkRunTest, FindsRunsOfMoreThanThirty) {
+  EXPECT_EQ(HasLongMarkRun(GetParam().text), GetParam().long_run);
+}
+
+// A precomposed letter brings the marks of its decomposition to the run.
+INSTANTIATE_TEST_SUITE_P(
+    Table, MarkRunTest,
+    testing::Values(MarkRunCase{"ASCII", "plain text", false},
+                    MarkRunCase{"30 marks", "q" + Times(30, kAcute), false},
+                    MarkRunCase{"31 marks", "q" + Times(31, kAcute), true},
+                    MarkRunCase{"31 marks after a stray byte",
+                                "\x94" + Times(31, kAcute), true},
+                    MarkRunCase{"a letter with a grave and 29 marks",
+                                "\xC3\x80" + Times(29, kGraveBelow), false},
+                    MarkRunCase{"a letter with a grave and 30 marks",
+                                "\xC3\x80" + Times(30, kGraveBelow), true},
+                    MarkRunCase{"runs of 30 between letters",
+                                Times(3, "a" + Times(30, kAcute)), false}));
 
 // Each byte that starts no character is one U+FFFD, a cut sequence and the
 // halves of a surrogate included, and the rest is composed as UTF-8 is.

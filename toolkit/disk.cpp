@@ -263,6 +263,28 @@ std::string ListingEntry(const hostfs::Match& match) {
   return name + extension + (match.directory ? "<DIR> " : "      ");
 }
 
+// A replacement begun for a file to be written: found by its DOS path,
+// open on no channel, its temporary file made.
+struct Replacing {
+  hostfs::Target target;
+  FileContext file;
+  hostfs::Replacement replacement;
+};
+
+Replacing BeginReplacing(std::string_view path, hostfs::Links links) {
+  Replacing replacing;
+  replacing.target = hostfs::FindTarget(path, links);
+  const hostfs::Target& target = replacing.target;
+  replacing.file = {std::string(path), target.host_path};
+  Check(target.error, replacing.file);
+  if (OpenOnAChannel(target.exists ? target.id : hostfs::FileId{},
+                     target.host_path))
+    Fail(kFileAlreadyOpen, replacing.file);
+  CheckReplacement(replacing.replacement.Begin(target), replacing.replacement,
+                   replacing.file);
+  return replacing;
+}
+
 }  // namespace
 
 void OpenForInput(std::string_view path, int channel) {
@@ -282,17 +304,11 @@ void OpenForInput(std::string_view path, int channel) {
 void OpenForOutput(std::string_view path, int channel) {
   CheckNumber(channel);
   CheckFree(channel);
-  const hostfs::Target target = hostfs::FindTarget(path);
-  FileContext file{std::string(path), target.host_path};
-  Check(target.error, file);
-  if (OpenOnAChannel(target.exists ? target.id : hostfs::FileId{},
-                     target.host_path))
-    Fail(kFileAlreadyOpen, file);
-  hostfs::Replacement replacement;
-  CheckReplacement(replacement.Begin(target), replacement, file);
+  Replacing replacing = BeginReplacing(path, hostfs::Links::Follow);
   auto& output = g_outputs[channel];
-  output = std::make_unique<OutputFile>(channel, std::move(replacement), target,
-                                        std::move(file));
+  output =
+      std::make_unique<OutputFile>(channel, std::move(replacing.replacement),
+                                   replacing.target, std::move(replacing.file));
   AttachOutputChannel(channel, output.get());
 }
 
@@ -462,19 +478,13 @@ WholeFile ReadWholeFile(std::string_view path) {
 }
 
 void ReplaceWholeFile(std::string_view path, std::string_view bytes) {
-  const hostfs::Target target = hostfs::FindTarget(path, hostfs::Links::Refuse);
-  const FileContext context{std::string(path), target.host_path};
-  Check(target.error, context);
-  if (OpenOnAChannel(target.exists ? target.id : hostfs::FileId{},
-                     target.host_path))
-    Fail(kFileAlreadyOpen, context);
-  hostfs::Replacement replacement;
-  CheckReplacement(replacement.Begin(target), replacement, context);
+  Replacing replacing = BeginReplacing(path, hostfs::Links::Refuse);
+  hostfs::Replacement& replacement = replacing.replacement;
   if (const int error = replacement.Write(bytes); error != kOk) {
     replacement.Abandon();
-    CheckReplacement(error, replacement, context);
+    CheckReplacement(error, replacement, replacing.file);
   }
-  CheckReplacement(replacement.Commit(), replacement, context);
+  CheckReplacement(replacement.Commit(), replacement, replacing.file);
 }
 
 RewriteLock::RewriteLock(std::string_view path,

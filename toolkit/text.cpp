@@ -99,7 +99,89 @@ std::string ValidUtf8(std::string_view text) {
   return valid;
 }
 
-std::string Composed(const std::string& valid) {
+// Unicode's stream-safe form (UAX #15): no run of more than 30
+// non-starters, so that putting the marks of a character in their canonical
+// order, which compares each with the ones before it, costs linear time.
+constexpr int kLongestNonStarterRun = 30;
+constexpr std::string_view kGraphemeJoiner = "\xCD\x8F";  // U+034F
+
+// A character's non-starters in its canonical decomposition: those it
+// begins with, those it ends with, and whether it is nothing else.
+struct NonStarters {
+  int leading = 0;
+  int trailing = 0;
+  bool only = false;
+};
+
+bool IsNonStarter(utf8proc_int32_t code) {
+  return utf8proc_get_property(code)->combining_class != 0;
+}
+
+NonStarters NonStartersOf(char32_t code) {
+  // Below the Latin-1 letters nothing decomposes or combines.
+  if (code < 0xC0) return {};
+  const utf8proc_property_t* property =
+      utf8proc_get_property(static_cast<utf8proc_int32_t>(code));
+  // Most marks decompose into nothing else.
+  if (property->decomp_seqindex == UINT16_MAX) {
+    const int marks = property->combining_class != 0 ? 1 : 0;
+    return {marks, marks, marks == 1};
+  }
+  std::array<utf8proc_int32_t, 32> parts{};
+  int last_boundary = 0;
+  const utf8proc_ssize_t count =
+      utf8proc_decompose_char(static_cast<utf8proc_int32_t>(code), parts.data(),
+                              static_cast<utf8proc_ssize_t>(parts.size()),
+                              UTF8PROC_DECOMPOSE, &last_boundary);
+  if (count <= 0 || count > static_cast<utf8proc_ssize_t>(parts.size()))
+    return {};
+  const auto size = static_cast<int>(count);
+  NonStarters found;
+  while (found.leading < size && IsNonStarter(parts[found.leading]))
+    ++found.leading;
+  found.only = found.leading == size;
+  if (found.only) return found;
+  while (IsNonStarter(parts[size - 1 - found.trailing])) ++found.trailing;
+  return found;
+}
+
+// Calls joiner(at) for each byte offset of valid UTF-8 where the
+// stream-safe form puts a grapheme joiner.
+template <class Joiner>
+void ForEachLongRun(std::string_view valid, Joiner&& joiner) {
+  int run = 0;
+  for (std::size_t at = 0; at < valid.size();) {
+    if (static_cast<unsigned char>(valid[at]) < 0x80) {
+      run = 0;
+      ++at;
+      continue;
+    }
+    const Character ch = CharacterAt(valid, at);
+    const NonStarters marks = NonStartersOf(ch.code);
+    if (run + marks.leading > kLongestNonStarterRun) {
+      joiner(at);
+      run = 0;
+    }
+    run = marks.only ? run + marks.leading : marks.trailing;
+    at += ch.size;
+  }
+}
+
+std::string StreamSafe(const std::string& valid) {
+  std::string safe;
+  std::size_t copied = 0;
+  ForEachLongRun(valid, [&](std::size_t at) {
+    safe.append(valid, copied, at - copied);
+    safe += kGraphemeJoiner;
+    copied = at;
+  });
+  if (copied == 0) return valid;
+  safe.append(valid, copied, valid.size() - copied);
+  return safe;
+}
+
+std::string Composed(const std::string& unbounded) {
+  const std::string valid = StreamSafe(unbounded);
   utf8proc_uint8_t* composed = nullptr;
   const utf8proc_ssize_t size = utf8proc_map(
       reinterpret_cast<const utf8proc_uint8_t*>(valid.data()),
@@ -363,6 +445,13 @@ std::string DecodeUtf8Replacing(std::string_view bytes) {
   }
   valid.append(bytes, copied, bytes.size() - copied);
   return facts.compose ? Composed(valid) : valid;
+}
+
+bool HasLongMarkRun(std::string_view text) {
+  if (IsAscii(text)) return false;
+  bool found = false;
+  ForEachLongRun(ValidUtf8(text), [&](std::size_t) { found = true; });
+  return found;
 }
 
 std::string EncodeText(std::string_view text, Encoding encoding) {

@@ -56,12 +56,19 @@ inline bool DecodesAsItStands(const TextFacts& facts,
 
 // A file's bytes as program text. Code page 437: byte for byte, below 128 as
 // the same code, 128 to 255 as their Unicode characters. UTF-8: composed
-// (NFC), so that "e" and a combining acute are one "é". A byte that is not
+// (NFC), so that "e" and a combining acute are one "é", after a long run of
+// marks is broken as HasLongMarkRun says. A byte that is not
 // valid UTF-8 is taken as code page 437.
 std::string DecodeText(std::string_view bytes, Encoding encoding);
 // The same, given the bytes' facts.
 std::string DecodeText(std::string_view bytes, Encoding encoding,
                        const TextFacts& facts);
+// True when the text holds a run of more than 30 combining marks (in the
+// canonical decomposition). Decoding UTF-8 puts a COMBINING GRAPHEME JOINER
+// (U+034F) after each 30 of such a run, as Unicode's stream-safe form does,
+// so that composing it takes time in step with its length; the marks keep
+// their order around each joiner.
+bool HasLongMarkRun(std::string_view text);
 
 // A UTF-8 file's bytes as program text, as DecodeText gives them, but with
 // each byte that is not UTF-8 as U+FFFD: a file that says it is UTF-8 keeps

@@ -37,3 +37,24 @@ dw_keys Enter
 dw_wait "Main Menu"
 dw_keys q
 dw_expect_exit 0
+
+# 199 results of 8,000 alternating combining marks each, 6.4 MB within every
+# limit of a table: the load breaks each run after 30 marks, so the menu
+# comes in time. Ctrl-C is the terminal's interrupt all the while, so it
+# would end the program even in the middle of a load.
+marks=$(printf '\xcc\x81\xcc\x96%.0s' $(seq 8000))
+{
+  printf 'Marks\r\n'
+  for _ in $(seq 199); do printf 'a%s {1}\r\n' "$marks"; done
+} >"$tables/marks.tin"
+dw_start "$tables" marks.tin
+dw_wait "Main Menu"
+pane_tty=$(dw_tmux display-message -p -t "$DW_SESSION" '#{pane_tty}')
+modes=$(stty -F "$pane_tty" -a)
+grep -q -- '-icanon' <<<"$modes" || fail "the program's modes are not set"
+grep -qw -- 'isig' <<<"$modes" || fail "Ctrl-C is no interrupt while the program runs"
+grep -q 'intr = ^C' <<<"$modes" || fail "the interrupt is not Ctrl-C: $modes"
+grep -q 'susp = <undef>' <<<"$modes" || fail "Ctrl-Z would stop the program unseen"
+dw_keys C-c
+dw_expect_exit 130
+dw_expect_terminal_restored

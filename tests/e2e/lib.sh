@@ -51,8 +51,11 @@ dw_start() {
   for arg in env ${DW_ENV:-} "$DW_BIN" "$@"; do program+=" $(printf '%q' "$arg")"; done
   local control
   control=$(printf '%q' "$DW_CONTROL")
+  # The shell keeps a handler for SIGINT, which the program does not inherit,
+  # so that it outlives a Ctrl-C sent to the terminal's foreground and can
+  # record how the program ended.
   dw_tmux new-session -d -x 80 -y 25 -s "$DW_SESSION" \
-    "cd $(printf '%q' "$dir") || exit; stty -a > $control/stty.before;
+    "trap : INT; cd $(printf '%q' "$dir") || exit; stty -a > $control/stty.before;
      sh -c 'echo \$\$ > \"\$0\"; exec \"\$@\"' $control/pid $program;
      code=\$?; stty -a > $control/stty.after; echo \$code > $control/status"
 }

@@ -1,215 +1,21 @@
-// The host half of the mapping: drives, the walk of a DOS path through host
-// directories, and the file operations with their fault-injection seam.
-#include "platform/hostfs.h"
-
+// Drives, the walk of a DOS path through host directories, and the lookups
+// of files and directories by their DOS names.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <thread>
-#include <utility>
 
-#include "platform/exit_hooks.h"
-#include "platform/fault_seam.h"
+#include "platform/hostfs.h"
+#include "platform/hostfs_calls.h"
 
 namespace hostfs {
 namespace {
-
-// ---- Fault seam: every system call of the file operations passes here, so
-// that a test can fail any of them. The retries on EINTR are outside the
-// seam: an injected EINTR is retried like a real one.
-
-struct Fault {
-  int countdown = 0;
-  int error = 0;
-};
-std::array<Fault, kOperations> g_faults;
-std::array<int, kOperations> g_counts;
-
-}  // namespace
-
-int FaultOf(Operation operation) {
-  ++g_counts[static_cast<std::size_t>(operation)];
-  Fault& fault = g_faults[static_cast<std::size_t>(operation)];
-  if (fault.countdown == 0 || --fault.countdown > 0) return 0;
-  return fault.error;
-}
-
-bool Faulted(Operation operation) {
-  const int error = FaultOf(operation);
-  if (error == 0) return false;
-  errno = error;
-  return true;
-}
-
-namespace {
-
-// Runs a call again for as long as a signal interrupts it.
-template <class Call>
-auto Retried(Call call) {
-  decltype(call()) result;
-  do result = call();
-  while (result < 0 && errno == EINTR);
-  return result;
-}
-
-int HostOpen(const std::string& path, int flags, mode_t mode = 0) {
-  return Retried([&] {
-    return Faulted(Operation::Open) ? -1 : ::open(path.c_str(), flags, mode);
-  });
-}
-
-// The check that a file may be written stands for opening it to write.
-int HostWritable(const std::string& path) {
-  return Retried([&] {
-    return Faulted(Operation::Open) ? -1 : ::access(path.c_str(), W_OK);
-  });
-}
-
-DIR* HostOpenDirectory(const std::string& path) {
-  if (Faulted(Operation::OpenDirectory)) return nullptr;
-  return ::opendir(path.c_str());
-}
-
-// A directory opened to be synced or locked.
-int HostOpenDirectoryHandle(const std::string& path) {
-  return Retried([&] {
-    return Faulted(Operation::OpenDirectory)
-               ? -1
-               : ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  });
-}
-
-ssize_t HostRead(int fd, char* buffer, std::size_t size) {
-  return Retried([&] {
-    return Faulted(Operation::Read) ? ssize_t{-1} : ::read(fd, buffer, size);
-  });
-}
-
-ssize_t HostWrite(int fd, const char* bytes, std::size_t size) {
-  return Retried([&]() -> ssize_t {
-    switch (const int fault = FaultOf(Operation::Write)) {
-      case 0:
-        return ::write(fd, bytes, size);
-      case kShortWrite:
-        return ::write(fd, bytes, size > 1 ? size / 2 : size);
-      case kWriteNothing:
-        return 0;
-      default:
-        errno = fault;
-        return -1;
-    }
-  });
-}
-
-int HostSync(int fd) {
-  return Retried([&] { return Faulted(Operation::Sync) ? -1 : ::fsync(fd); });
-}
-
-int HostChown(int fd, uid_t owner, gid_t group) {
-  return Retried([&] {
-    return Faulted(Operation::Chown) ? -1 : ::fchown(fd, owner, group);
-  });
-}
-
-int HostChmod(int fd, mode_t mode) {
-  return Retried(
-      [&] { return Faulted(Operation::Chmod) ? -1 : ::fchmod(fd, mode); });
-}
-
-int HostStat(const std::string& path, struct stat& info) {
-  return Faulted(Operation::Stat) ? -1 : ::stat(path.c_str(), &info);
-}
-
-int HostLstat(const std::string& path, struct stat& info) {
-  return Faulted(Operation::Stat) ? -1 : ::lstat(path.c_str(), &info);
-}
-
-int HostFstat(int fd, struct stat& info) {
-  return Faulted(Operation::Stat) ? -1 : ::fstat(fd, &info);
-}
-
-int HostLock(int fd) {
-  return Retried([&] {
-    return Faulted(Operation::Lock) ? -1 : ::flock(fd, LOCK_EX | LOCK_NB);
-  });
-}
-
-int HostRename(const std::string& from, const std::string& to) {
-  return Retried([&] {
-    return Faulted(Operation::Rename) ? -1
-                                      : std::rename(from.c_str(), to.c_str());
-  });
-}
-
-// Never retried: Linux releases the handle even when close fails, and a
-// retry could close a handle that another open has taken meanwhile. An
-// interrupted close has closed the file all the same, and a written file was
-// synced before it, so EINTR is no failure.
-int HostClose(int fd) {
-  const bool faulted = Faulted(Operation::Close);
-  const int saved = errno;
-  int result = ::close(fd);
-  if (faulted) {
-    errno = saved;
-    result = -1;
-  }
-  return result != 0 && errno == EINTR ? 0 : result;
-}
-
-int HostUnlink(const std::string& path) {
-  return Retried(
-      [&] { return Faulted(Operation::Remove) ? -1 : ::unlink(path.c_str()); });
-}
-
-// ---- The temporary files of replacements in progress, where a signal
-// handler can reach them: fixed buffers, each filled before it is marked in
-// use and marked free only once its file is gone or renamed.
-
-struct PendingTemporary {
-  std::array<char, 4096> path{};
-  volatile sig_atomic_t used = 0;
-};
-std::array<PendingTemporary, 8> g_pending_temporaries;
-// Numbers the temporary files of this process.
-unsigned g_temporary_serial = 0;
-
-void TrackTemporary(const std::string& path) {
-  for (PendingTemporary& slot : g_pending_temporaries) {
-    if (slot.used || path.size() >= slot.path.size()) continue;
-    std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    slot.used = 1;
-    return;
-  }
-}
-
-void UntrackTemporary(const std::string& path) {
-  for (PendingTemporary& slot : g_pending_temporaries)
-    if (slot.used && path == slot.path.data()) slot.used = 0;
-}
-
-// The exit hook, run from signal handlers: unlink is async-signal-safe.
-void RemovePendingReplacementsNow() noexcept {
-  for (PendingTemporary& slot : g_pending_temporaries) {
-    if (!slot.used) continue;
-    ::unlink(slot.path.data());
-    slot.used = 0;
-  }
-}
 
 // ---- Drives
 
@@ -295,10 +101,6 @@ std::vector<std::string> SplitHostPath(std::string_view path) {
     }
   }
   return parts;
-}
-
-std::string Join(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
 }
 
 // ---- Directory tables: one host directory read once, named in DOS form.
@@ -501,9 +303,10 @@ EntryFound FindEntry(std::string_view dos_path) {
   return found;
 }
 
-FileId IdFrom(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev),
-          static_cast<std::uint64_t>(info.st_ino)};
+// What stops a walk to a file before its entry is looked at: the walk's
+// own error, or "." or "..", which name a directory.
+int FileError(const EntryFound& entry) {
+  return entry.dot_name ? kAccessError : entry.error;
 }
 
 bool IsListed(const HostEntry& entry, bool with_directories) {
@@ -518,37 +321,6 @@ bool IsCreatableName(std::string_view name) {
   if (name.size() > 1 && name.back() == '.') name.remove_suffix(1);
   return !name.empty() && name.front() != ' ' && name.back() != ' ' &&
          name.back() != '.';
-}
-
-// Gives the new file of a replacement the old file's owner and group, as far
-// as the process may: one that is not root cannot give a file away, but may
-// keep a group it belongs to. Only other failures count; errno tells them.
-bool KeepOwner(int fd, const struct stat& old) {
-  if (HostChown(fd, old.st_uid, old.st_gid) == 0) return true;
-  // EINVAL: an owner that this user namespace cannot name.
-  if (errno != EPERM && errno != EINVAL) return false;
-  if (HostChown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return true;
-  return errno == EPERM || errno == EINVAL;
-}
-
-std::string DirectoryOf(const std::string& host_path) {
-  const std::size_t slash = host_path.rfind('/');
-  return slash == 0 ? "/" : host_path.substr(0, slash);
-}
-
-// A renamed file's new name is in its directory, which a crash could lose
-// unless the directory is synced as well. A directory that the user may
-// write but not read cannot be opened to sync, nor can every file system
-// sync one (EINVAL): the rename then stands as it is.
-int SyncDirectory(const std::string& directory) {
-  const int fd = HostOpenDirectoryHandle(directory);
-  if (fd < 0)
-    return errno == EACCES || errno == EPERM ? kOk : ErrorForErrno(errno, true);
-  const int error =
-      HostSync(fd) == 0 || errno == EINVAL ? kOk : ErrorForErrno(errno, true);
-  // Opened only to be synced: its close has nothing left to lose.
-  HostClose(fd);
-  return error;
 }
 
 }  // namespace
@@ -590,10 +362,8 @@ char CurrentDrive() {
 FoundFile FindFile(std::string_view dos_path) {
   FoundFile found;
   const EntryFound entry = FindEntry(dos_path);
-  if (entry.error != kOk || entry.dot_name) {
-    found.error = entry.dot_name ? kAccessError : entry.error;
-    return found;
-  }
+  found.error = FileError(entry);
+  if (found.error != kOk) return found;
   if (entry.index == kNotFound) {
     found.error = kFileNotFound;
     return found;
@@ -611,10 +381,8 @@ FoundFile FindFile(std::string_view dos_path) {
 Target FindTarget(std::string_view dos_path, Links links) {
   Target target;
   const EntryFound entry = FindEntry(dos_path);
-  if (entry.error != kOk || entry.dot_name) {
-    target.error = entry.dot_name ? kAccessError : entry.error;
-    return target;
-  }
+  target.error = FileError(entry);
+  if (target.error != kOk) return target;
   if (entry.index == kNotFound) {
     if (!IsCreatableName(entry.name)) {
       target.error = kBadFileName;
@@ -631,18 +399,14 @@ Target FindTarget(std::string_view dos_path, Links links) {
   }
   const std::string path = entry.host_path();
   if (links == Links::Refuse) {
-    struct stat info;
-    if (HostLstat(path, info) != 0) {
-      target.error = ErrorForErrno(errno, false);
-      return target;
-    }
-    if (!S_ISREG(info.st_mode)) {
-      target.error = kAccessError;
-      return target;
-    }
+    const EntryStat entry_itself = StatEntry(path);
+    target.error = entry_itself.error != kOk ? entry_itself.error
+                   : entry_itself.regular    ? kOk
+                                             : kAccessError;
+    if (target.error != kOk) return target;
     target.host_path = path;
     target.exists = true;
-    target.id = IdFrom(info);
+    target.id = IdFrom(entry_itself.info);
     return target;
   }
   std::unique_ptr<char, decltype(&std::free)> real(
@@ -769,52 +533,6 @@ DosDirectory DosPathOf(const std::string& host_path) {
   return result;
 }
 
-FreeSpace FreeSpaceOf(const std::string& host_directory) {
-  FreeSpace space;
-  struct statvfs info;
-  if (::statvfs(host_directory.c_str(), &info) != 0) {
-    space.error = ErrorForErrno(errno, true);
-    return space;
-  }
-  space.bytes = static_cast<std::uint64_t>(info.f_bavail) *
-                static_cast<std::uint64_t>(info.f_frsize);
-  return space;
-}
-
-int RemoveFile(const std::string& host_path) {
-  return HostUnlink(host_path) == 0 ? kOk : ErrorForErrno(errno, false);
-}
-
-// ---- Files
-
-Opened OpenForReading(const std::string& host_path) {
-  Opened opened;
-  // Without O_NONBLOCK a pipe would wait for a writer before it could be
-  // looked at; only a regular file is a file to read.
-  const int fd = HostOpen(host_path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    opened.error = ErrorForErrno(errno, false);
-    return opened;
-  }
-  struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    opened.error = ErrorForErrno(errno, false);
-    ::close(fd);
-    return opened;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    opened.error = kAccessError;
-    ::close(fd);
-    return opened;
-  }
-  // Reads of a regular file never wait; the flag goes all the same, so the
-  // handle reads as any other.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  opened.handle = fd;
-  opened.size = static_cast<std::uint64_t>(info.st_size);
-  return opened;
-}
-
 Opened OpenEntryForReading(std::string_view dos_path) {
   Opened opened;
   const EntryFound entry = FindEntry(dos_path);
@@ -834,13 +552,10 @@ Opened OpenEntryForReading(std::string_view dos_path) {
   // Looked at before it is opened, because opening a device can act on it
   // (a tape rewinds); a pipe opened without O_NONBLOCK would wait for a
   // writer.
-  struct stat info;
-  if (HostLstat(path, info) != 0) {
-    opened.error = ErrorForErrno(errno, false);
-    return opened;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    opened.refused = true;
+  const EntryStat entry_itself = StatEntry(path);
+  if (entry_itself.error != kOk || !entry_itself.regular) {
+    opened.error = entry_itself.error;
+    opened.refused = entry_itself.error == kOk;
     return opened;
   }
   const int fd = HostOpen(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -852,6 +567,7 @@ Opened OpenEntryForReading(std::string_view dos_path) {
       opened.error = ErrorForErrno(errno, false);
     return opened;
   }
+  struct stat info;
   if (HostFstat(fd, info) != 0) {
     opened.error = ErrorForErrno(errno, false);
     HostClose(fd);
@@ -864,226 +580,6 @@ Opened OpenEntryForReading(std::string_view dos_path) {
   }
   opened.handle = fd;
   return opened;
-}
-
-ReadResult ReadSome(int handle, char* buffer, std::size_t size) {
-  ReadResult result;
-  const ssize_t n = HostRead(handle, buffer, size);
-  if (n < 0)
-    result.error = ErrorForErrno(errno, false);
-  else
-    result.count = static_cast<std::size_t>(n);
-  return result;
-}
-
-int CloseFile(int handle) {
-  return HostClose(handle) == 0 ? kOk : ErrorForErrno(errno, false);
-}
-
-Replacement::~Replacement() { Abandon(); }
-
-Replacement::Replacement(Replacement&& other) noexcept
-    : target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_)),
-      left_behind_(std::move(other.left_behind_)),
-      handle_(std::exchange(other.handle_, -1)),
-      replaced_(other.replaced_) {
-  other.temporary_.clear();
-}
-
-Replacement& Replacement::operator=(Replacement&& other) noexcept {
-  if (this != &other) {
-    Abandon();
-    target_ = std::move(other.target_);
-    temporary_ = std::move(other.temporary_);
-    left_behind_ = std::move(other.left_behind_);
-    handle_ = std::exchange(other.handle_, -1);
-    replaced_ = other.replaced_;
-    other.temporary_.clear();
-  }
-  return *this;
-}
-
-int Replacement::Begin(const Target& target) {
-  target_ = target.host_path;
-  replaced_ = false;
-  left_behind_.clear();
-  struct stat info {};
-  unsigned mode = 0;  // the old file's permissions; 0: as a new file
-  if (target.exists) {
-    if (HostStat(target.host_path, info) != 0)
-      return ErrorForErrno(errno, false);
-    // A read-only file may not be replaced, although its directory would let
-    // a rename through.
-    if (HostWritable(target.host_path) != 0) return ErrorForErrno(errno, false);
-    mode = static_cast<unsigned>(info.st_mode & 07777);
-  }
-  const std::string directory = DirectoryOf(target.host_path);
-  // In place before the first temporary file exists, for a signal to find.
-  AddExitHook(RemovePendingReplacementsNow);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name =
-        Join(directory, ".dicewright-" + std::to_string(::getpid()) + "-" +
-                            std::to_string(++g_temporary_serial) + ".tmp");
-    // A signal that ends the process arrives only once the new file is
-    // tracked, so that its handler finds the file to remove.
-    sigset_t ending;
-    sigset_t previous;
-    sigemptyset(&ending);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-      sigaddset(&ending, signal_number);
-    sigprocmask(SIG_BLOCK, &ending, &previous);
-    const int fd = HostOpen(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                            target.exists ? 0600 : 0666);
-    const int open_error = errno;
-    if (fd >= 0) TrackTemporary(name);
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    errno = open_error;
-    if (fd >= 0) {
-      temporary_ = name;
-      handle_ = fd;
-      // The owner first: giving a file away clears its set-id bits, which
-      // the mode then puts back.
-      if ((target.exists && !KeepOwner(fd, info)) ||
-          (mode != 0 && HostChmod(fd, mode) != 0)) {
-        const int error = ErrorForErrno(errno, false);
-        Abandon();
-        return error;
-      }
-      return kOk;
-    }
-    if (errno != EEXIST) return ErrorForErrno(errno, true);
-  }
-  return kAccessError;
-}
-
-int Replacement::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = HostWrite(handle_, bytes.data(), bytes.size());
-    if (n < 0) return ErrorForErrno(errno, false);
-    // A disk that takes nothing would otherwise be asked for ever.
-    if (n == 0) return kDeviceIoError;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return kOk;
-}
-
-int Replacement::Commit() {
-  // The data must be on the disk before the name points at it, or a crash
-  // could leave an empty file where the old one was.
-  int error = HostSync(handle_) == 0 ? kOk : ErrorForErrno(errno, false);
-  if (HostClose(handle_) != 0 && error == kOk)
-    error = ErrorForErrno(errno, false);
-  handle_ = -1;
-  if (error == kOk && HostRename(temporary_, target_) != 0)
-    error = ErrorForErrno(errno, false);
-  if (error != kOk) {
-    RemoveTemporary();
-    return error;
-  }
-  UntrackTemporary(temporary_);
-  temporary_.clear();
-  replaced_ = true;
-  return SyncDirectory(DirectoryOf(target_));
-}
-
-void Replacement::Abandon() {
-  if (handle_ >= 0) HostClose(handle_);
-  handle_ = -1;
-  RemoveTemporary();
-}
-
-void Replacement::RemoveTemporary() {
-  if (temporary_.empty()) return;
-  if (HostUnlink(temporary_) != 0 && errno != ENOENT) left_behind_ = temporary_;
-  UntrackTemporary(temporary_);
-  temporary_.clear();
-}
-
-Target HostTarget(const std::string& host_path) {
-  Target target;
-  if (host_path.empty() || host_path.back() == '/') {
-    target.error = kBadFileName;
-    return target;
-  }
-  // The replacement's temporary file goes into the directory before the
-  // last "/".
-  target.host_path =
-      host_path.find('/') == std::string::npos ? "./" + host_path : host_path;
-  struct stat info;
-  if (HostStat(target.host_path, info) != 0) {
-    // A missing directory on the way shows when the temporary file is made.
-    if (errno != ENOENT) target.error = ErrorForErrno(errno, true);
-    return target;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    target.error = kAccessError;
-    return target;
-  }
-  std::unique_ptr<char, decltype(&std::free)> real(
-      ::realpath(target.host_path.c_str(), nullptr), &std::free);
-  if (real) target.host_path = real.get();
-  target.exists = true;
-  target.id = {static_cast<std::uint64_t>(info.st_dev),
-               static_cast<std::uint64_t>(info.st_ino)};
-  return target;
-}
-
-// ---- Locks between programs
-
-DirectoryLock::~DirectoryLock() { Release(); }
-
-void DirectoryLock::Release() {
-  if (handle_ >= 0) HostClose(handle_);
-  handle_ = -1;
-}
-
-int DirectoryLock::Take(const std::string& host_directory, const Waits& waits,
-                        const std::function<void()>& waiting) {
-  const int fd = HostOpenDirectoryHandle(host_directory);
-  if (fd < 0) return ErrorForErrno(errno, true);
-  constexpr auto kRetry = std::chrono::milliseconds(25);
-  const auto start = std::chrono::steady_clock::now();
-  bool noticed = false;
-  for (;;) {
-    if (HostLock(fd) == 0) break;
-    // A file system that keeps no locks cannot be waited on.
-    if (errno == ENOLCK || errno == EOPNOTSUPP) break;
-    if (errno != EWOULDBLOCK) {
-      const int error = ErrorForErrno(errno, true);
-      HostClose(fd);
-      return error;
-    }
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - start)
-                            .count();
-    if (waited >= waits.give_up_after_ms) {
-      HostClose(fd);
-      return kDeviceTimeout;
-    }
-    if (!noticed && waited >= waits.notice_after_ms) {
-      noticed = true;
-      waiting();
-    }
-    std::this_thread::sleep_for(kRetry);
-  }
-  handle_ = fd;
-  return kOk;
-}
-
-// ---- Fault seam
-
-void InjectFault(Operation operation, int nth, int error) {
-  g_faults[static_cast<std::size_t>(operation)] = {nth, error};
-}
-
-void ClearFaults() {
-  g_faults.fill({});
-  g_counts.fill(0);
-}
-
-int OperationCount(Operation operation) {
-  return g_counts[static_cast<std::size_t>(operation)];
 }
 
 // ---- The state at program start

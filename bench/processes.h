@@ -1,0 +1,68 @@
+// What the benchmarks that run the real binary share: the files they give
+// it, and a run of a process with its time and its peak of memory.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// A file in the temporary directory, removed at the end.
+struct BenchFile {
+  std::string path;
+  BenchFile(const std::string& name, const std::string& bytes)
+      : path((std::filesystem::temp_directory_path() /
+              ("dicewright-bench-" + std::to_string(getpid()) + "-" + name))
+                 .string()) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  ~BenchFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+
+struct ProcessRun {
+  double seconds = -1;  // from the fork to the end; -1 unless status 0
+  double peak_mb = 0;   // the largest resident set
+};
+
+// Runs the program (found on PATH) with the arguments, its output and error
+// stream to /dev/null.
+inline ProcessRun RunProcess(const char* program,
+                             const std::vector<std::string>& arguments) {
+  ProcessRun run;
+  const auto begin = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child < 0) return run;
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0) _exit(127);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(program, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
+          .count();
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.seconds = seconds;
+  run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024;  // KiB on Linux
+  return run;
+}
