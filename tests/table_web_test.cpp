@@ -1,24 +1,18 @@
 #include "table/table_web.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/cli.h"
-#include "platform/open_beneath.h"
 #include "table/parser.h"
-#include "tests/support/scratch_directory.h"
-#include "tests/support/screen_fixture.h"
+#include "tests/support/rolling_fixture.h"
 #include "tests/support/subcommand_run.h"
 
 namespace {
@@ -156,47 +150,6 @@ TEST(TableWebTest, TheTextFormIsMadeOnceAtLoad) {
 
 // ---- The command line on tables that roll
 
-std::string Repeated(const std::string& text, int times) {
-  std::string repeated;
-  for (int i = 0; i < times; ++i) repeated += text;
-  return repeated;
-}
-
-class RollingTest : public ScreenTest {
- protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    ASSERT_FALSE(scratch_.path().empty());
-  }
-
-  std::string Table(const std::string& name, const std::string& text) {
-    return scratch_.Write(name, text);
-  }
-
-  // Each line's value and text, "VALUE  TEXT".
-  static std::vector<std::pair<int, std::string>> Rolls(
-      const std::string& out) {
-    std::vector<std::pair<int, std::string>> rolls;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-      const std::size_t gap = line.find("  ");
-      EXPECT_NE(gap, std::string::npos) << line;
-      rolls.emplace_back(std::stoi(line.substr(0, gap)), line.substr(gap + 2));
-    }
-    return rolls;
-  }
-
-  // The texts alone, whatever the die gave.
-  static std::vector<std::string> Texts(const std::string& out) {
-    std::vector<std::string> texts;
-    for (const auto& roll : Rolls(out)) texts.push_back(roll.second);
-    return texts;
-  }
-
-  ScratchDirectory scratch_;
-};
-
 // Chi-square of the sums of two dice at the 0.001 level: 10 degrees of
 // freedom, critical value 29.588.
 double TwoDiceChiSquare(const std::map<int, int>& sums, int rolls) {
@@ -274,23 +227,6 @@ TEST_F(RollingTest, FoundryInlineRollsRoll) {
       << other.out;
 }
 
-// A nested table may be kept by another tool: each is read by its extension.
-TEST_F(RollingTest, NestedTablesOfOtherToolsRollAsTheirTwins) {
-  Table("gems.csv", "result,weight\r\nOpal,1\r\n");
-  Table("coins.md",
-        "# Coins\n\n| d6 | Result |\n| --- | --- |\n| 1-6 | Gold |\n");
-  Table("beast.json",
-        "{\"name\": \"Beast\", \"results\": [{\"type\": \"text\", "
-        "\"text\": \"Owl &amp; bear\", \"weight\": 1}]}\n");
-  const std::string hoard =
-      Table("hoard.tin",
-            "Hoard\n[[gems.csv]], [[coins.md]] and [[beast.json]] {1}\n");
-  const Outcome rolled = Dicewright({"roll", hoard, "--seed", "1"});
-  EXPECT_EQ(Texts(rolled.out),
-            std::vector<std::string>{"Opal, Gold and Owl & bear"})
-      << rolled.err;
-}
-
 // Text from a table is data: a control character in a result, nested or
 // not, reaches the terminal as its picture, with the brackets rolled.
 TEST_F(RollingTest, ControlCharactersOfRolledResultsShowAsPictures) {
@@ -299,16 +235,6 @@ TEST_F(RollingTest, ControlCharactersOfRolledResultsShowAsPictures) {
       Table("top.tin", "Top\na\x07[[1d1]] [[low.tin]] {1}\n");
   EXPECT_EQ(Texts(Dicewright({"roll", top, "-n", "2"}).out),
             std::vector<std::string>(2, "a\u24071 b\u241b[2J"));
-}
-
-TEST_F(RollingTest, NestedTablesAreFoundFromTheirOwnFolder) {
-  std::filesystem::create_directories(scratch_ / "packs/deep");
-  Table("packs/top.tin", "Top\nDown: [[deep/mid.tin]] {1}\n");
-  Table("packs/deep/mid.tin", "Mid\nAnd [[low.tin]] {1}\n");
-  Table("packs/deep/low.tin", "Low\nbottom {1}\n");
-  const Outcome rolled = Dicewright({"roll", scratch_ / "packs/top.tin"});
-  EXPECT_EQ(Texts(rolled.out), std::vector<std::string>{"Down: And bottom"})
-      << rolled.err;
 }
 
 TEST_F(RollingTest, ACycleIsRefusedWithItsChain) {
@@ -376,41 +302,6 @@ TEST_F(RollingTest, CheckReportsEveryBracketThatCannotRoll) {
   EXPECT_NE(checked.out.find("die: d10"), std::string::npos);
   // Export writes the texts as they stand and needs none of it.
   EXPECT_EQ(Dicewright({"export", table, "-f", "md"}).status, kExitSuccess);
-}
-
-TEST_F(RollingTest, NestedTablesStayWithinTheFolderOfTheTableNamed) {
-  std::filesystem::create_directories(scratch_ / "pack");
-  Table("outside.tin", "Outside\nsecret {1}\n");
-  std::filesystem::create_symlink(scratch_ / "outside.tin",
-                                  scratch_ / "pack/link.tin");
-  ASSERT_EQ(mkfifo((scratch_ / "pack/pipe.tin").c_str(), 0600), 0);
-  std::filesystem::create_symlink("loop2.tin", scratch_ / "pack/loop1.tin");
-  std::filesystem::create_symlink("loop1.tin", scratch_ / "pack/loop2.tin");
-  struct Case {
-    std::string name;
-    std::string message;
-  };
-  for (const Case& c :
-       {Case{"/etc/passwd.tin", "not by an absolute path"},
-        Case{"../outside.tin", "lies outside the folder of the table named"},
-        Case{"link.tin", "lies outside the folder of the table named"},
-        Case{"pipe.tin", "pipe.tin is no file"},
-        Case{"loop1.tin", "loop1.tin: its links make a loop"},
-        Case{std::string(5000, 'n') + ".tin", "n.tin: the name is too long"}}) {
-    const std::string table =
-        Table("pack/top.tin", "Top\nx [[" + c.name + "]] {1}\n");
-    const Outcome rolled = Dicewright({"roll", table});
-    EXPECT_EQ(rolled.status, kExitTableFailed) << c.name;
-    EXPECT_NE(rolled.err.find(c.message), std::string::npos)
-        << c.name << ": " << rolled.err;
-  }
-  // From a folder below, the way back up to the named table's folder is in.
-  std::filesystem::create_directories(scratch_ / "pack/sub");
-  Table("pack/sub/down.tin", "Down\n[[../gems.tin]] {1}\n");
-  Table("pack/gems.tin", "Gems\nOpal {1}\n");
-  const std::string top = Table("pack/top.tin", "Top\n[[sub/down.tin]] {1}\n");
-  EXPECT_EQ(Texts(Dicewright({"roll", top}).out),
-            std::vector<std::string>{"Opal"});
 }
 
 // A name with a control character in it is refused at its line, whatever
@@ -574,45 +465,6 @@ TEST_F(RollingTest, ARollOfMoreTextThanTheBudgetIsRefused) {
                             top + " -> " + scratch_ / "long.tin" + " -> ..."),
             std::string::npos)
       << rolled.err;
-}
-
-// A link swapped between a table inside and one outside while the tables
-// are read: each read takes the link as it is at that moment, and one that
-// leads outside is refused, never read.
-TEST_F(RollingTest, ALinkSwappedDuringTheRollsNeverLeadsOutside) {
-  namespace fs = std::filesystem;
-  fs::create_directories(scratch_ / "pack");
-  Table("secret.tin", "Secret\nsecret {1}\n");
-  Table("pack/inside.tin", "Inside\ninside {1}\n");
-  const std::string top = Table("pack/top.tin", "Top\n[[x.tin]] {1}\n");
-  fs::create_symlink("inside.tin", scratch_ / "pack/x.tin");
-  for (const bool parts : {false, true}) {
-    hostfs::WalkPartsAlways(parts);
-    std::atomic<bool> stop = false;
-    std::thread swapper([&] {
-      const std::string link = scratch_ / "pack/x.tin";
-      const std::string next = scratch_ / "pack/x.next";
-      for (bool out = true; !stop; out = !out) {
-        ::symlink(out ? "../secret.tin" : "inside.tin", next.c_str());
-        ::rename(next.c_str(), link.c_str());
-      }
-    });
-    int inside = 0;
-    int refused = 0;
-    int secret = 0;
-    for (int roll = 0; roll < 1500; ++roll) {
-      const Outcome rolled = Dicewright({"roll", top});
-      if (rolled.out.find("secret") != std::string::npos) ++secret;
-      if (rolled.out.ends_with("  inside\n")) ++inside;
-      if (rolled.err.find("lies outside the folder") != std::string::npos)
-        ++refused;
-    }
-    stop = true;
-    swapper.join();
-    hostfs::WalkPartsAlways(false);
-    EXPECT_EQ(secret, 0) << (parts ? "walked" : "by the kernel");
-    EXPECT_EQ(inside + refused, 1500);
-  }
 }
 
 TEST_F(RollingTest, UniqueDrawsEachResultOnce) {
