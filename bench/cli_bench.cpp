@@ -20,24 +20,12 @@
 
 #include "app/cli.h"
 #include "app/program_state.h"
+#include "bench/counting_sink.h"
 #include "bench/paired.h"
 #include "bench/processes.h"
 #include "platform/byte_stream.h"
 
 namespace {
-
-// Counts the bytes written and keeps none of them.
-class CountingSink final : public ByteSink {
- public:
-  CountingSink() : ByteSink(false) {}
-  std::size_t bytes = 0;
-
- private:
-  bool Send(std::string_view written) override {
-    bytes += written.size();
-    return true;
-  }
-};
 
 // A table of 200 results with shares of 1 to 20 whose search settles
 // without a change of MODIFY, as a file in the temporary directory.

@@ -15,23 +15,11 @@
 
 #include "app/cli.h"
 #include "app/program_state.h"
+#include "bench/counting_sink.h"
 #include "bench/paired.h"
 #include "platform/byte_stream.h"
 
 namespace {
-
-// Counts the bytes written and keeps none of them.
-class CountingSink final : public ByteSink {
- public:
-  CountingSink() : ByteSink(false) {}
-  std::size_t bytes = 0;
-
- private:
-  bool Send(std::string_view written) override {
-    bytes += written.size();
-    return true;
-  }
-};
 
 // The tables in a folder of their own in the temporary directory, removed
 // at the end.

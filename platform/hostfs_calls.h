@@ -11,18 +11,10 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/fault_seam.h"
 #include "platform/hostfs.h"
 
 namespace hostfs {
-
-// Runs a call again for as long as a signal interrupts it.
-template <class Call>
-auto Retried(Call call) {
-  decltype(call()) result;
-  do result = call();
-  while (result < 0 && errno == EINTR);
-  return result;
-}
 
 int HostOpen(const std::string& path, int flags, mode_t mode = 0);
 // The check that a file may be written stands for opening it to write.

@@ -26,14 +26,6 @@ bool g_walk_always = false;
 // Flags of the file's own open: no wait on a pipe, no terminal taken over.
 constexpr int kFileFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-template <class Call>
-auto Retried(Call call) {
-  decltype(call()) result;
-  do result = call();
-  while (result < 0 && errno == EINTR);
-  return result;
-}
-
 // The kernel gives EAGAIN when a rename anywhere on the system meanwhile
 // may have moved a ".." of the path: the open is tried again, a few times,
 // before the walk takes over.
