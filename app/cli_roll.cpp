@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,8 +10,10 @@
 #include "app/cli_output.h"
 #include "app/cli_subcommands.h"
 #include "app/cli_tables.h"
-#include "app/dice_roll.h"
-#include "app/table_rolls.h"
+#include "table/die_roller.h"
+#include "table/result_draws.h"
+#include "table/row_lookup.h"
+#include "table/table_web.h"
 
 namespace cli {
 
@@ -37,7 +40,11 @@ int Roll(const Invocation& run) {
       (run.options.raw || !HasBrackets(prepared.front().source))) {
     ExportTable table = prepared.front().table;
     for (ExportRow& row : table.rows) row.text = VisibleText(row.text);
-    WriteRolls(roller, table, run.options.count, run.out);
+    WritePlainRolls(roller, table, run.options.count,
+                    [&run](std::string_view lines) {
+                      run.out.Write(lines);
+                      return !run.out.failed();
+                    });
     return Flushed(run) ? kExitSuccess : kExitTableFailed;
   }
   TableSet set = Nesting(run);

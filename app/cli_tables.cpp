@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/cli_ranges.h"
+#include "app/nested_reader.h"
 #include "platform/hostfs.h"
 #include "table/table_import.h"
 #include "toolkit/path_text.h"
@@ -176,26 +177,7 @@ std::optional<Prepared> Prepare(const Invocation& run, const std::string& path,
   return prepared;
 }
 
-TableSet Nesting(const Invocation& run) {
-  const auto read = [](const std::string& host_path, SourceTable& table,
-                       std::string& error) {
-    const FileBytes file = ReadHostFile(host_path);
-    error = file.error;
-    if (!error.empty()) return false;
-    table = ReadTableAs(TableFormatOfPath(host_path), file.bytes, host_path);
-    return true;
-  };
-  const auto generate = [&run](const SourceTable& table,
-                               const std::string& path, ExportTable& ranges,
-                               std::vector<std::string>& problems) {
-    const Ranges made = MakeRanges(table, Options{}, path, run.err);
-    for (const TableProblem& problem : made.problems)
-      problems.push_back(Located(path, problem));
-    if (made.made) ranges = TableToExport(table, made, std::nullopt);
-    return made.made;
-  };
-  return TableSet(read, generate);
-}
+TableSet Nesting(const Invocation& run) { return TableSet(NestedReader(run)); }
 
 std::optional<std::size_t> AddToSet(const Invocation& run, TableSet& set,
                                     const Prepared& prepared,
@@ -206,8 +188,8 @@ std::optional<std::size_t> AddToSet(const Invocation& run, TableSet& set,
   table.dice = run.options.dice;
   for (const ExportRow& row : table.table.rows)
     table.widths.push_back(row.weight > 0 ? row.weight : row.range.Width());
-  return set.Add(std::move(table), prepared.source, prepared.host_path,
-                 prepared.directory, problems);
+  PlaceNamedTable(table, prepared.host_path, prepared.directory);
+  return set.Add(std::move(table), prepared.source, problems);
 }
 
 }  // namespace cli

@@ -10,9 +10,9 @@
 
 #include "app/cli_options.h"
 #include "app/cli_ranges.h"
-#include "app/table_rolls.h"
 #include "table/export_formats.h"
 #include "table/parser.h"
+#include "table/table_web.h"
 
 namespace cli {
 

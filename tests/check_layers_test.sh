@@ -9,7 +9,7 @@ check=${1:?usage: check_layers_test.sh PATH-OF-check_layers}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rule="(layers: platform <- toolkit <- table, files <- app)"
-core_rule="(the table core includes only toolkit's text and number headers)"
+core_rule="(the table core includes nothing of platform/ or files/, and of the toolkit only its text and number headers)"
 slow_rule="(every start would pay for it: the program writes through platform/byte_stream.h and takes paths apart with toolkit/path_text.h)"
 failures=0
 case_number=0
@@ -36,8 +36,7 @@ clean_tree() {
   put "$tree" files/select.cpp '#include "files/select.h"' '#include <platform/device.h>'
   put "$tree" table/parser.h '#pragma once' '#include "toolkit/text.h"' \
       '#include "toolkit/values.h"' '#include <toolkit/run_error.h>'
-  put "$tree" table/passes.cpp '#include "table/parser.h"' '#include "../toolkit/strings.h"' \
-      '#include "platform/error_numbers.h"'
+  put "$tree" table/passes.cpp '#include "table/parser.h"' '#include "../toolkit/strings.h"'
   put "$tree" app/model.h '#pragma once' '#include "table/parser.h"'
   put "$tree" app/menu.cpp '#include "app/model.h"' '#include "files/select.h"' \
       '#include "toolkit/console.h"' '#include "platform/device.h"'
@@ -93,7 +92,9 @@ table/parser.cpp:1: table may not include platform/device.h $core_rule"
   "table/export.cpp|#include <toolkit/disk.h>
 table/export.cpp:1: table may not include toolkit/disk.h $core_rule"
   "table/search.cpp|#include \"files/select.h\"
-table/search.cpp:1: table may not include files/select.h $rule"
+table/search.cpp:1: table may not include files/select.h $core_rule"
+  "table/web.cpp|#include \"platform/error_numbers.h\"
+table/web.cpp:1: table may not include platform/error_numbers.h $core_rule"
   "table/search.cpp|#include \"app/model.h\"
 table/search.cpp:1: table may not include app/model.h $rule"
   "files/select.cpp|#include \"table/parser.h\"

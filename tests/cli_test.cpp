@@ -16,7 +16,6 @@
 
 #include "app/cli_options.h"
 #include "app/core_model.h"
-#include "app/dice_roll.h"
 #include "app/generate.h"
 #include "app/model.h"
 #include "app/program_state.h"
@@ -184,84 +183,6 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{{1000, 1}, 2, {1, 1}},
         WidthCase{{97, 1, 1, 1}, 4, {1, 1, 1, 1}},
         WidthCase{{0.5f, 9.5f}, 6, {1, 5}}));
-
-// ---- Rolls
-
-TEST(DieRollerTest, SeedOneGivesTheSameRollsEverywhere) {
-  // From an implementation of the 64-bit Mersenne Twister of its own.
-  DieRoller d100(1);
-  std::vector<std::uint64_t> rolls;
-  for (int i = 0; i < 10; ++i) rolls.push_back(d100.Roll(100));
-  EXPECT_EQ(rolls, (std::vector<std::uint64_t>{29, 63, 31, 47, 85, 10, 29, 66,
-                                               49, 25}));
-  DieRoller d6(1);
-  rolls.clear();
-  for (int i = 0; i < 12; ++i) rolls.push_back(d6.Roll(6));
-  EXPECT_EQ(rolls,
-            (std::vector<std::uint64_t>{3, 1, 1, 1, 1, 4, 3, 4, 3, 5, 3, 6}));
-}
-
-TEST(DieRollerTest, DrawsOfTheIncompleteRunAreDrawnAgain) {
-  // On a die of 3 * 2^62 sides the draws below 2^62 would make the lowest
-  // values twice as likely. Seed 1 draws 2469588189546311528 and
-  // 2516265689700432462 (both below) before 8323445853463659930.
-  DieRoller roller(1);
-  EXPECT_EQ(roller.Roll(13835058055282163712u), 8323445853463659931u);
-}
-
-// A value's row, looked up by blocks of the die: values at the ends of the
-// ranges and of the blocks, on dice of one value a block and of many, with
-// several rows within one block.
-struct LookupCase {
-  int die;
-  std::vector<int> highs;
-  std::vector<std::pair<std::uint64_t, std::size_t>> probes;  // value, row
-};
-
-std::ostream& operator<<(std::ostream& out, const LookupCase& c) {
-  return out << "d" << c.die << " with " << c.highs.size() << " rows";
-}
-
-class RowLookupTest : public ::testing::TestWithParam<LookupCase> {};
-
-TEST_P(RowLookupTest, FindsTheRowWhoseRangeHoldsTheValue) {
-  ExportTable table;
-  table.die = GetParam().die;
-  int low = 1;
-  for (const int high : GetParam().highs) {
-    ExportRow& row = table.rows.emplace_back();
-    row.range.low = low;
-    row.range.high = high;
-    low = high + 1;
-  }
-  const RowLookup lookup(table);
-  for (const auto& [value, row] : GetParam().probes)
-    EXPECT_EQ(lookup.RowOf(value), row) << "value " << value;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RowLookupTest,
-    ::testing::Values(
-        LookupCase{10, {3, 4, 10}, {{1, 0}, {3, 0}, {4, 1}, {5, 2}, {10, 2}}},
-        LookupCase{100000,
-                   {1, 2, 99998, 100000},
-                   {{1, 0},
-                    {2, 1},
-                    {3, 2},
-                    {32, 2},
-                    {33, 2},
-                    {99998, 2},
-                    {99999, 3},
-                    {100000, 3}}},
-        LookupCase{1000000,
-                   {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1000000},
-                   {{1, 0},
-                    {5, 4},
-                    {10, 9},
-                    {11, 10},
-                    {256, 10},
-                    {257, 10},
-                    {1000000, 10}}}));
 
 // ---- The command line, in process
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dice_roll.h"
+#include "table/die_roller.h"
 
 namespace {
 

@@ -6,14 +6,18 @@
 // leave no brackets behind. And any text splits into parts that put together
 // give the text again, blanks inside the brackets aside.
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/dice_roll.h"
-#include "app/table_rolls.h"
 #include "fuzz/fuzz_support.h"
+#include "table/brackets.h"
 #include "table/die_ranges.h"
+#include "table/die_roller.h"
 #include "table/parser.h"
+#include "table/table_web.h"
 
 namespace {
 
@@ -82,12 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     CheckSplit(input.Rest());
     return 0;
   }
-  fuzz::FreshDisk();
-  const std::string folder = fuzz::Scratch().string();
+  const std::string folder = "web";
   const int tables = 1 + input.Number(kMostTables - 1);
   Model model{std::vector<std::vector<int>>(kMostTables),
               std::vector<bool>(kMostTables, true)};
   std::vector<SourceTable> sources;
+  std::map<std::string, std::string, std::less<>> texts;  // by file name
   std::string files;  // for a failure's message
   for (int t = 0; t < tables; ++t) {
     std::string file = "T" + std::to_string(t) + "\r\n";
@@ -131,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       }
       file += result + " {1}\r\n";
     }
-    fuzz::WriteHostFile("t" + std::to_string(t) + ".tin", file);
+    texts["t" + std::to_string(t) + ".tin"] = file;
     files += "\n  t" + std::to_string(t) + ".tin: " + fuzz::Quoted(file, 400);
     sources.push_back(ReadSourceTable(file));
     FUZZ_CHECK(sources.back().Loads() && sources.back().entries.size() ==
@@ -150,32 +154,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       ranges.rows.push_back({laid[i], source.entries[i].result, 1.0F});
     return ranges;
   };
-  const auto read = [&](const std::string& host_path, SourceTable& table,
-                        std::string& error) {
-    std::ifstream in(host_path, std::ios::binary);
-    if (!in) {
-      error = "no such file";
-      return false;
+  const auto read = [&](std::string_view name, const RolledTable& naming) {
+    NestedRead read;
+    const std::string path = NestedPath(naming.path, name);
+    if (name.starts_with("./")) name.remove_prefix(2);
+    const auto found = texts.find(name);
+    if (found == texts.end()) {
+      read.problem = path + ": no such file";
+      return read;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    table = ReadSourceTable(bytes.str());
-    return true;
+    read.table.path = path;
+    read.table.identity = found->first;
+    read.source = ReadSourceTable(found->second);
+    read.table.table = ranges_of(read.source);
+    read.has_ranges = true;
+    return read;
   };
-  const auto generate = [&](const SourceTable& table, const std::string&,
-                            ExportTable& ranges, std::vector<std::string>&) {
-    ranges = ranges_of(table);
-    return true;
-  };
-  TableSet set(read, generate);
+  TableSet set(read);
   RolledTable root;
   root.path = folder + "/t0.tin";
+  root.identity = "t0.tin";
   root.table = ranges_of(sources[0]);
   for (const ExportRow& row : root.table.rows)
     root.widths.push_back(row.range.Width());
   std::vector<std::string> problems;
-  const std::optional<std::size_t> added = set.Add(
-      std::move(root), sources[0], folder + "/t0.tin", folder, problems);
+  const std::optional<std::size_t> added =
+      set.Add(std::move(root), sources[0], problems);
 
   std::vector<int> state(kMostTables), heights(kMostTables);
   const int height = Height(model, 0, tables, state, heights);

@@ -1,8 +1,7 @@
-#include "app/dice_roll.h"
+#include "table/row_lookup.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <string>
 
 namespace {
@@ -10,22 +9,6 @@ namespace {
 constexpr std::size_t kChunk = 65536;
 
 }  // namespace
-
-std::uint64_t DieRoller::Roll(std::uint64_t sides) {
-  // 2^64 mod sides: the draws below it are the incomplete run.
-  if (sides != sides_) {
-    sides_ = sides;
-    incomplete_ = (0 - sides) % sides;
-  }
-  std::uint64_t draw = engine_();
-  while (draw < incomplete_) draw = engine_();
-  return draw % sides + 1;
-}
-
-std::uint64_t RandomSeed() {
-  std::random_device device;
-  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-}
 
 std::size_t RowOf(const ExportTable& table, std::uint64_t value) {
   const auto row = std::lower_bound(
@@ -54,8 +37,8 @@ RowLookup::RowLookup(const ExportTable& table) {
   }
 }
 
-void WriteRolls(DieRoller& roller, const ExportTable& table,
-                std::uint64_t count, ByteSink& out) {
+void WritePlainRolls(DieRoller& roller, const ExportTable& table,
+                     std::uint64_t count, const RollsOut& out) {
   const auto sides = static_cast<std::uint64_t>(table.die);
   const RowLookup lookup(table);
   // What follows each row's value on its line.
@@ -72,11 +55,9 @@ void WriteRolls(DieRoller& roller, const ExportTable& table,
     lines.append(digits, end.ptr);
     lines += endings[lookup.RowOf(value)];
     if (lines.size() >= kChunk) {
-      out.Write(lines);
+      if (!out(lines)) return;
       lines.clear();
-      // A closed pipe ends the rolls.
-      if (out.failed()) return;
     }
   }
-  out.Write(lines);
+  out(lines);
 }

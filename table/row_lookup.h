@@ -1,32 +1,15 @@
-// Rolling a die on a generated table: uniform values from a generator whose
-// output the C++ standard fixes, so that a seed gives the same rolls on
-// every machine and with every standard library.
+// The row of a generated table that a die's value falls in, and the plain
+// rolls of a table whose results hold no brackets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <random>
+#include <functional>
+#include <string_view>
 #include <vector>
 
-#include "platform/byte_stream.h"
+#include "table/die_roller.h"
 #include "table/export_formats.h"
-
-class DieRoller {
- public:
-  explicit DieRoller(std::uint64_t seed) : engine_(seed) {}
-  // A value from 1 to sides, each equally likely: draws that would favour
-  // the low values (the last, incomplete run of `sides` below 2^64) are
-  // drawn again. Pre: sides >= 1.
-  std::uint64_t Roll(std::uint64_t sides);
-
- private:
-  std::mt19937_64 engine_;
-  // 2^64 mod sides, for the last sides asked for.
-  std::uint64_t sides_ = 0;
-  std::uint64_t incomplete_ = 0;
-};
-
-// A seed from the system's source of random numbers.
-std::uint64_t RandomSeed();
 
 // The row whose range holds the value, by a search: for the ranges of
 // nested tables and of dice, which need not start at 1. Pre: the ranges
@@ -56,7 +39,11 @@ class RowLookup {
   int shift_ = 0;
 };
 
-// Rolls the table's die `count` times and writes one line a roll: the
-// value, two blanks, the whole text of the result whose range holds it.
-void WriteRolls(DieRoller& roller, const ExportTable& table,
-                std::uint64_t count, ByteSink& out);
+// Takes a piece of the output; false when no more is wanted (a closed pipe).
+using RollsOut = std::function<bool(std::string_view lines)>;
+
+// Rolls the table's die `count` times and hands `out` one line a roll, in
+// pieces of about 64 KiB: the value, two blanks, the whole text of the
+// result whose range holds it.
+void WritePlainRolls(DieRoller& roller, const ExportTable& table,
+                     std::uint64_t count, const RollsOut& out);

@@ -1,0 +1,32 @@
+#include "table/die_roller.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+TEST(DieRollerTest, SeedOneGivesTheSameRollsEverywhere) {
+  // From an implementation of the 64-bit Mersenne Twister of its own.
+  DieRoller d100(1);
+  std::vector<std::uint64_t> rolls;
+  for (int i = 0; i < 10; ++i) rolls.push_back(d100.Roll(100));
+  EXPECT_EQ(rolls, (std::vector<std::uint64_t>{29, 63, 31, 47, 85, 10, 29, 66,
+                                               49, 25}));
+  DieRoller d6(1);
+  rolls.clear();
+  for (int i = 0; i < 12; ++i) rolls.push_back(d6.Roll(6));
+  EXPECT_EQ(rolls,
+            (std::vector<std::uint64_t>{3, 1, 1, 1, 1, 4, 3, 4, 3, 5, 3, 6}));
+}
+
+TEST(DieRollerTest, DrawsOfTheIncompleteRunAreDrawnAgain) {
+  // On a die of 3 * 2^62 sides the draws below 2^62 would make the lowest
+  // values twice as likely. Seed 1 draws 2469588189546311528 and
+  // 2516265689700432462 (both below) before 8323445853463659930.
+  DieRoller roller(1);
+  EXPECT_EQ(roller.Roll(13835058055282163712u), 8323445853463659931u);
+}
+
+}  // namespace
