@@ -153,7 +153,15 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
 }
 
 std::string TableSet::Rolled(std::size_t table, std::size_t row,
-                             DieRoller& roller) const {
+                             DieRoller& roller,
+                             std::vector<NestedRoll>* chain) const {
+  return RolledAt(table, row, roller, chain, 0);
+}
+
+std::string TableSet::RolledAt(std::size_t table, std::size_t row,
+                               DieRoller& roller,
+                               std::vector<NestedRoll>* chain,
+                               std::size_t depth) const {
   std::string text;
   const auto draw = [&](std::uint64_t sides) { return roller.Roll(sides); };
   for (const RolledTable::Piece& piece : tables_[table].pieces[row]) {
@@ -168,7 +176,10 @@ std::string TableSet::Rolled(std::size_t table, std::size_t row,
         const ExportTable& nested = tables_[piece.table].table;
         const std::uint64_t value =
             roller.Roll(static_cast<std::uint64_t>(nested.die));
-        text += Rolled(piece.table, RowOf(nested, value), roller);
+        const std::size_t nested_row = RowOf(nested, value);
+        if (chain != nullptr)
+          chain->push_back({piece.table, value, nested_row, depth + 1});
+        text += RolledAt(piece.table, nested_row, roller, chain, depth + 1);
         break;
       }
     }

@@ -67,6 +67,16 @@ struct NestedRead {
 using ReadNested =
     std::function<NestedRead(std::string_view name, const RolledTable& naming)>;
 
+// A roll on a nested table that a result's roll made: the table's number in
+// the set, its value and row, and how many tables deep it lies below the
+// result rolled (1 for a table that the result names).
+struct NestedRoll {
+  std::size_t table = 0;
+  std::uint64_t value = 0;
+  std::size_t row = 0;
+  std::size_t depth = 1;
+};
+
 class TableSet {
  public:
   explicit TableSet(ReadNested read) : read_(std::move(read)) {}
@@ -82,9 +92,10 @@ class TableSet {
     return tables_[table];
   }
 
-  // The result's text with its brackets rolled.
-  std::string Rolled(std::size_t table, std::size_t row,
-                     DieRoller& roller) const;
+  // The result's text with its brackets rolled; given `chain`, each roll on
+  // a nested table is added to it in the order rolled.
+  std::string Rolled(std::size_t table, std::size_t row, DieRoller& roller,
+                     std::vector<NestedRoll>* chain = nullptr) const;
 
  private:
   bool Load(std::size_t index, const SourceTable& source,
@@ -96,6 +107,8 @@ class TableSet {
                                    std::vector<std::string>& problems) const;
   std::size_t Append(RolledTable table);
   std::string Chain(std::size_t from, const std::string& last) const;
+  std::string RolledAt(std::size_t table, std::size_t row, DieRoller& roller,
+                       std::vector<NestedRoll>* chain, std::size_t depth) const;
 
   enum class State { kLoading, kRolls, kFails };
   ReadNested read_;
