@@ -24,7 +24,7 @@ if(SCRIPT)
 else()
   set(script "constexpr unsigned char kScript[] = {0};\nconstexpr std::size_t kScriptSize = 0;\nconstexpr const char* kScriptDigest = \"\";\n")
 endif()
-file(WRITE "${OUT}.new" "// Made by book/embed_assets.cmake from the book's style sheet and script.
+file(WRITE "${OUT}" "// Made by book/embed_assets.cmake from the book's style sheet and script.
 #include <cstddef>
 #include <string>
 
@@ -42,5 +42,3 @@ BookAssets BookPageAssets() {
           {reinterpret_cast<const char*>(kScript), kScriptSize}, script_digest};
 }
 ")
-file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUT}.new")

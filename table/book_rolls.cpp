@@ -201,8 +201,11 @@ std::vector<BookRollTable> ReadBookRollData(std::string_view data,
   }
   if (line_number == 0) return fail("is missing");
   for (const BookRollTable& table : tables)
-    if (table.rolled.table.rows.empty())
-      return fail("ends a table without results");
+    if (table.rolled.table.rows.empty()) {
+      problem = "the table " + table.rolled.path +
+                " of the tables' data has no results";
+      return {};
+    }
   return tables;
 }
 
