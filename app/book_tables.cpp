@@ -108,6 +108,13 @@ BookTables ReadBookTables(const Invocation& run,
     std::string path;
     bool named;
   };
+  // A nested table is read again for each table that rolls on it; what it
+  // says of itself is told once.
+  std::set<std::string> told;
+  const auto tell = [&](const std::string& text) {
+    for (const std::string& line : MessageLines(text))
+      if (told.insert(line).second) run.err << "dicewright: " << line << "\n";
+  };
   std::deque<Queued> queue;
   std::set<std::string> queued;
   for (const std::string& path : paths)
@@ -129,7 +136,7 @@ BookTables ReadBookTables(const Invocation& run,
       book.unreadable.push_back({shown_path, MessageLines(messages.Taken())});
       continue;
     }
-    run.err << messages.Taken();
+    tell(messages.Taken());
     BookSection section;
     section.path = shown_path;
     section.folder = std::string(ParentOf(section.path));
@@ -138,7 +145,7 @@ BookTables ReadBookTables(const Invocation& run,
     std::vector<std::string> problems;
     const std::optional<std::size_t> number =
         AddToSet(as, set, *prepared, problems);
-    run.err << messages.Taken();
+    tell(messages.Taken());
     if (!number) {
       for (const std::string& problem : problems)
         section.problems.push_back(VisibleText(problem));

@@ -21,6 +21,7 @@
 #include "app/cli.h"
 #include "app/program_state.h"
 #include "bench/paired.h"
+#include "bench/timed_run.h"
 #include "platform/byte_stream.h"
 
 namespace {
@@ -174,35 +175,6 @@ const RollTables& RollTable() {
   return files;
 }
 
-// Runs the program with the arguments, its output to /dev/null; the seconds
-// it took from the fork to its end, or -1 unless it ends with status 0.
-double TimedRun(const char* program,
-                const std::vector<std::string>& arguments) {
-  const auto begin = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null < 0) _exit(127);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program));
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execvp(program, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
-          .count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
-}
-
 // The same export in process: what the program itself spends on it.
 void ExportLongInProcess(benchmark::State& state, const char* format) {
   ResetProgramState();
@@ -230,8 +202,8 @@ void ExportBesideStart(benchmark::State& state, const char* format) {
   const std::vector<std::string> arguments = {"export", LongUtf8Table().path,
                                               "--format", format};
   RunPairs(
-      state, [&] { return TimedRun(DICEWRIGHT_BINARY, arguments); },
-      [] { return TimedRun(DICEWRIGHT_BINARY, {"--version"}); });
+      state, [&] { return TimedProcess(DICEWRIGHT_BINARY, arguments); },
+      [] { return TimedProcess(DICEWRIGHT_BINARY, {"--version"}); });
 }
 
 BENCHMARK_CAPTURE(ExportBesideStart, md, "md")
@@ -254,8 +226,8 @@ void MillionRollsBesideShuf(benchmark::State& state) {
   const std::vector<std::string> shuf = {"-r", "-n", "1000000",
                                          RollTable().texts.path};
   RunPairs(
-      state, [&] { return TimedRun(DICEWRIGHT_BINARY, rolls); },
-      [&] { return TimedRun("shuf", shuf); });
+      state, [&] { return TimedProcess(DICEWRIGHT_BINARY, rolls); },
+      [&] { return TimedProcess("shuf", shuf); });
 }
 
 BENCHMARK(MillionRollsBesideShuf)
