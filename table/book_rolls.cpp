@@ -107,6 +107,35 @@ SourceTable SourceOf(const RolledTable& table) {
   return source;
 }
 
+// What makes the table no table that the draws can roll, "" for none: the
+// draws take every value of the die or the dice to the row whose range holds
+// it, so the ranges must follow each other over exactly those values, each
+// as wide as its width says.
+std::string WhyItDoesNotRoll(const RolledTable& rolled) {
+  const std::vector<ExportRow>& rows = rolled.table.rows;
+  if (rows.empty()) return "has no results";
+  // A die's values are 1 to the die; the dice's are as few as 6,561.
+  std::vector<int> values;
+  if (rolled.dice) values = CurveValues(*rolled.dice);
+  const auto value = [&](std::int64_t position) {
+    return rolled.dice ? values[static_cast<std::size_t>(position)]
+                       : position + 1;
+  };
+  const std::int64_t count =
+      rolled.dice ? static_cast<std::int64_t>(values.size()) : rolled.table.die;
+  std::int64_t next = 0;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const std::int64_t width = rolled.widths[row];
+    if (width < 1 || count - next < width ||
+        rows[row].range.low != value(next) ||
+        rows[row].range.high != value(next + width - 1))
+      return "has ranges that do not follow each other over its dice";
+    next += width;
+  }
+  if (next != count) return "has ranges that do not fill its dice";
+  return "";
+}
+
 }  // namespace
 
 std::string BookRollData(const std::vector<BookRollTable>& tables) {
@@ -200,12 +229,14 @@ std::vector<BookRollTable> ReadBookRollData(std::string_view data,
     }
   }
   if (line_number == 0) return fail("is missing");
-  for (const BookRollTable& table : tables)
-    if (table.rolled.table.rows.empty()) {
-      problem = "the table " + table.rolled.path +
-                " of the tables' data has no results";
+  for (const BookRollTable& table : tables) {
+    const std::string why = WhyItDoesNotRoll(table.rolled);
+    if (!why.empty()) {
+      problem =
+          "the table " + table.rolled.path + " of the tables' data " + why;
       return {};
     }
+  }
   return tables;
 }
 

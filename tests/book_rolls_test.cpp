@@ -116,7 +116,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 2 of the tables' data has bad dice: --dice needs "
                     "NdM (2d6, 3d6) or digit dice (d66), not \"2d\""},
         BadDataCase{kHead + kTable,
-                    "the table t.tin of the tables' data has no results"}));
+                    "the table t.tin of the tables' data has no results"},
+        // The draws would find no row for a value of the die.
+        BadDataCase{kHead + "table\tt\tnr\tt.tin\tT\t3\t\n"
+                            "row\t1\t1\t1\t2\tx\nrow\t3\t3\t1\t3\ty\n",
+                    "the table t.tin of the tables' data has ranges that do "
+                    "not follow each other over its dice"},
+        BadDataCase{kHead + kTable + "row\t1\t2\t1\t2\tx\n",
+                    "the table t.tin of the tables' data has ranges that do "
+                    "not follow each other over its dice"},
+        BadDataCase{kHead + "table\tt\tnr\tt.tin\tT\t3\t\n"
+                            "row\t1\t2\t2\t2\tx\n",
+                    "the table t.tin of the tables' data has ranges that do "
+                    "not fill its dice"},
+        BadDataCase{kHead + "table\tt\tnr\tt.tin\tT\t6\td66\n"
+                            "row\t11\t16\t6\t2\tx\n",
+                    "the table t.tin of the tables' data has ranges that do "
+                    "not fill its dice"}));
 
 // ---- The draws
 
