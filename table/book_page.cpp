@@ -216,7 +216,7 @@ std::string BookPage(const Book& book, const BookAssets& assets) {
   if (rolls)
     page +=
         "<section id=\"rolls\" hidden>\n<h2>Rolls</h2>\n<ol "
-        "id=\"log\"></ol>\n</section>\n";
+        "id=\"log\" reversed></ol>\n</section>\n";
   ByPath by_path;
   for (const BookSection& section : book.sections)
     by_path.emplace(section.path, &section);
