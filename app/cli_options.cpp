@@ -147,6 +147,51 @@ const Subcommand kSubcommands[] = {
      "                            swings\n"
      "  --help, -h                this help\n",
      {"--die", "--dice", "--from"}},
+    {Command::kBook,
+     "book",
+     "book TABLE... | DIRECTORY [-o FILE] [--title TEXT]\n"
+     "                       [--die N | --dice DICE] [--from F] [--verbose]\n",
+     "\n"
+     "Writes one self-contained HTML page of many tables, to standard output "
+     "or\n"
+     "to FILE: a title, an index of the tables grouped by folder and sorted "
+     "by\n"
+     "title, and a section for each table with its dice, ranges and whole\n"
+     "texts, laid as export lays them. A DIRECTORY gives every table in it "
+     "and\n"
+     "its folders (.tin, .json, .csv, .md, .markdown). A table that a result\n"
+     "names (\"[[gems.tin]]\") is a link to its section, and is in the book "
+     "even\n"
+     "when it was not named; a formula shows as written (\"3d6\u00D710 "
+     "gp\").\n"
+     "Tables that cannot be read are listed at the end with their problems.\n"
+     "\n"
+     "The page prints as a book (A4 or Letter, the index on its own page, no\n"
+     "table split unless it is longer than a page) and rolls offline: a Roll\n"
+     "button on each table, a switch for draws of each result once, and a log "
+     "of\n"
+     "the rolls. \"book.html#roll=ID&seed=S&n=N\" rolls table ID (its "
+     "file's\n"
+     "name without the extension) N times with seed S on opening, as\n"
+     "\"dicewright roll TABLE -n N --seed S\" rolls it. The rolling needs "
+     "the\n"
+     "program to be built with emscripten; without it the book only prints.\n",
+     "  --output FILE, -o FILE    write to FILE (\"-\": standard output)\n"
+     "  --title TEXT              the book's title (default: the folder's "
+     "name)\n"
+     "  --die N                   each table named on an N-sided die, as "
+     "export\n"
+     "                            lays it\n"
+     "  --dice DICE               each table named on the dice of DICE (2d6, "
+     "3d6,\n"
+     "                            d66), as export lays it\n"
+     "  --from F                  read the tables named as F: json, csv, md "
+     "or tin\n"
+     "  --verbose, -v             each change of MODIFY in a search that "
+     "swings,\n"
+     "                            not one line once it settles\n"
+     "  --help, -h                this help\n",
+     {"--output", "-o", "--title", "--die", "--dice", "--from"}},
 };
 
 // The options that take no value.
@@ -214,6 +259,8 @@ void SetOption(Options& options, const std::string& name,
   } else if (name == "--output" || name == "-o") {
     if (value.empty()) throw UsageError{name + " needs a file name"};
     options.output = value;
+  } else if (name == "--title") {
+    options.title = value;
   } else if (name == "--from") {
     options.from = TableFormatNamed(value);
     if (!options.from)
@@ -284,7 +331,8 @@ Options ParseArguments(const Subcommand& subcommand,
       continue;
     }
     if (argument.empty()) throw UsageError{"the table's path is empty"};
-    if (!options.tables.empty() && subcommand.command != Command::kRoll)
+    if (!options.tables.empty() && subcommand.command != Command::kRoll &&
+        subcommand.command != Command::kBook)
       throw UsageError{"one table at a time: \"" + argument +
                        "\" is one too many"};
     if (argument == kStandardInput &&
@@ -320,14 +368,17 @@ Options ParseCommandLine(const Subcommand& subcommand,
   Options options = ParseArguments(subcommand, arguments);
   // --help names no table, and the output it would go to does not matter.
   if (options.help) return options;
-  if (!options.format && WritesToFile(options) &&
-      !FormatOfFile(*options.output))
+  // A book is always a web page, whatever its name.
+  if (subcommand.command != Command::kBook && !options.format &&
+      WritesToFile(options) && !FormatOfFile(*options.output))
     throw UsageError{"the name \"" + *options.output +
                      "\" does not tell the format; give --format (" +
                      kFormatList + ")"};
-  if (options.output && SameFile(options.tables.front(), *options.output))
-    throw UsageError{"\"" + *options.output +
-                     "\" is the table itself; export to another file"};
+  if (options.output)
+    for (const std::string& table : options.tables)
+      if (SameFile(table, *options.output))
+        throw UsageError{"\"" + *options.output +
+                         "\" is the table itself; export to another file"};
   return options;
 }
 

@@ -22,7 +22,7 @@ inline constexpr auto kLargestDieSides =
 // The formats of export.
 enum class Format { kTxt, kHtm, kHtml, kMd, kCsv, kJson, kTin };
 
-enum class Command { kExport, kRoll, kCheck };
+enum class Command { kExport, kRoll, kCheck, kBook };
 
 struct Subcommand {
   Command command;
@@ -62,6 +62,7 @@ struct Options {
   bool raw = false;
   std::uint64_t count = 1;
   std::optional<std::uint64_t> seed;
+  std::optional<std::string> title;
   bool help = false;
   bool verbose = false;
 };

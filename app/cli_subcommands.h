@@ -15,4 +15,8 @@ int Roll(const Invocation& run);
 // Reports the table's problems, then its encoding, die and chances.
 int Check(const Invocation& run);
 
+// Writes the tables, and the tables they roll on, as one page that prints
+// as a book and rolls offline.
+int Book(const Invocation& run);
+
 }  // namespace cli

@@ -149,13 +149,6 @@ const RollTables& RollTable() {
   return files;
 }
 
-// The seconds a run of the program took, or -1 unless it ends with
-// status 0.
-double TimedRun(const char* program,
-                const std::vector<std::string>& arguments) {
-  return RunProcess(program, arguments).seconds;
-}
-
 // The same export in process: what the program itself spends on it.
 void ExportLongInProcess(benchmark::State& state, const char* format) {
   ResetProgramState();
@@ -187,8 +180,8 @@ void ExportBesideStart(benchmark::State& state, const char* format) {
   const std::vector<std::string> arguments = {"export", LongUtf8Table().path,
                                               "--format", format};
   RunPairs(
-      state, [&] { return TimedRun(DICEWRIGHT_BINARY, arguments); },
-      [] { return TimedRun(DICEWRIGHT_BINARY, {"--version"}); });
+      state, [&] { return TimedProcess(DICEWRIGHT_BINARY, arguments); },
+      [] { return TimedProcess(DICEWRIGHT_BINARY, {"--version"}); });
 }
 
 BENCHMARK_CAPTURE(ExportBesideStart, md, "md")
@@ -211,8 +204,8 @@ void MillionRollsBesideShuf(benchmark::State& state) {
   const std::vector<std::string> shuf = {"-r", "-n", "1000000",
                                          RollTable().texts.path};
   RunPairs(
-      state, [&] { return TimedRun(DICEWRIGHT_BINARY, rolls); },
-      [&] { return TimedRun("shuf", shuf); });
+      state, [&] { return TimedProcess(DICEWRIGHT_BINARY, rolls); },
+      [&] { return TimedProcess("shuf", shuf); });
 }
 
 BENCHMARK(MillionRollsBesideShuf)

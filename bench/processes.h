@@ -66,3 +66,9 @@ inline ProcessRun RunProcess(const char* program,
   run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024;  // KiB on Linux
   return run;
 }
+
+// The seconds of a run, or -1 unless it ends with status 0.
+inline double TimedProcess(const char* program,
+                           const std::vector<std::string>& arguments) {
+  return RunProcess(program, arguments).seconds;
+}

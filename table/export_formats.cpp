@@ -285,12 +285,6 @@ std::string ShareText(float shares) {
   return std::string(text, end.ptr);
 }
 
-bool IsTerminalControl(char32_t code) {
-  return code < 0x20 || (code >= 0x7F && code <= 0x9F) ||
-         (code >= 0x202A && code <= 0x202E) ||
-         (code >= 0x2066 && code <= 0x2069);
-}
-
 std::string VisibleControl(char32_t code) {
   // C0 and DEL have pictures of their own in Unicode; the rest are named by
   // their code point, which no terminal acts on.

@@ -88,7 +88,11 @@ void FoundryJson(const ExportTable& table, FormatOutput& out);
 // text around it: C0 codes, DEL, C1 codes (U+0080 to U+009F) and the
 // bidirectional embeddings, overrides and isolates (U+202A to U+202E,
 // U+2066 to U+2069).
-bool IsTerminalControl(char32_t code);
+inline bool IsTerminalControl(char32_t code) {
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F) ||
+         (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069);
+}
 // The visible form of such a code: C0 and DEL as their Unicode control
 // pictures ("\u241B" for ESC), every other one as "<U+009B>".
 std::string VisibleControl(char32_t code);

@@ -292,12 +292,6 @@ TableLine SplitTableLine(std::string_view line) {
   return {parts.kind, std::string(parts.result), std::string(parts.share_text)};
 }
 
-bool SourceTable::Loads() const {
-  return std::none_of(
-      problems.begin(), problems.end(),
-      [](const TableProblem& problem) { return problem.fatal; });
-}
-
 SourceTable ReadSourceTable(std::string_view bytes, Problems problems) {
   return ReadTableLines(SplitTextLines(bytes), problems);
 }

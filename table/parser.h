@@ -4,6 +4,7 @@
 // problem that stops a load; the command line reports every problem.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,7 +94,12 @@ struct SourceTable {
   // Every stop is one of the fatal problems as well.
   std::optional<LoadStop> stop;
 
-  bool Loads() const;
+  // Inline, so that the page's rolling, which has no parser, can ask it.
+  bool Loads() const {
+    return std::none_of(
+        problems.begin(), problems.end(),
+        [](const TableProblem& problem) { return problem.fatal; });
+  }
 };
 
 // Which problems a read gives: every one, or only the fatal ones, for a

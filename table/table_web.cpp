@@ -253,6 +253,20 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
 
 void TableSet::Roll(std::size_t table, std::size_t row, DieRoller& roller,
                     std::string& out) const {
+  RollAt(table, row, roller, out, nullptr, 0);
+}
+
+std::string TableSet::Rolled(std::size_t table, std::size_t row,
+                             DieRoller& roller,
+                             std::vector<NestedRoll>* chain) const {
+  std::string text;
+  RollAt(table, row, roller, text, chain, 0);
+  return text;
+}
+
+void TableSet::RollAt(std::size_t table, std::size_t row, DieRoller& roller,
+                      std::string& out, std::vector<NestedRoll>* chain,
+                      std::size_t depth) const {
   for (const RolledTable::Piece& piece : tables_[table].pieces[row]) {
     switch (piece.kind) {
       case BracketPart::Kind::kText:
@@ -274,8 +288,11 @@ void TableSet::Roll(std::size_t table, std::size_t row, DieRoller& roller,
                        *dice,
                        [&](std::uint64_t sides) { return roller.Roll(sides); }))
                  : roller.Roll(dies_[piece.table]);
-        Roll(piece.table, lookup ? lookup->RowOf(value) : RowOf(nested, value),
-             roller, out);
+        const std::size_t nested_row =
+            lookup ? lookup->RowOf(value) : RowOf(nested, value);
+        if (chain != nullptr)
+          chain->push_back({piece.table, value, nested_row, depth + 1});
+        RollAt(piece.table, nested_row, roller, out, chain, depth + 1);
         break;
       }
     }

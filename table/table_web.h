@@ -83,6 +83,16 @@ struct NestedRead {
 using ReadNested =
     std::function<NestedRead(std::string_view name, const RolledTable& naming)>;
 
+// A roll on a nested table that a result's roll made: the table's number in
+// the set, its value and row, and how many tables deep it lies below the
+// result rolled (1 for a table that the result names).
+struct NestedRoll {
+  std::size_t table = 0;
+  std::uint64_t value = 0;
+  std::size_t row = 0;
+  std::size_t depth = 1;
+};
+
 class TableSet {
  public:
   explicit TableSet(ReadNested read, TextForm form = {}, RollBudget budget = {})
@@ -102,12 +112,10 @@ class TableSet {
   // The result's text with its brackets rolled, appended to `out`.
   void Roll(std::size_t table, std::size_t row, DieRoller& roller,
             std::string& out) const;
-  std::string Rolled(std::size_t table, std::size_t row,
-                     DieRoller& roller) const {
-    std::string text;
-    Roll(table, row, roller, text);
-    return text;
-  }
+  // The same as a text of its own; given `chain`, each roll on a nested
+  // table is added to it in the order rolled.
+  std::string Rolled(std::size_t table, std::size_t row, DieRoller& roller,
+                     std::vector<NestedRoll>* chain = nullptr) const;
 
   // The most that one roll of the loaded table can take.
   std::uint64_t MostRolls(std::size_t table) const { return rolls_[table]; }
@@ -126,6 +134,9 @@ class TableSet {
                                    std::vector<std::string>& problems) const;
   std::size_t Append(RolledTable table);
   std::string Chain(std::size_t from, const std::string& last) const;
+  void RollAt(std::size_t table, std::size_t row, DieRoller& roller,
+              std::string& out, std::vector<NestedRoll>* chain,
+              std::size_t depth) const;
 
   enum class State { kLoading, kRolls, kFails };
   ReadNested read_;
