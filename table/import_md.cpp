@@ -1,81 +1,46 @@
 #include "table/import_md.h"
 
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "table/import_number.h"
-#include "table/markup_text.h"
+#include "table/markdown_text.h"
+#include "table/markdown_tree.h"
 #include "toolkit/strings.h"
-#include "toolkit/text.h"
-#include "toolkit/text_lines.h"
 
 namespace {
 
-bool IsAsciiPunctuation(char c) {
-  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') ||
-         (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+bool IsType(cmark_node* node, const char* type) {
+  return std::strcmp(cmark_node_get_type_string(node), type) == 0;
 }
 
-std::string Trimmed(std::string_view text) { return TrimRight(TrimLeft(text)); }
+// The first table of the document, and the nearest heading before it.
+struct Found {
+  cmark_node* table = nullptr;
+  cmark_node* heading = nullptr;
+};
 
-// The cells of a table row: split at every "|" that no backslash escapes,
-// without the pipes at the ends. A row with no such "|" has no cells.
-std::vector<std::string> RowCells(std::string_view line) {
-  std::vector<std::string> cells;
-  std::string cell;
-  bool piped = false;
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    if (line[at] == '\\' && at + 1 < line.size()) {
-      cell += line[at];
-      cell += line[++at];
-    } else if (line[at] == '|') {
-      piped = true;
-      cells.push_back(std::move(cell));
-      cell.clear();
-    } else {
-      cell += line[at];
+Found FirstTable(cmark_node* document) {
+  Found found;
+  cmark_iter* const iter = cmark_iter_new(document);
+  for (cmark_event_type event = cmark_iter_next(iter);
+       event != CMARK_EVENT_DONE; event = cmark_iter_next(iter)) {
+    if (event != CMARK_EVENT_ENTER) continue;
+    cmark_node* const node = cmark_iter_get_node(iter);
+    if (cmark_node_get_type(node) == CMARK_NODE_HEADING) {
+      found.heading = node;
+    } else if (IsType(node, "table")) {
+      found.table = node;
+      break;
     }
   }
-  if (!piped) return {};
-  cells.push_back(std::move(cell));
-  if (Trimmed(cells.front()).empty()) cells.erase(cells.begin());
-  if (!cells.empty() && Trimmed(cells.back()).empty()) cells.pop_back();
-  for (std::string& c : cells) c = Trimmed(c);
-  return cells;
-}
-
-bool IsDelimiterRow(const std::vector<std::string>& cells) {
-  if (cells.empty()) return false;
-  for (const std::string& cell : cells) {
-    std::string_view dashes = cell;
-    if (!dashes.empty() && dashes.front() == ':') dashes.remove_prefix(1);
-    if (!dashes.empty() && dashes.back() == ':') dashes.remove_suffix(1);
-    if (dashes.empty() ||
-        dashes.find_first_not_of('-') != std::string_view::npos)
-      return false;
-  }
-  return true;
-}
-
-// The text of an ATX heading ("# Title", "## Title ##"), or nothing.
-std::optional<std::string> HeadingText(std::string_view line) {
-  std::size_t indent = 0;
-  while (indent < line.size() && indent < 3 && line[indent] == ' ') ++indent;
-  line.remove_prefix(indent);
-  std::size_t level = 0;
-  while (level < line.size() && line[level] == '#') ++level;
-  if (level == 0 || level > 6) return std::nullopt;
-  if (level < line.size() && line[level] != ' ' && line[level] != '\t')
-    return std::nullopt;
-  std::string text = Trimmed(line.substr(level));
-  // A closing run of "#" after a blank is no part of the text.
-  const std::size_t run = text.find_last_not_of('#');
-  if (run == std::string::npos)
-    text.clear();
-  else if (run + 1 < text.size() && (text[run] == ' ' || text[run] == '\t'))
-    text = TrimRight(text.substr(0, run));
-  return MarkdownInline(text);
+  cmark_iter_free(iter);
+  return found;
 }
 
 struct Row {
@@ -83,71 +48,85 @@ struct Row {
   int line;
 };
 
-}  // namespace
-
-std::string MarkdownInline(std::string_view text) {
-  std::string shown;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '\\' && at + 1 < text.size() &&
-        IsAsciiPunctuation(text[at + 1])) {
-      shown += text[++at];
-      continue;
-    }
-    if (text[at] == '&') {
-      const DecodedEntity entity = DecodeEntityAt(text.substr(at + 1));
-      if (entity.size > 0) {
-        shown += entity.text;
-        at += entity.size;
-        continue;
-      }
-    }
-    shown += text[at];
-  }
-  // An entity may stand for a character that composes with its neighbours,
-  // as the file's own characters were composed when it was read.
-  return DecodeText(shown, Encoding::kUtf8);
+std::vector<std::string> CellTexts(cmark_node* row, std::size_t columns) {
+  std::vector<std::string> cells;
+  for (cmark_node* cell = cmark_node_first_child(row);
+       cell != nullptr && cells.size() < columns; cell = cmark_node_next(cell))
+    cells.push_back(MarkdownPlainText(cell));
+  cells.resize(columns);
+  return cells;
 }
 
-ImportedTable ReadMarkdownTable(std::string_view bytes,
-                                std::string_view fallback_title) {
-  ImportedTable table;
-  const std::string_view data = WithoutByteOrderMark(bytes);
-  const std::vector<std::string> lines =
-      SplitTextLines(DecodeText(data, DetectEncoding(data)));
+// A heading that names the dice: "d8", "1d20", "d%", "2d6", not "roll".
+bool NamesDice(const std::string& heading) {
+  return IsDieColumn(heading) &&
+         heading.find_first_of("0123456789%") != std::string::npos;
+}
 
-  std::optional<std::string> title;
-  std::size_t header_at = lines.size();
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    if (std::optional<std::string> heading = HeadingText(lines[i])) {
-      title = std::move(heading);
-      continue;
-    }
-    const std::vector<std::string> header = RowCells(lines[i]);
-    const std::vector<std::string> delimiter = RowCells(lines[i + 1]);
-    if (!header.empty() && header.size() == delimiter.size() &&
-        IsDelimiterRow(delimiter)) {
-      header_at = i;
-      break;
-    }
-  }
-  if (header_at == lines.size()) {
+std::string Megabytes(std::size_t bytes) {
+  return std::to_string(bytes >> 20) + " MB";
+}
+
+}  // namespace
+
+ImportedTable ReadMarkdownTable(std::string_view bytes,
+                                std::string_view fallback_title,
+                                const MarkdownLimits& limits) {
+  ImportedTable table;
+  MarkdownTree tree =
+      ParseMarkdown(bytes, {limits.feed_bytes, limits.most_bytes});
+  table.notes = std::move(tree.notes);
+  if (!tree.document) {
     table.problems.push_back(
         {0,
-         "the file holds no pipe table (a header row, then a row such "
-         "as \"| --- | --- |\")"});
+         "the file is too large to read as Markdown: its parse takes more "
+         "than " +
+             Megabytes(limits.most_bytes)});
     return table;
   }
-  table.title = title ? *title : std::string(fallback_title);
+  const Found found = FirstTable(tree.document.get());
+  if (found.table == nullptr) {
+    if (tree.stopped_after > 0)
+      table.problems.push_back(
+          {tree.stopped_after,
+           "the file is too large to read as Markdown: reading stopped at "
+           "this line, after " +
+               Megabytes(limits.feed_bytes) + " and no pipe table"});
+    else
+      table.problems.push_back(
+          {0,
+           "the file holds no pipe table (a header row, then a row such "
+           "as \"| --- | --- |\")"});
+    return table;
+  }
+  table.title = found.heading != nullptr ? MarkdownPlainText(found.heading)
+                                         : std::string(fallback_title);
 
-  std::vector<std::string> header;
-  for (const std::string& cell : RowCells(lines[header_at]))
-    header.push_back(MarkdownInline(cell));
+  cmark_node* const header_row = cmark_node_first_child(found.table);
+  const int header_line = cmark_node_get_start_line(found.table);
+  const std::size_t columns =
+      cmark_gfm_extensions_get_table_columns(found.table);
+  const std::vector<std::string> header = CellTexts(header_row, columns);
   std::vector<Row> rows;
-  for (std::size_t i = header_at + 2; i < lines.size(); ++i) {
-    std::vector<std::string> cells = RowCells(lines[i]);
-    if (cells.empty()) break;
-    cells.resize(header.size());
-    rows.push_back({std::move(cells), static_cast<int>(i) + 1});
+  for (cmark_node* row = cmark_node_next(header_row); row != nullptr;
+       row = cmark_node_next(row)) {
+    const int line = cmark_node_get_start_line(row);
+    if (rows.size() == static_cast<std::size_t>(limits.most_results)) {
+      table.problems.push_back({line, "a table holds at most " +
+                                          std::to_string(limits.most_results) +
+                                          " results; this one has more"});
+      return table;
+    }
+    rows.push_back({CellTexts(row, columns), line});
+  }
+  if (tree.stopped_after > 0 &&
+      cmark_node_get_end_line(found.table) >= tree.stopped_after) {
+    table.problems.push_back(
+        {tree.stopped_after,
+         "the file is too large to read as Markdown: reading stopped at this "
+         "line of the table, after " +
+             Megabytes(limits.feed_bytes)});
+    return table;
   }
 
   const std::optional<std::size_t> weight =
@@ -158,28 +137,33 @@ ImportedTable ReadMarkdownTable(std::string_view bytes,
     ranged = true;
     for (const Row& row : rows) {
       DieRange range;
-      ranged = ranged && ReadRange(MarkdownInline(row.cells[0]), range).empty();
+      ranged = ranged && ReadRange(row.cells[0], range).empty();
     }
+  }
+  if (ranged && NamesDice(TrimRight(TrimLeft(header[0])))) {
+    table.formula = TrimRight(TrimLeft(header[0]));
+    table.formula_line = header_line;
   }
   std::optional<std::size_t> text = ColumnNamed(header, {"result", "text"});
   for (std::size_t i = 0; !text && i < header.size(); ++i)
     if (!(ranged && i == 0) && weight != i) text = i;
   if (!text) {
-    table.problems.push_back({static_cast<int>(header_at) + 1,
-                              "the table has no column for the results"});
+    table.problems.push_back(
+        {header_line, "the table has no column for the results"});
     return table;
   }
-  for (const Row& row : rows) {
+  for (Row& row : rows) {
     ImportedEntry entry;
-    entry.text = MarkdownInline(row.cells[*text]);
+    entry.text = std::move(row.cells[*text]);
     entry.line = row.line;
     entry.shares = 1;
     std::string problem;
-    if (weight)
-      problem = ReadShares(MarkdownInline(row.cells[*weight]), entry.shares);
-    else if (ranged) {
+    if (weight) {
+      problem = ReadShares(row.cells[*weight], entry.shares);
+    } else if (ranged) {
       DieRange range;
-      problem = ReadRange(MarkdownInline(row.cells[0]), range);
+      problem = ReadRange(row.cells[0], range);
+      entry.range = range;
       entry.shares = static_cast<float>(range.Width());
     }
     if (!problem.empty()) {
@@ -189,8 +173,7 @@ ImportedTable ReadMarkdownTable(std::string_view bytes,
     table.entries.push_back(std::move(entry));
   }
   if (rows.empty())
-    table.problems.push_back({static_cast<int>(header_at) + 1,
-                              "the table has no results: no row follows its "
-                              "header"});
+    table.problems.push_back(
+        {header_line, "the table has no results: no row follows its header"});
   return table;
 }
