@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "toolkit/strings.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -27,6 +29,10 @@ constexpr std::size_t kMostNotedLines = 100;
 // frames and the trivial frames below lie between the two.
 class ParseMemory;
 thread_local ParseMemory* tl_parsing = nullptr;
+
+// What the C library's allocator keeps beside each block it gives, so that
+// the count is what the process holds.
+constexpr std::size_t kAllocatorOverhead = 16;
 
 struct alignas(std::max_align_t) Block {
   Block* prev;
@@ -49,6 +55,9 @@ class ParseMemory {
   }
 
   std::size_t live() const { return live_; }
+  static std::size_t Held(std::size_t size) {
+    return sizeof(Block) + kAllocatorOverhead + size;
+  }
   std::jmp_buf& jump() { return jump_; }
 
   static void* Allocate(std::size_t count, std::size_t size) {
@@ -74,7 +83,7 @@ class ParseMemory {
     if (bytes > SIZE_MAX - sizeof(Block))
       owner != nullptr ? std::longjmp(owner->jump_, 1) : std::abort();
     if (owner != nullptr) {
-      owner->Reserve(block->size, bytes);
+      owner->Reserve(Held(block->size), bytes);
       owner->Unlink(block);
     }
     auto* const moved =
@@ -98,20 +107,22 @@ class ParseMemory {
 
  private:
   // The jump is taken only inside a parse step, where tl_parsing is set.
-  void Reserve(std::size_t old_size, std::size_t size) {
-    if (size > most_ || live_ - old_size > most_ - size) std::longjmp(jump_, 1);
+  // Jumps unless a block of `size` bytes fits, in place of `held` bytes.
+  void Reserve(std::size_t held, std::size_t size) {
+    if (size > most_ || live_ - held + Held(0) > most_ - size)
+      std::longjmp(jump_, 1);
   }
   void Link(Block* block) {
     block->prev = nullptr;
     block->next = first_;
     if (first_ != nullptr) first_->prev = block;
     first_ = block;
-    live_ += block->size;
+    live_ += Held(block->size);
   }
   void Unlink(Block* block) {
     (block->prev != nullptr ? block->prev->next : first_) = block->next;
     if (block->next != nullptr) block->next->prev = block->prev;
-    live_ -= block->size;
+    live_ -= Held(block->size);
   }
 
   std::size_t most_;
@@ -246,6 +257,45 @@ bool ReadPiece(std::string_view piece, int& line, std::string& repaired,
   return stray;
 }
 
+// The lines of the text, split as the parser splits them: at CR LF, CR or
+// LF; the last one without its end.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t from = 0;
+  for (std::size_t at = text.find_first_of("\r\n"); at != std::string::npos;
+       at = text.find_first_of("\r\n", from)) {
+    lines.push_back(text.substr(from, at - from));
+    from = at + (text.compare(at, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  lines.push_back(text.substr(from));
+  return lines;
+}
+
+// The YAML front matter that Obsidian and static site tools put first, from
+// a line "---" to a line "---" or "...": its bytes and its lines. Markdown
+// would take it for a rule and a heading.
+struct FrontMatter {
+  std::size_t size = 0;
+  int lines = 0;
+};
+
+FrontMatter FrontMatterOf(std::string_view text) {
+  const auto is_line = [](std::string_view line, std::string_view fence) {
+    return TrimRight(line) == fence;
+  };
+  // Only its first lines are looked at: front matter is short.
+  const std::string_view head = text.substr(0, std::size_t{64} << 10);
+  const std::vector<std::string_view> lines = Lines(head);
+  if (lines.size() < 2 || !is_line(lines[0], "---")) return {};
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    if (!is_line(lines[i], "---") && !is_line(lines[i], "...")) continue;
+    const std::size_t end =
+        static_cast<std::size_t>(lines[i + 1].data() - text.data());
+    return {end, static_cast<int>(i) + 1};
+  }
+  return {};
+}
+
 }  // namespace
 
 MarkdownTree ParseMarkdown(std::string_view bytes,
@@ -267,9 +317,17 @@ MarkdownTree ParseMarkdown(std::string_view bytes,
     return tree;
 
   const std::string_view text = WithoutByteOrderMark(bytes);
-  int line = 1;
+  // The front matter is given as empty lines, so that every line keeps its
+  // number.
+  const FrontMatter front = FrontMatterOf(text);
+  const std::string blank_lines(static_cast<std::size_t>(front.lines), '\n');
+  if (!Within(*memory, [&] {
+        cmark_parser_feed(parser, blank_lines.data(), blank_lines.size());
+      }))
+    return tree;
+  int line = 1 + front.lines;
   std::string repaired;
-  for (std::size_t from = 0; from < text.size();) {
+  for (std::size_t from = front.size; from < text.size();) {
     if (memory->live() >= limits.feed_bytes) {
       tree.stopped_after = line - 1;
       break;

@@ -166,7 +166,8 @@ TEST_F(ImportTest, TextsThatMarkupWouldChangeComeBack) {
                                          "a | pipe, \"quoted\" \\ back {2}\n"
                                          " leading  blanks {3}\n"
                                          "<b>not bold</b> &amp; {4}\n"
-                                         "# not a heading `code` [link] {5}\n");
+                                         "# not a heading `code` [link] {5}\n"
+                                         "==not marked== {6}\n");
   for (const char* format : {"csv", "md", "json"}) {
     const Outcome first = Dicewright({"export", tin, "--format", format});
     const std::string copy =
@@ -187,7 +188,8 @@ TEST_F(ImportTest, TextsThatMarkupWouldChangeComeBack) {
  {"type": "text", "name": " leading  blanks", "text": "x", "weight": 3},
  {"type": "text", "name": "<b>not bold</b> &amp;",
   "text": "&lt;b&gt;not bold&lt;/b&gt; &amp;amp;", "weight": 4},
- {"type": "text", "name": "# not a heading `code` [link]", "text": "x", "weight": 5}]})");
+ {"type": "text", "name": "# not a heading `code` [link]", "text": "x", "weight": 5},
+ {"type": "text", "name": "==not marked==", "text": "x", "weight": 6}]})");
   EXPECT_EQ(Dicewright({"check", json}).out, Dicewright({"check", tin}).out);
 }
 
