@@ -8,19 +8,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
-
-#include "toolkit/strings.h"
-#include "toolkit/text.h"
+#include <memory>
 
 namespace {
-
-// The pieces the parser is fed, each ended at a line end after this size.
-constexpr std::size_t kPieceSize = std::size_t{64} << 10;
-// The lines with a stray byte that are noted each; one more note says that
-// there are more.
-constexpr std::size_t kMostNotedLines = 100;
 
 // cmark-gfm cannot report an allocation that fails: it takes what its
 // allocator gives. So the memory of a parse is counted here, and an
@@ -203,151 +193,58 @@ cmark_syntax_extension* MarkExtension() {
   return mark;
 }
 
-// The end of the piece that starts at `from`: just after a line end.
-std::size_t PieceEnd(std::string_view bytes, std::size_t from) {
-  if (bytes.size() - from <= kPieceSize) return bytes.size();
-  const std::size_t end = bytes.find_first_of("\r\n", from + kPieceSize);
-  if (end == std::string_view::npos) return bytes.size();
-  if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
-    return end + 2;
-  return end + 1;
-}
-
-// Counts the piece's line ends as the parser does (CR LF, CR or LF) into
-// `line`, the number of the line being read, and notes each line with a
-// byte that is not UTF-8. Gives the piece with each such byte as U+FFFD in
-// `repaired`, or false when the piece is valid as it stands.
-bool ReadPiece(std::string_view piece, int& line, std::string& repaired,
-               std::vector<ImportProblem>& notes) {
-  static const std::string kReplacement = Utf8Of(0xFFFD);
-  bool stray = false;
-  int noted_line = 0;
-  std::size_t copied = 0;
-  for (std::size_t at = 0; at < piece.size();) {
-    const auto byte = static_cast<unsigned char>(piece[at]);
-    if (byte < 0x80) {
-      if (byte == '\n' ||
-          (byte == '\r' && (at + 1 == piece.size() || piece[at + 1] != '\n')))
-        ++line;
-      ++at;
-      continue;
-    }
-    const Character ch = CharacterAt(piece, at);
-    if (ch.size > 1) {
-      at += ch.size;
-      continue;
-    }
-    if (!stray) repaired.clear();
-    stray = true;
-    repaired.append(piece, copied, at - copied);
-    repaired += kReplacement;
-    copied = ++at;
-    if (noted_line == line) continue;
-    noted_line = line;
-    if (notes.size() < kMostNotedLines)
-      notes.push_back(
-          {line, "a byte that is not UTF-8 reads as \"" + kReplacement + "\""});
-    else if (notes.size() == kMostNotedLines)
-      notes.push_back({line,
-                       "more lines from here on hold bytes that are not "
-                       "UTF-8; each reads as \"" +
-                           kReplacement + "\""});
-  }
-  if (stray) repaired.append(piece, copied);
-  return stray;
-}
-
-// The lines of the text, split as the parser splits them: at CR LF, CR or
-// LF; the last one without its end.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t from = 0;
-  for (std::size_t at = text.find_first_of("\r\n"); at != std::string::npos;
-       at = text.find_first_of("\r\n", from)) {
-    lines.push_back(text.substr(from, at - from));
-    from = at + (text.compare(at, 2, "\r\n") == 0 ? 2 : 1);
-  }
-  lines.push_back(text.substr(from));
-  return lines;
-}
-
-// The YAML front matter that Obsidian and static site tools put first, from
-// a line "---" to a line "---" or "...": its bytes and its lines. Markdown
-// would take it for a rule and a heading.
-struct FrontMatter {
-  std::size_t size = 0;
-  int lines = 0;
-};
-
-FrontMatter FrontMatterOf(std::string_view text) {
-  const auto is_line = [](std::string_view line, std::string_view fence) {
-    return TrimRight(line) == fence;
-  };
-  // Only its first lines are looked at: front matter is short.
-  const std::string_view head = text.substr(0, std::size_t{64} << 10);
-  const std::vector<std::string_view> lines = Lines(head);
-  if (lines.size() < 2 || !is_line(lines[0], "---")) return {};
-  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
-    if (!is_line(lines[i], "---") && !is_line(lines[i], "...")) continue;
-    const std::size_t end =
-        static_cast<std::size_t>(lines[i + 1].data() - text.data());
-    return {end, static_cast<int>(i) + 1};
-  }
-  return {};
-}
-
 }  // namespace
 
-MarkdownTree ParseMarkdown(std::string_view bytes,
-                           const MarkdownTreeLimits& limits) {
+class MarkdownParser::Memory : public ParseMemory {
+ public:
+  using ParseMemory::ParseMemory;
+};
+
+MarkdownParser::MarkdownParser(std::size_t most_bytes)
+    : memory_(std::make_shared<Memory>(most_bytes)) {
   cmark_gfm_core_extensions_ensure_registered();
   cmark_syntax_extension* const mark = MarkExtension();
-  auto memory = std::make_shared<ParseMemory>(limits.most_bytes);
-  MarkdownTree tree;
   // "~" alone is no mark: notes write "~5 gp" for about five.
   const int options = CMARK_OPT_DEFAULT | CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE;
   cmark_parser* parser = nullptr;
-  if (!Within(*memory, [&] {
+  if (!Within(*memory_, [&] {
         parser = cmark_parser_new_with_mem(options, &kCountedMemory);
         for (const char* name : {"table", "strikethrough"})
           cmark_parser_attach_syntax_extension(
               parser, cmark_find_syntax_extension(name));
         cmark_parser_attach_syntax_extension(parser, mark);
       }))
-    return tree;
+    return;
+  parser_ = parser;
+}
 
-  const std::string_view text = WithoutByteOrderMark(bytes);
-  // The front matter is given as empty lines, so that every line keeps its
-  // number.
-  const FrontMatter front = FrontMatterOf(text);
-  const std::string blank_lines(static_cast<std::size_t>(front.lines), '\n');
-  if (!Within(*memory, [&] {
-        cmark_parser_feed(parser, blank_lines.data(), blank_lines.size());
-      }))
-    return tree;
-  int line = 1 + front.lines;
-  std::string repaired;
-  for (std::size_t from = front.size; from < text.size();) {
-    if (memory->live() >= limits.feed_bytes) {
-      tree.stopped_after = line - 1;
-      break;
-    }
-    const std::size_t end = PieceEnd(text, from);
-    const std::string_view piece = text.substr(from, end - from);
-    const std::string_view fed =
-        ReadPiece(piece, line, repaired, tree.notes) ? repaired : piece;
-    if (!Within(*memory,
-                [&] { cmark_parser_feed(parser, fed.data(), fed.size()); }))
-      return tree;
-    from = end;
-  }
+MarkdownParser::~MarkdownParser() {
+  // After a jump the parser's blocks go with the memory.
+  if (parser_ != nullptr) cmark_parser_free(parser_);
+}
+
+bool MarkdownParser::Feed(std::string_view bytes) {
+  if (parser_ == nullptr) return false;
+  if (!Within(*memory_,
+              [&] { cmark_parser_feed(parser_, bytes.data(), bytes.size()); }))
+    parser_ = nullptr;
+  return parser_ != nullptr;
+}
+
+std::size_t MarkdownParser::held() const { return memory_->live(); }
+
+std::shared_ptr<cmark_node> MarkdownParser::Finish() {
+  if (parser_ == nullptr) return nullptr;
   cmark_node* document = nullptr;
-  if (!Within(*memory, [&] { document = cmark_parser_finish(parser); }))
-    return tree;
-  cmark_parser_free(parser);
+  if (!Within(*memory_, [&] { document = cmark_parser_finish(parser_); })) {
+    parser_ = nullptr;
+    return nullptr;
+  }
+  cmark_parser_free(parser_);
+  parser_ = nullptr;
   // The tree's blocks are counted by the parse's memory, which must outlive
   // them.
-  tree.document = std::shared_ptr<cmark_node>(
-      document, [memory](cmark_node* node) { cmark_node_free(node); });
-  return tree;
+  return std::shared_ptr<cmark_node>(
+      document,
+      [memory = memory_](cmark_node* node) { cmark_node_free(node); });
 }

@@ -1,33 +1,32 @@
-// A Markdown file parsed into cmark-gfm's tree, with GitHub's tables and
-// strikethrough, within a bound of memory that a file of any size keeps.
+// A Markdown text parsed into cmark-gfm's tree, with GitHub's tables and
+// strikethrough and Obsidian's highlights, within a bound of memory.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string_view>
-#include <vector>
-
-#include "table/imported_table.h"
 
 struct cmark_node;
+struct cmark_parser;
 
-struct MarkdownTreeLimits {
-  // The file is fed a piece at a time until the tree holds this much.
-  std::size_t feed_bytes = 0;
-  // A parse that would hold more stops and gives no tree.
-  std::size_t most_bytes = 0;
+class MarkdownParser {
+ public:
+  // A parse that would hold more than `most_bytes` stops, and then gives no
+  // tree.
+  explicit MarkdownParser(std::size_t most_bytes);
+  MarkdownParser(const MarkdownParser&) = delete;
+  MarkdownParser& operator=(const MarkdownParser&) = delete;
+  ~MarkdownParser();
+
+  // Gives the parser more of the text; false once the parse has stopped.
+  bool Feed(std::string_view bytes);
+  // What the parse holds now.
+  std::size_t held() const;
+  // The document, or null when the parse stopped. The parser is done then.
+  std::shared_ptr<cmark_node> Finish();
+
+ private:
+  class Memory;
+  std::shared_ptr<Memory> memory_;
+  cmark_parser* parser_ = nullptr;
 };
-
-struct MarkdownTree {
-  // The document; null when the parse ran past `most_bytes`.
-  std::shared_ptr<cmark_node> document;
-  // The last line the parser was given, when it was not given the whole
-  // file; 0 when it was.
-  int stopped_after = 0;
-  // Each line that holds a byte that is not UTF-8, which the parser was
-  // given as U+FFFD.
-  std::vector<ImportProblem> notes;
-};
-
-MarkdownTree ParseMarkdown(std::string_view bytes,
-                           const MarkdownTreeLimits& limits);

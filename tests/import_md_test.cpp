@@ -232,19 +232,44 @@ TEST(MarkdownTableTest, StopsAtTheFirstResultPastTheLimit) {
   EXPECT_EQ(Problems(ReadMarkdownTable(Rows(3), "t", limits).problems), "");
 }
 
-TEST(MarkdownTableTest, StopsFeedingTheParserAtItsBound) {
-  const std::string rows = Rows(20000);
+TEST(MarkdownTableTest, ATablesRowsCostTheFirstParseNothing) {
   MarkdownLimits limits;
   limits.feed_bytes = std::size_t{1} << 20;
-  const ImportedTable cut = ReadMarkdownTable(rows, "t", limits);
+  limits.most_bytes = std::size_t{8} << 20;
+  const ImportedTable table = ReadMarkdownTable(Rows(20000), "t", limits);
+  EXPECT_EQ(Problems(table.problems), "");
+  ASSERT_EQ(table.entries.size(), 20000u);
+  EXPECT_EQ(table.entries[4096].text, "Result 4097");
+  EXPECT_EQ(table.entries[4096].line, 4101);
+  EXPECT_EQ(table.entries.back().line, 20004);
+  // Rows that no plain row can stand for (in a quote here) are the first
+  // parse's, and its bound stops them.
+  std::string quoted = "> | Result |\n> |---|\n";
+  for (int i = 0; i < 20000; ++i) quoted += "> | R |\n";
+  const ImportedTable cut = ReadMarkdownTable(quoted, "t", limits);
   ASSERT_EQ(cut.problems.size(), 1u);
-  EXPECT_GT(cut.problems[0].line, 4);
-  EXPECT_LT(cut.problems[0].line, 20004);
-  EXPECT_NE(cut.problems[0].message.find("reading stopped at this line"),
+  EXPECT_GT(cut.problems[0].line, 3);
+  EXPECT_LT(cut.problems[0].line, 20002);
+  EXPECT_NE(cut.problems[0].message.find("reading stopped at this line of "
+                                         "the table, after 1 MB"),
+            std::string::npos);
+}
+
+TEST(MarkdownTableTest, StopsFeedingTheParserAtItsBound) {
+  std::string items;
+  for (int i = 0; i < 20000; ++i) items += "- item\n";
+  MarkdownLimits limits;
+  limits.feed_bytes = std::size_t{1} << 20;
+  const ImportedTable cut =
+      ReadMarkdownTable(items + "| Result |\n|---|\n| A |\n", "t", limits);
+  ASSERT_EQ(cut.problems.size(), 1u);
+  EXPECT_GT(cut.problems[0].line, 1);
+  EXPECT_LT(cut.problems[0].line, 20000);
+  EXPECT_NE(cut.problems[0].message.find("after 1 MB and no pipe table"),
             std::string::npos);
   // A table that ends before the bound is read, whatever follows it.
   const ImportedTable first =
-      ReadMarkdownTable("| Result |\n|---|\n| A |\n\n" + rows, "t", limits);
+      ReadMarkdownTable("| Result |\n|---|\n| A |\n\n" + items, "t", limits);
   EXPECT_EQ(Problems(first.problems), "");
   EXPECT_EQ(Texts(first), "A");
 }
@@ -258,8 +283,8 @@ TEST(MarkdownTableTest, AParseThatNeedsTooMuchMemoryStopsCleanly) {
   MarkdownLimits limits;
   limits.most_bytes = std::size_t{4} << 20;
   EXPECT_EQ(Problems(ReadMarkdownTable(markdown, "t", limits).problems),
-            "0: the file is too large to read as Markdown: its parse takes "
-            "more than 4 MB\n");
+            "3: the file is too large to read as Markdown: its rows from "
+            "this line take more than 4 MB\n");
   // The same file within the usual bound.
   EXPECT_EQ(ReadMarkdownTable(markdown, "t").entries.size(), 50u);
 }
