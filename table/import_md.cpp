@@ -22,8 +22,9 @@ ImportedTable ReadMarkdownTable(std::string_view bytes,
                                 std::string_view fallback_title,
                                 const MarkdownLimits& limits) {
   ImportedTable table;
-  MarkdownRows read = ReadMarkdownRows(
-      bytes, {limits.feed_bytes, limits.most_bytes, limits.most_results});
+  MarkdownRows read =
+      ReadMarkdownRows(bytes, {limits.feed_bytes, limits.most_bytes,
+                               limits.most_results, limits.rows_in_batches});
   table.notes = std::move(read.notes);
   table.problems = std::move(read.problems);
   if (!read.found) return table;

@@ -17,6 +17,9 @@ struct MarkdownLimits {
   std::size_t feed_bytes = std::size_t{128} << 20;
   std::size_t most_bytes = std::size_t{200} << 20;
   int most_results = kMostImportedResults;
+  // False reads the whole file in one step, as the tests hold the two steps
+  // to.
+  bool rows_in_batches = true;
 };
 
 // A first column of ranges (its heading a die such as "d6", "1d20" or "d%",

@@ -102,7 +102,7 @@ bool IsPlainRow(std::string_view line) {
     while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
     if (at < line.size() && (line[at] == '.' || line[at] == ')')) return false;
   }
-  return line.find('|') != std::string_view::npos;
+  return line.find('|') != std::string_view::npos && RowCells(line) > 0;
 }
 
 std::string_view Utf8Lines::Read(std::string_view line, int number) {

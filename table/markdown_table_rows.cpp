@@ -54,15 +54,6 @@ std::vector<std::string> CellTexts(cmark_node* row, std::size_t columns) {
   return cells;
 }
 
-// A header and delimiter row that the first step saw, whose rows after the
-// first it passed over.
-struct Candidate {
-  int header_line = 0;
-  std::size_t header_at = 0;  // the header's first byte
-  std::size_t rows_at = 0;    // the first row's first byte
-  int rows_line = 0;
-};
-
 // Where the lines the first step was given stand in the file: from the
 // parsed line `parsed`, the file's line `line` on.
 struct Stretch {
@@ -73,7 +64,6 @@ struct Stretch {
 struct Overview {
   std::shared_ptr<cmark_node> document;
   int stopped_after = 0;  // the last line given, when the file was cut
-  std::vector<Candidate> candidates;
   std::vector<Stretch> stretches;
 
   int LineOf(int parsed) const {
@@ -115,6 +105,7 @@ Overview Survey(std::string_view text, const MarkdownRowLimits& limits,
       const std::string_view next = text.substr(end, LineEnd(text, end) - end);
       if (IsPlainRow(current) && DelimiterCells(current) == 0 &&
           DelimiterCells(next) == 0) {
+        utf8.Read(current, line);
         ++line;
         from = end;
         continue;
@@ -123,15 +114,13 @@ Overview Survey(std::string_view text, const MarkdownRowLimits& limits,
       overview.stretches.push_back({parsed, line});
     }
     if (!parser.Feed(utf8.Read(current, line))) return overview;
-    const std::size_t cells = DelimiterCells(current);
+    const std::size_t cells = limits.in_batches ? DelimiterCells(current) : 0;
     if (cells > 0 && previous_line == line - 1) {
       const std::string_view header =
           text.substr(previous_at, from - previous_at);
       if (header.find_first_not_of(" \t\r\n") != std::string_view::npos &&
           RowCells(header) == cells && end < text.size()) {
-        overview.candidates.push_back(
-            {previous_line, previous_at, end, line + 1});
-        // Its first row is given, and names the table in the tree.
+        // Its first row is given, and tells the table's lines in the tree.
         const std::size_t row_end = LineEnd(text, end);
         const std::string_view row = text.substr(end, row_end - end);
         if (IsPlainRow(row) && DelimiterCells(row) == 0) {
@@ -156,22 +145,40 @@ Overview Survey(std::string_view text, const MarkdownRowLimits& limits,
   return overview;
 }
 
-// The second step: the rows under the candidate's header, a batch at a time,
-// until the table ends.
-void ReadBatches(std::string_view text, const Candidate& candidate,
+// The line's first byte.
+std::size_t LineStart(std::string_view text, int line) {
+  std::size_t at = 0;
+  for (int number = 1; number < line && at < text.size(); ++number)
+    at = LineEnd(text, at);
+  return at;
+}
+
+// The second step: the rows from `rows_line` on, under the header and
+// delimiter rows of the two lines before it, a batch at a time, until the
+// table ends. The rows that the first step passed over are read here.
+void ReadBatches(std::string_view text, int rows_line,
                  const MarkdownRowLimits& limits, Utf8Lines& utf8,
                  MarkdownRows& read) {
-  const std::size_t delimiter_at = LineEnd(text, candidate.header_at);
-  const std::string_view header =
-      text.substr(candidate.header_at, delimiter_at - candidate.header_at);
+  const int header_line = rows_line - 2;
+  const std::size_t delimiter_at = LineEnd(text, LineStart(text, header_line));
+  const std::size_t rows_at = LineEnd(text, delimiter_at);
   const std::string_view delimiter =
-      text.substr(delimiter_at, candidate.rows_at - delimiter_at);
-  std::size_t from = candidate.rows_at;
-  int line = candidate.rows_line;
+      text.substr(delimiter_at, rows_at - delimiter_at);
+  // The header's cells are read; a batch needs only as many. The header's
+  // own line may end a paragraph, where it started no block, so each batch
+  // has a plain one: the delimiter row with letters for its dashes, and
+  // without its indent.
+  std::string header(delimiter.substr(
+      std::min(delimiter.find_first_not_of(" \t"), delimiter.size())));
+  std::replace_if(
+      header.begin(), header.end(), [](char c) { return c == '-' || c == ':'; },
+      'a');
+  std::size_t from = rows_at;
+  int line = rows_line;
   while (from < text.size()) {
     MarkdownParser batch(limits.most_bytes);
-    batch.Feed(utf8.Read(header, candidate.header_line));
-    batch.Feed(utf8.Read(delimiter, candidate.header_line + 1));
+    batch.Feed(header);
+    batch.Feed(utf8.Read(delimiter, header_line + 1));
     int given = 0;
     for (; given < kBatchRows && from < text.size(); ++given) {
       const std::size_t end = LineEnd(text, from);
@@ -241,10 +248,6 @@ MarkdownRows ReadMarkdownRows(std::string_view bytes,
     return read;
   }
   read.found = true;
-  if (found.heading != nullptr) {
-    read.title = MarkdownPlainText(found.heading);
-    read.titled = true;
-  }
   cmark_node* const header_row = cmark_node_first_child(found.table);
   read.header = CellTexts(header_row,
                           cmark_gfm_extensions_get_table_columns(found.table));
@@ -255,17 +258,31 @@ MarkdownRows ReadMarkdownRows(std::string_view bytes,
       first_row != nullptr
           ? overview.LineOf(cmark_node_get_start_line(first_row)) - 2
           : overview.LineOf(cmark_node_get_start_line(found.table));
-  if (first_row != nullptr) {
-    const int first_line =
-        overview.LineOf(cmark_node_get_start_line(first_row));
-    const auto candidate = std::find_if(
-        overview.candidates.begin(), overview.candidates.end(),
-        [&](const Candidate& c) { return c.rows_line == first_line; });
-    if (candidate != overview.candidates.end()) {
-      ReadBatches(text, *candidate, limits, utf8, read);
-      read.notes = utf8.Notes();
-      return read;
-    }
+  // Rows that the first step passed over before the table were the text of
+  // a paragraph, which may be a heading: the title is then read from the
+  // file up to the table in one step.
+  cmark_node* heading = found.heading;
+  std::shared_ptr<cmark_node> before;
+  if (std::any_of(overview.stretches.begin() + 1, overview.stretches.end(),
+                  [&](const Stretch& stretch) {
+                    return stretch.line <= read.header_line;
+                  })) {
+    MarkdownRowLimits whole = limits;
+    whole.in_batches = false;
+    Utf8Lines again;
+    before =
+        Survey(text.substr(0, LineStart(text, read.header_line)), whole, again)
+            .document;
+    heading = before ? FirstTable(before.get()).heading : nullptr;
+  }
+  if (heading != nullptr) {
+    read.title = MarkdownPlainText(heading);
+    read.titled = true;
+  }
+  if (first_row != nullptr && limits.in_batches) {
+    ReadBatches(text, read.header_line + 2, limits, utf8, read);
+    read.notes = utf8.Notes();
+    return read;
   }
   int last_line = read.header_line;
   for (cmark_node* row = first_row; row != nullptr;

@@ -19,6 +19,7 @@ struct MarkdownRowLimits {
   std::size_t most_bytes = 0;
   // The rows read at most; the one past them is a problem.
   int most_rows = 0;
+  bool in_batches = true;  // false: the whole file in the first step
 };
 
 struct MarkdownRow {

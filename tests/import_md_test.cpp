@@ -242,10 +242,12 @@ TEST(MarkdownTableTest, ATablesRowsCostTheFirstParseNothing) {
   EXPECT_EQ(table.entries[4096].text, "Result 4097");
   EXPECT_EQ(table.entries[4096].line, 4101);
   EXPECT_EQ(table.entries.back().line, 20004);
-  // Rows that no plain row can stand for (in a quote here) are the first
-  // parse's, and its bound stops them.
+  // Rows that the first parse cannot pass over (in a quote here) are read
+  // in batches all the same; read in one parse, the bound stops them.
   std::string quoted = "> | Result |\n> |---|\n";
   for (int i = 0; i < 20000; ++i) quoted += "> | R |\n";
+  EXPECT_EQ(ReadMarkdownTable(quoted, "t", limits).entries.size(), 20000u);
+  limits.rows_in_batches = false;
   const ImportedTable cut = ReadMarkdownTable(quoted, "t", limits);
   ASSERT_EQ(cut.problems.size(), 1u);
   EXPECT_GT(cut.problems[0].line, 3);
