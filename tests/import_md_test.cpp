@@ -213,6 +213,46 @@ TEST(MarkdownTableTest, AByteThatIsNotUtf8IsNotedOnItsLine) {
             "6: a byte that is not UTF-8 reads as \"\xEF\xBF\xBD\"\n");
 }
 
+// ---- A table's rows read apart from the rest of the file
+
+std::string Everything(const ImportedTable& table) {
+  std::string text = table.title + " (" + table.formula + ")";
+  for (const ImportedEntry& entry : table.entries)
+    text += " | " + std::to_string(entry.line) + " " + entry.text + " " +
+            std::to_string(entry.shares) +
+            (entry.range ? " " + std::to_string(entry.range->low) : "");
+  return text + "\n" + Problems(table.problems) + Problems(table.notes);
+}
+
+class TwoStepsTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TwoStepsTest, ReadAsOneParseOfTheWholeFile) {
+  MarkdownLimits whole;
+  whole.rows_in_batches = false;
+  EXPECT_EQ(Everything(ReadMarkdownTable(GetParam(), "t")),
+            Everything(ReadMarkdownTable(GetParam(), "t", whole)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TwoStepsTest,
+    ::testing::Values(
+        // A table that ends a paragraph, its header looking like a list.
+        "Notes\n11111.\n|-|\n| a |\nb | c\n\n# After\n",
+        // A header indented by a tab, in a paragraph.
+        "Notes\n\t|Roll|Weight|Text|\n|-|-|-|\n|00|3|*a*|\n|02-05|2|b|\n",
+        // A delimiter row among the rows: one more row.
+        "| a |\n|---|\n| x |\n|---|\n| y |\n| z |\n",
+        // What looks like a table under a heading is a paragraph, and then a
+        // heading's text.
+        "# Not | a header |\n| --- | --- |\n| 1 | x |\nwords | here\n===\n\n"
+        "| Result |\n|---|\n| A |\n",
+        // Rows in a fence, then the table.
+        "```\n| a |\n|---|\n| b |\n| c |\n```\n| d |\n|---|\n| e |\n",
+        // A row of no cells ends the table.
+        "| a |\n|---|\n| x |\n|\n| y |\n",
+        // A quoted table, and bytes that are not UTF-8 in passed rows.
+        "> | a |\n> |---|\n> | x |\n\n| b |\n|---|\n| \xFF |\n| \xFE |\n"));
+
 // ---- Files too large: the reader stops, within its memory
 
 std::string Rows(int count) {
