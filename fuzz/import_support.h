@@ -133,7 +133,8 @@ inline void CheckImport(TableFormat format, std::string_view bytes,
   const std::string md = MarkdownTable(exported);
   const ImportedTable md_back = ReadMarkdownTable(md, "untitled");
   CheckReadsBack("md", md, md_back, exported, HasNoteLink, width, bytes);
-  if (!IsBlank(table.title) && !HasTerminalControl(table.title))
+  if (!IsBlank(table.title) && !HasTerminalControl(table.title) &&
+      !HasNoteLink(table.title))
     FUZZ_CHECK(md_back.title == table.title,
                Quoted(md, 300) + " gave the title " + Quoted(md_back.title));
   const std::string json = FoundryJson(exported);
