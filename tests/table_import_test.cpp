@@ -110,6 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "| 3-5 | Wolves |\n| 6 | A dragon |\n"
                  "| 7\xE2\x80\x93"
                  "0 | Caf&eacute; cr\xC3\xA8me |\n\nAfter.\n"},
+        // As Obsidian keeps it: front matter, an example in a fence, an
+        // underlined heading and cells marked up.
+        TwinCase{"obsidian.md",
+                 "---\ntitle: x\n---\n```\n| d2 | Decoy |\n|---|---|\n"
+                 "| 1-2 | No |\n```\nFish and *foes*\n=============\n\n"
+                 "| d10 | Result |\n|---|---|\n| 1-2 | **Cod** &amp; chips |\n"
+                 "| 3-5 | [[Beasts\\|Wolves]] |\n| 6 | [A dragon](x.md) |\n"
+                 "| 7-10 | ==Caf\xC3\xA9== `cr\xC3\xA8me` |\n"},
         TwinCase{"weights.markdown",
                  "# Fish and foes\n\nName | Weight\n--- | ---\n"
                  "Cod \\& chips | 2\nWolves | 3\nA dragon | 1\n"
