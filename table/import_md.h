@@ -10,9 +10,10 @@
 
 // What the parser may take of a file. The file is read in two steps: first
 // all of it but the rows under each table's header after the first, fed a
-// piece at a time until its tree holds `feed_bytes`; then the first table's
-// rows, a few thousand at a time. A step that would hold `most_bytes` stops.
-// A table of 100,000 results of a few marked-up columns takes some 60 MB.
+// line at a time while its tree holds less than `feed_bytes`; then the first
+// table's rows, a few thousand at a time. A step that would hold
+// `most_bytes` stops. A table of 100,000 results of a few marked-up columns
+// takes some 60 MB, and a 64 MB note of 5 million rows some 80 MB.
 struct MarkdownLimits {
   std::size_t feed_bytes = std::size_t{128} << 20;
   std::size_t most_bytes = std::size_t{200} << 20;
