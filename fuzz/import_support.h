@@ -16,6 +16,7 @@
 #include "table/import_csv.h"
 #include "table/import_json.h"
 #include "table/import_md.h"
+#include "table/markdown_text.h"
 #include "table/markup_text.h"
 #include "table/table_import.h"
 #include "toolkit/text.h"
@@ -64,12 +65,26 @@ inline ExportTable Exported(const SourceTable& table) {
   return exported;
 }
 
+// Whether a text holds an Obsidian link ("[[Note]]", which is no dice and
+// names no table): Markdown reads it as the note's name, its brackets
+// escaped or not.
+inline bool HasNoteLink(std::string_view text) {
+  for (std::size_t open = text.find("[["); open != std::string_view::npos;
+       open = text.find("[[", open + 1)) {
+    const std::size_t close = text.find("]]", open + 2);
+    if (close == std::string_view::npos) return false;
+    if (!IsRollerBracket(text.substr(open + 2, close - open - 2))) return true;
+  }
+  return false;
+}
+
 // One export read back: the same number of results, each with the text it
-// had and the range or the shares that the export carries.
-template <typename SharesOf>
+// had, unless `texts_differ` says that the format cannot keep it, and the
+// range or the shares that the export carries.
+template <typename TextsDiffer, typename SharesOf>
 void CheckReadsBack(const char* format, const std::string& written,
                     const ImportedTable& back, const ExportTable& exported,
-                    bool foundry_texts, SharesOf shares_of,
+                    TextsDiffer texts_differ, SharesOf shares_of,
                     std::string_view input) {
   const std::string what = std::string(format) + " export " +
                            Quoted(written, 300) + " of " + Quoted(input, 300) +
@@ -84,10 +99,7 @@ void CheckReadsBack(const char* format, const std::string& written,
                  what);
     else
       FUZZ_CHECK(back.entries[i].shares == shares_of(row), what);
-    // Foundry's reader reads enrichers ("@UUID[...]{label}") as labels.
-    if (!HasTerminalControl(row.text) &&
-        !(foundry_texts &&
-          (IsBlank(row.text) || EnricherLabels(row.text) != row.text)))
+    if (!HasTerminalControl(row.text) && !texts_differ(row.text))
       FUZZ_CHECK(back.entries[i].text == row.text, what);
   }
 }
@@ -122,17 +134,25 @@ inline void CheckImport(TableFormat format, std::string_view bytes,
     return static_cast<float>(row.range.Width());
   };
   const std::string csv = CsvTable(exported);
-  CheckReadsBack("csv", csv, ReadCsvTable(csv, "untitled"), exported, false,
+  const auto kept = [](const std::string&) { return false; };
+  CheckReadsBack("csv", csv, ReadCsvTable(csv, "untitled"), exported, kept,
                  shares, bytes);
   const std::string md = MarkdownTable(exported);
   const ImportedTable md_back = ReadMarkdownTable(md, "untitled");
-  CheckReadsBack("md", md, md_back, exported, false, width, bytes);
-  if (!IsBlank(table.title) && !HasTerminalControl(table.title))
+  CheckReadsBack("md", md, md_back, exported, HasNoteLink, width, bytes);
+  if (!IsBlank(table.title) && !HasTerminalControl(table.title) &&
+      !HasNoteLink(table.title))
     FUZZ_CHECK(md_back.title == table.title,
                Quoted(md, 300) + " gave the title " + Quoted(md_back.title));
   const std::string json = FoundryJson(exported);
   const ImportedTable json_back = ReadFoundryTable(json, "untitled");
-  CheckReadsBack("json", json, json_back, exported, true, width, bytes);
+  // Foundry's reader reads enrichers ("@UUID[...]{label}") as labels.
+  CheckReadsBack(
+      "json", json, json_back, exported,
+      [](const std::string& text) {
+        return IsBlank(text) || EnricherLabels(text) != text;
+      },
+      width, bytes);
   if (!IsBlank(table.title))
     FUZZ_CHECK(
         json_back.title == table.title,

@@ -61,8 +61,8 @@ using Block = unsigned char __attribute__((vector_size(16)));
 
 // A backslash makes any ASCII punctuation a literal character; these are
 // the ones that would start a table cell, markup, HTML, an entity, a code
-// span, a link, a strikethrough or a formula.
-constexpr std::string_view kMarkdownSigns = "|\\<&*_`[]~$";
+// span, a link, a strikethrough, a highlight or a formula.
+constexpr std::string_view kMarkdownSigns = "|\\<&*_`[]~$=";
 constexpr LeadBytes kMarkdownLeads = SpecialLeads(kMarkdownSigns);
 constexpr LeadBytes kJsonLeads = SpecialLeads("\"\\");
 constexpr LeadBytes kJsonHtmlLeads = SpecialLeads("\"\\&<>");

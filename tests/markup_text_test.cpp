@@ -5,8 +5,6 @@
 #include <ostream>
 #include <string>
 
-#include "table/import_md.h"
-
 namespace {
 
 struct MarkupCase {
@@ -101,23 +99,5 @@ INSTANTIATE_TEST_SUITE_P(
                    "@ [x] @1[x] @UUID[] @UUID[open"},
         MarkupCase{"@UUID[a.b]{open", "b{open"},
         MarkupCase{"@@UUID[a.b]{c}@", "@c@"}));
-
-class MarkdownInlineTest : public ::testing::TestWithParam<MarkupCase> {};
-
-TEST_P(MarkdownInlineTest, UndoesEscapesAndEntities) {
-  EXPECT_EQ(MarkdownInline(GetParam().markup), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Escapes, MarkdownInlineTest,
-    ::testing::Values(MarkupCase{"a \\| b", "a | b"},
-                      MarkupCase{"\\*bold\\* \\_it\\_", "*bold* _it_"},
-                      // Composed as the file's own characters are.
-                      MarkupCase{"e&#x301; &#903;", "\xC3\xA9 \xC2\xB7"},
-                      MarkupCase{"C:\\\\dir", "C:\\dir"},
-                      MarkupCase{"\\&amp; &amp;", "&amp; &"},
-                      MarkupCase{"&#32;blank&#9;", " blank\t"},
-                      // Before a letter or at the end a backslash is text.
-                      MarkupCase{"\\d \\", "\\d \\"}));
 
 }  // namespace

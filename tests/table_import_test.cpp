@@ -113,6 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "| 3-5 | Wolves |\n| 6 | A dragon |\n"
                  "| 7\xE2\x80\x93"
                  "0 | Caf&eacute; cr\xC3\xA8me |\n\nAfter.\n"},
+        // As Obsidian keeps it: front matter, an example in a fence, an
+        // underlined heading and cells marked up.
+        TwinCase{"obsidian.md",
+                 "---\ntitle: x\n---\n```\n| d2 | Decoy |\n|---|---|\n"
+                 "| 1-2 | No |\n```\nFish and *foes*\n=============\n\n"
+                 "| d10 | Result |\n|---|---|\n| 1-2 | **Cod** &amp; chips |\n"
+                 "| 3-5 | [[Beasts\\|Wolves]] |\n| 6 | [A dragon](x.md) |\n"
+                 "| 7-10 | ==Caf\xC3\xA9== `cr\xC3\xA8me` |\n"},
         TwinCase{"weights.markdown",
                  "# Fish and foes\n\nName | Weight\n--- | ---\n"
                  "Cod \\& chips | 2\nWolves | 3\nA dragon | 1\n"
@@ -196,7 +204,8 @@ TEST_F(ImportTest, TextsThatMarkupWouldChangeComeBack) {
                                          "a | pipe, \"quoted\" \\ back {2}\n"
                                          " leading  blanks {3}\n"
                                          "<b>not bold</b> &amp; {4}\n"
-                                         "# not a heading `code` [link] {5}\n");
+                                         "# not a heading `code` [link] {5}\n"
+                                         "==not marked== {6}\n");
   for (const char* format : {"csv", "md", "json"}) {
     const Outcome first = Dicewright({"export", tin, "--format", format});
     const std::string copy =
@@ -219,7 +228,8 @@ TEST_F(ImportTest, TextsThatMarkupWouldChangeComeBack) {
  {"type": "text", "name": " leading  blanks", "text": "x", "weight": 3},
  {"type": "text", "name": "<b>not bold</b> &amp;",
   "text": "&lt;b&gt;not bold&lt;/b&gt; &amp;amp;", "weight": 4},
- {"type": "text", "name": "# not a heading `code` [link]", "text": "x", "weight": 5}]})");
+ {"type": "text", "name": "# not a heading `code` [link]", "text": "x", "weight": 5},
+ {"type": "text", "name": "==not marked==", "text": "x", "weight": 6}]})");
   EXPECT_EQ(Dicewright({"check", json}).out, Dicewright({"check", tin}).out);
 }
 

@@ -45,6 +45,38 @@ $want"
 done
 echo "ok: ${#cases[@]} tables checked and rolled on their own ranges"
 
+# A note as Obsidian keeps it: front matter, an example in a fence, the
+# table under an underlined heading, its cells marked up.
+cat >note.md <<'NOTE'
+---
+tags: [loot]
+---
+An example first:
+
+```
+| Result |
+| --- |
+| Not this one |
+```
+
+Loot of the *crypt*
+===
+
+| d8 | Loot |
+|---|---|
+| 1-4 | **Copper** coins |
+| 5-6 | The [[Baron Vos\|baron]]'s ==ring== |
+| 7 | A map to [[gems.tin]] |
+| 8 | `Nothing` |
+NOTE
+printf 'Gems\nA ruby {1}\n' >gems.tin
+"$DW_BIN" check note.md >check.out 2>&1 </dev/null || fail "check of the note failed: $(cat check.out)"
+grep -qxF "title: Loot of the crypt" check.out || fail "the note's title: $(cat check.out)"
+for text in "Copper coins" "The baron's ring" "A map to [[gems.tin]]" "Nothing"; do
+  grep -qF "  $text" check.out || fail "the note's result \"$text\": $(cat check.out)"
+done
+echo "ok: an Obsidian note read"
+
 # The weather's table-input file holds each range's width as its shares.
 "$DW_BIN" export weather.md -o weather.tin </dev/null 2>err || fail "export to weather.tin failed: $(cat err)"
 grep -qF "the interactive program lays them anew, on d10 (the ranges here are on d8)" err ||
