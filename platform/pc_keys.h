@@ -17,8 +17,9 @@ inline const std::string kEnter = "\r";
 inline const std::string kCtrlQ = "\x11";
 inline const std::string kCtrlY = "\x19";
 inline const std::string kEsc = "\x1b";
-// Ctrl-C and Ctrl-Z never reach the program as keys: the terminal ends the
-// program or stops it, as Linux terminals do.
+// Ctrl-C and Ctrl-Z are no keys of the program: Ctrl-C ends it as the
+// terminal's interrupt, and the terminal device stops the program at
+// Ctrl-Z, as Linux terminals do.
 inline const std::string kCtrlC = "\x03";
 inline const std::string kCtrlZ = "\x1a";
 // Ctrl-@ types code 0, which on the PC starts a scan code instead.

@@ -4,10 +4,12 @@
 //
 // The terminal is restored on every way out: Close (or the destructor),
 // and SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals, which restore
-// it and then end the process by the same signal. Ctrl-C arrives as a byte
-// in raw mode and ends the program as SIGINT does; a terminal that has gone
-// ends it as SIGHUP does. Ctrl-Z (or SIGTSTP) gives the terminal back and
-// stops the process; when it goes on, the screen is drawn again.
+// it and then end the process by the same signal. Ctrl-C is the terminal's
+// own interrupt, so it ends the program as SIGINT does even in the middle of
+// a long load (where SIGINT was ignored at start, it is a key); a terminal
+// that has gone ends it as SIGHUP does. Ctrl-Z arrives as a byte (or
+// SIGTSTP): it gives the terminal back and stops the process; when it goes
+// on, the screen is drawn again.
 #pragma once
 
 #include <memory>

@@ -107,22 +107,10 @@ bool IsPlainRow(std::string_view line) {
 
 std::string_view Utf8Lines::Read(std::string_view line, int number) {
   static const std::string kReplacement = Utf8Of(0xFFFD);
-  std::size_t at = 0;
-  while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80) ++at;
-  if (at == line.size()) return line;
-  repaired_.assign(line, 0, at);
-  bool stray = false;
-  while (at < line.size()) {
-    const Character ch = CharacterAt(line, at);
-    if (ch.size == 1 && static_cast<unsigned char>(line[at]) >= 0x80) {
-      repaired_ += kReplacement;
-      stray = true;
-    } else {
-      repaired_.append(line, at, ch.size);
-    }
-    at += ch.size;
-  }
-  if (!stray) return line;
+  if (IsAscii(line)) return line;
+  repaired_ = StrayBytesReplaced(line);
+  // Each replacement takes three bytes where the stray byte took one.
+  if (repaired_.size() == line.size()) return line;
   // A line may be read twice: a table's header is given with every batch.
   if (std::any_of(notes_.begin(), notes_.end(), [&](const ImportProblem& note) {
         return note.line == number;

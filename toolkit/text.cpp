@@ -393,9 +393,7 @@ std::string DecodeText(std::string_view bytes, Encoding encoding,
   return text;
 }
 
-std::string DecodeUtf8Replacing(std::string_view bytes) {
-  const TextFacts facts = FactsOf(bytes);
-  if (!facts.stray) return DecodeText(bytes, Encoding::kUtf8, facts);
+std::string StrayBytesReplaced(std::string_view bytes) {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   std::string valid;
   valid.reserve(bytes.size() + 2 * bytes.size() / 8);
@@ -411,6 +409,13 @@ std::string DecodeUtf8Replacing(std::string_view bytes) {
     at += size;
   }
   valid.append(bytes, copied, bytes.size() - copied);
+  return valid;
+}
+
+std::string DecodeUtf8Replacing(std::string_view bytes) {
+  const TextFacts facts = FactsOf(bytes);
+  if (!facts.stray) return DecodeText(bytes, Encoding::kUtf8, facts);
+  std::string valid = StrayBytesReplaced(bytes);
   return facts.compose ? Composed(valid) : valid;
 }
 
