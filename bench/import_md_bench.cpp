@@ -4,13 +4,8 @@
 // counts the pages it had when it was forked; then a note with a table of
 // 100,000 results read in process.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -19,6 +14,7 @@
 #include <vector>
 
 #include "bench/paired.h"
+#include "bench/processes.h"
 #include "table/import_md.h"
 
 namespace {
@@ -38,37 +34,6 @@ void WriteNote(std::ostream& note, int rows, bool long_texts) {
   }
 }
 
-// Runs the program, its output to /dev/null; the seconds from the fork to
-// its end, and its peak resident memory in `peak_kb`; -1 when it ends with
-// a status other than `expected`.
-double Run(const std::vector<std::string>& arguments, int expected,
-           long& peak_kb) {
-  const auto begin = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null < 0) _exit(127);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(DICEWRIGHT_BINARY)};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(DICEWRIGHT_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
-          .count();
-  peak_kb = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == expected ? seconds : -1;
-}
-
 // The note as a file in the temporary directory, removed at the end.
 struct NoteFile {
   std::string path = (std::filesystem::temp_directory_path() /
@@ -86,16 +51,20 @@ struct NoteFile {
 
 void FiveMillionRowsRefusedBesideStart(benchmark::State& state) {
   const NoteFile note(5000000, false);
-  long peak_kb = 0;
-  long start_kb = 0;
+  ProcessRun refused;
+  ProcessRun start;
   RunPairs(
       state,
       [&] {
-        return Run({"check", note.path}, 1, peak_kb);
+        refused = RunProcess(DICEWRIGHT_BINARY, {"check", note.path}, 1);
+        return refused.seconds;
       },
-      [&] { return Run({"--version"}, 0, start_kb); });
-  state.counters["peak_mb"] = static_cast<double>(peak_kb) / 1024;
-  state.counters["start_peak_mb"] = static_cast<double>(start_kb) / 1024;
+      [&] {
+        start = RunProcess(DICEWRIGHT_BINARY, {"--version"});
+        return start.seconds;
+      });
+  state.counters["peak_mb"] = refused.peak_mb;
+  state.counters["start_peak_mb"] = start.peak_mb;
   state.counters["file_mb"] =
       static_cast<double>(std::filesystem::file_size(note.path)) / (1 << 20);
 }

@@ -30,14 +30,17 @@ struct BenchFile {
 };
 
 struct ProcessRun {
-  double seconds = -1;  // from the fork to the end; -1 unless status 0
+  double seconds = -1;  // from the fork to the end; -1 unless the status
+                        // was the one expected
   double peak_mb = 0;   // the largest resident set
 };
 
 // Runs the program (found on PATH) with the arguments, its output and error
-// stream to /dev/null.
+// stream to /dev/null; a run that ends with another status than `expected`
+// has no time.
 inline ProcessRun RunProcess(const char* program,
-                             const std::vector<std::string>& arguments) {
+                             const std::vector<std::string>& arguments,
+                             int expected = 0) {
   ProcessRun run;
   const auto begin = std::chrono::steady_clock::now();
   const pid_t child = fork();
@@ -62,7 +65,8 @@ inline ProcessRun RunProcess(const char* program,
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
           .count();
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.seconds = seconds;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == expected)
+    run.seconds = seconds;
   run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024;  // KiB on Linux
   return run;
 }
