@@ -31,6 +31,8 @@ int RunSubcommand(const std::vector<std::string>& arguments, ByteSink& out,
       return cli::Export(run);
     case cli::Command::kRoll:
       return cli::Roll(run);
+    case cli::Command::kPlay:
+      return cli::Play(run);
     case cli::Command::kCheck:
       break;
   }

@@ -22,7 +22,7 @@ inline constexpr auto kLargestDieSides =
 // The formats of export.
 enum class Format { kTxt, kHtm, kHtml, kMd, kCsv, kJson, kTin };
 
-enum class Command { kExport, kRoll, kCheck };
+enum class Command { kExport, kRoll, kCheck, kPlay };
 
 struct Subcommand {
   Command command;

@@ -15,4 +15,7 @@ int Roll(const Invocation& run);
 // Reports the table's problems, then its encoding, die and chances.
 int Check(const Invocation& run);
 
+// The game master's screen on the whole terminal, until q.
+int Play(const Invocation& run);
+
 }  // namespace cli

@@ -83,6 +83,17 @@ struct NestedRead {
 using ReadNested =
     std::function<NestedRead(std::string_view name, const RolledTable& naming)>;
 
+// A nested table rolled within a roll, for a face that shows the chain: the
+// table, how far below the rolled table it is (1 for a table the rolled one
+// names), its value, and where its result's text stands in the roll's text.
+struct NestedRoll {
+  std::size_t table = 0;
+  std::size_t depth = 1;
+  std::uint64_t value = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
 class TableSet {
  public:
   explicit TableSet(ReadNested read, TextForm form = {}, RollBudget budget = {})
@@ -99,9 +110,13 @@ class TableSet {
     return tables_[table];
   }
 
-  // The result's text with its brackets rolled, appended to `out`.
+  // The result's text with its brackets rolled, appended to `out`; with
+  // `nested`, each nested table's roll is appended there, in the order
+  // rolled.
   void Roll(std::size_t table, std::size_t row, DieRoller& roller,
-            std::string& out) const;
+            std::string& out, std::vector<NestedRoll>* nested = nullptr) const {
+    RollAt(table, row, roller, out, nested, 0);
+  }
   std::string Rolled(std::size_t table, std::size_t row,
                      DieRoller& roller) const {
     std::string text;
@@ -114,6 +129,9 @@ class TableSet {
   std::uint64_t MostBytes(std::size_t table) const { return bytes_[table]; }
 
  private:
+  void RollAt(std::size_t table, std::size_t row, DieRoller& roller,
+              std::string& out, std::vector<NestedRoll>* nested,
+              std::size_t depth) const;
   bool Load(std::size_t index, const SourceTable& source,
             std::vector<std::string>& problems);
   bool WithinBudget(const std::vector<RolledTable::Piece>& row,
