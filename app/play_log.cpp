@@ -48,17 +48,30 @@ std::string RollLine(const LogEntry& entry) {
   return entry.title + ": " + std::to_string(entry.value) + "  " + entry.text;
 }
 
-std::vector<std::string> LogLines(const std::vector<LogEntry>& log, int width) {
-  std::vector<std::string> lines;
-  for (const LogEntry& entry : log) {
-    AppendWrapped(lines, RollLine(entry), 0, width);
-    for (const LogEntry::Nested& nested : entry.chain) {
+std::vector<std::string> LogLines(const std::vector<LogEntry>& log, int width,
+                                  std::size_t last) {
+  // Each roll's lines, newest roll first, until enough are made.
+  std::vector<std::vector<std::string>> rolls;
+  std::size_t count = 0;
+  for (auto entry = log.rbegin(); entry != log.rend() && count < last;
+       ++entry) {
+    std::vector<std::string> lines;
+    AppendWrapped(lines, RollLine(*entry), 0, width);
+    for (const LogEntry::Nested& nested : entry->chain) {
       // Deep chains keep room for their words.
       const int indent =
           std::min(static_cast<int>(nested.depth) * 2, width / 2);
       AppendWrapped(lines, nested.line, indent, width);
     }
+    count += lines.size();
+    rolls.push_back(std::move(lines));
   }
+  std::vector<std::string> lines;
+  for (auto roll = rolls.rbegin(); roll != rolls.rend(); ++roll)
+    lines.insert(lines.end(), roll->begin(), roll->end());
+  if (lines.size() > last)
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(
+                                                   lines.size() - last));
   return lines;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,11 @@ std::string RollLine(const LogEntry& entry);
 
 // The log's lines on a screen `width` columns wide, oldest first: each roll
 // wrapped, its chain beneath it indented two columns a level, each nested
-// line wrapped within its indent. Pre: width >= 10.
-std::vector<std::string> LogLines(const std::vector<LogEntry>& log, int width);
+// line wrapped within its indent; with `last`, only the last that many
+// lines, made from the newest rolls alone, so that a long session's frame
+// costs no more than a short one's. Pre: width >= 10.
+std::vector<std::string> LogLines(const std::vector<LogEntry>& log, int width,
+                                  std::size_t last = SIZE_MAX);
 
 // "rolls-YYYY-MM-DD-HHMM.md" for the local time; with `copy` above 1,
 // "rolls-YYYY-MM-DD-HHMM-2.md" and so on.

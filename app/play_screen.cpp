@@ -132,11 +132,14 @@ void DrawLog(CellGrid& grid, const PlaySession& session,
              const PlayLayout& layout) {
   const int heading = layout.log_top - 1;
   Rule(grid, heading, kRule);
-  const std::vector<std::string> lines =
-      LogLines(session.log(), layout.columns);
+  // The lines in view and one more, which tells whether there are older.
+  const std::vector<std::string> lines = LogLines(
+      session.log(), layout.columns,
+      static_cast<std::size_t>(layout.log_height + session.log_back() + 1));
   const int count = static_cast<int>(lines.size());
   std::string title = " Log ";
-  if (count > layout.log_height) title += "([ older, ] newer) ";
+  if (count > layout.log_height || session.log_back() > 0)
+    title += "([ older, ] newer) ";
   PutText(grid, heading, 2, layout.columns - 2, title, kHeading);
   const int end = count - session.log_back();
   const int begin = std::max(0, end - layout.log_height);

@@ -247,12 +247,14 @@ void PlaySession::Save() {
                           : "The log is saved as " + name;
 }
 
-int PlaySession::LogLineCount() const {
-  if (layout_.columns < kLeastColumns) return 0;
-  return static_cast<int>(LogLines(log_, layout_.columns).size());
-}
-
 void PlaySession::ScrollLog(int lines) {
-  const int hidden = std::max(0, LogLineCount() - layout_.log_height);
-  log_back_ = std::clamp(log_back_ - lines, 0, hidden);
+  if (layout_.columns < kLeastColumns) return;
+  const int wanted = std::max(0, log_back_ - lines);
+  // Only the lines up to the one wanted are made: a long log is not
+  // wrapped whole for a page.
+  const auto made = static_cast<int>(
+      LogLines(log_, layout_.columns,
+               static_cast<std::size_t>(wanted + layout_.log_height))
+          .size());
+  log_back_ = std::clamp(wanted, 0, std::max(0, made - layout_.log_height));
 }

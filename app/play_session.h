@@ -70,7 +70,6 @@ class PlaySession {
   void Save();
   void KeepChosenInView();
   void ScrollLog(int lines);
-  int LogLineCount() const;
   bool FilterKey(const std::string& key);
 
   const PlayTables& tables_;
