@@ -18,6 +18,7 @@ constexpr std::uint8_t kChosen = 0x1F;
 constexpr std::uint8_t kRolled = 0x2F;
 constexpr std::uint8_t kHeading = 0x0E;
 constexpr std::uint8_t kProblem = 0x0C;
+constexpr std::uint8_t kChosenProblem = 0x1C;
 constexpr std::uint8_t kRule = 0x08;
 constexpr std::uint8_t kHelpBox = 0x3F;
 
@@ -74,8 +75,8 @@ void DrawList(CellGrid& grid, const PlaySession& session,
     const std::size_t table = listed[place];
     const bool chosen = session.chosen() == table;
     const bool fails = !tables[table].problem.empty();
-    const std::uint8_t attr =
-        chosen ? (fails ? 0x1C : kChosen) : (fails ? kProblem : kNormal);
+    const std::uint8_t attr = chosen ? (fails ? kChosenProblem : kChosen)
+                                     : (fails ? kProblem : kNormal);
     FillCells(grid, row, 0, layout.list_width, attr);
     const std::string number =
         place < 9 ? std::to_string(place + 1) + " " : "  ";

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -43,9 +44,15 @@ int WriteNewFile(const std::string& host_path, std::string_view bytes) {
   if (error == 0 && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   // A link fails where the name exists: unlike a rename, it never
-  // replaces a file made meanwhile.
-  if (error == 0 && link(temporary.c_str(), host_path.c_str()) != 0)
+  // replaces a file made meanwhile. A file system without hard links (FAT)
+  // takes a rename that refuses to replace instead.
+  if (error == 0 && link(temporary.c_str(), host_path.c_str()) != 0) {
     error = errno;
+    if ((error == EPERM || error == EOPNOTSUPP) &&
+        renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, host_path.c_str(),
+                  RENAME_NOREPLACE) == 0)
+      error = 0;
+  }
   unlink(temporary.c_str());
   if (error != 0) return error;
   const int folder =

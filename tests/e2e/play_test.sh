@@ -102,6 +102,22 @@ dw_keys q
 dw_expect_exit 0
 dw_expect_terminal_restored
 
+# NO_COLOR: the chosen table stands out in reverse video, and no colour is
+# sent at all.
+DW_ENV="NO_COLOR=1" dw_start "$tables" play
+dw_wait "Dicewright play: 2 tables"
+styled=$(dw_tmux capture-pane -p -e -t "$DW_SESSION")
+grep -qP '\e\[(\d+;)*(3[0-7]|4[0-7]|9[0-7]|10[0-7])(;\d+)*m' <<<"$styled" &&
+  fail "colours are sent despite NO_COLOR: $(grep -P '\e\[[0-9;]*m' <<<"$styled" | head -3 | cat -v)"
+# Reverse video set for the bar above stays on into the chosen row: the
+# last reverse before it, and no reset after it.
+before=${styled%%"1  Caravans"*}
+since=${before##*$'\e[7m'}
+[[ $before == *$'\e[7m'* && $since != *$'\e['0* && $since != *$'\e[m'* && $since != *27m* ]] ||
+  fail "the chosen table is not in reverse video: $(cat -v <<<"$before" | tail -2)"
+dw_keys q
+dw_expect_exit 0
+
 # Ctrl-Z gives the shell its screen; fg brings the screen back, and the
 # mouse is reported only while the program runs.
 DW_SESSION=jobs
