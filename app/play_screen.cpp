@@ -116,8 +116,12 @@ void DrawRanges(CellGrid& grid, const PlaySession& session,
   const std::vector<RangeLine> lines = RangeLines(
       session.tables().rolled(table).table, layout.ranges_width, range_width);
   const std::optional<std::size_t> rolled = session.last_row(table);
+  // Scrolled past the end (on a smaller screen than before), the last page.
+  const int scroll = std::min(
+      session.ranges_scroll(),
+      std::max(0, static_cast<int>(lines.size()) - layout.ranges_height));
   for (int line = 0; line < layout.ranges_height; ++line) {
-    const auto at = static_cast<std::size_t>(line + session.ranges_scroll());
+    const auto at = static_cast<std::size_t>(line + scroll);
     if (at >= lines.size()) break;
     const RangeLine& range = lines[at];
     const int row = layout.ranges_top + line;

@@ -63,8 +63,7 @@ bool PlaySession::Key(const std::string& key) {
     if (chosen_ && position() + 1 < listed_.size()) Choose(position() + 1);
   } else if (key == keys::kPgUp || key == keys::kPgDn) {
     const int page = std::max(1, layout_.ranges_height - 1);
-    ranges_scroll_ =
-        std::max(0, ranges_scroll_ + (key == keys::kPgUp ? -page : page));
+    ScrollRanges(key == keys::kPgUp ? -page : page);
   } else if (key == keys::kEnter || key == " " || key == "r") {
     if (chosen_) Roll(*chosen_);
   } else if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') {
@@ -148,8 +147,22 @@ void PlaySession::Wheel(int row, int lines) {
   if (row >= layout_.log_top - 1) {
     ScrollLog(lines);
   } else {
-    ranges_scroll_ = std::max(0, ranges_scroll_ + lines);
+    ScrollRanges(lines);
   }
+}
+
+// The ranges scroll no further than their last page.
+void PlaySession::ScrollRanges(int lines) {
+  int last = 0;
+  if (chosen_ && draws_[*chosen_]) {
+    int range_width = 0;
+    const auto count =
+        static_cast<int>(RangeLines(tables_.rolled(*chosen_).table,
+                                    layout_.ranges_width, range_width)
+                             .size());
+    last = std::max(0, count - layout_.ranges_height);
+  }
+  ranges_scroll_ = std::clamp(ranges_scroll_ + lines, 0, last);
 }
 
 void PlaySession::Choose(std::size_t position) {

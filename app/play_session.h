@@ -70,6 +70,7 @@ class PlaySession {
   void Save();
   void KeepChosenInView();
   void ScrollLog(int lines);
+  void ScrollRanges(int lines);
   bool FilterKey(const std::string& key);
 
   const PlayTables& tables_;

@@ -180,6 +180,26 @@ TEST(PlaySession, ChoosingStaysWithinTheListAndTheFilter) {
   EXPECT_FALSE(play.session.Key(keys::kEsc));
 }
 
+TEST(PlaySession, TheRangesScrollWithinThemselvesAndShowTheRowRolled) {
+  const ScratchDirectory folder;
+  std::string text = "Many\n";
+  for (int i = 1; i <= 60; ++i)
+    text += "Result " + std::to_string(i) + " {1}\n";
+  folder.Write("many.tin", text);
+  Session play({folder / "many.tin"}, 2);
+  const int height = play.session.layout().ranges_height;
+  play.Keys(std::vector<std::string>(10, keys::kPgDn));
+  EXPECT_EQ(play.session.ranges_scroll(), 60 - height);
+  play.Keys(std::vector<std::string>(10, keys::kPgUp));
+  EXPECT_EQ(play.session.ranges_scroll(), 0);
+  for (int roll = 0; roll < 20; ++roll) {
+    play.Keys({keys::kEnter});
+    const auto row = static_cast<int>(*play.session.last_row(0));
+    EXPECT_GE(row, play.session.ranges_scroll());
+    EXPECT_LT(row, play.session.ranges_scroll() + height);
+  }
+}
+
 TEST(PlaySession, AClickChoosesATableAndOneOnItsTitleLineRollsIt) {
   Session play({kExamples + "gems.tin", kExamples + "road.tin"}, 1);
   const PlayLayout& layout = play.session.layout();
