@@ -118,33 +118,6 @@ void OnControlSignal(int signal_number) {
   }
 }
 
-// A terminfo string without its padding marks ("$<5>"), which only the
-// terminfo output routines understand.
-std::string TerminfoString(const char* name) {
-  const std::optional<std::string> value = TerminfoCapability(name);
-  if (!value) return "";
-  std::string text;
-  for (const char* p = value->c_str(); *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end != nullptr) {
-        p = end;
-        continue;
-      }
-    }
-    text += *p;
-  }
-  return text;
-}
-
-// A terminfo string with its two parameters put in; "" where the entry
-// lacks it.
-std::string TerminfoString(const char* name, int first, int second) {
-  const std::string capability = TerminfoString(name);
-  if (capability.empty()) return "";
-  return WithTerminfoParameters(capability, first, second);
-}
-
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return std::strcmp(codeset, "UTF-8") == 0;
