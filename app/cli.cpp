@@ -33,6 +33,8 @@ int RunSubcommand(const std::vector<std::string>& arguments, ByteSink& out,
       return cli::Roll(run);
     case cli::Command::kBook:
       return cli::Book(run);
+    case cli::Command::kPlay:
+      return cli::Play(run);
     case cli::Command::kCheck:
       break;
   }

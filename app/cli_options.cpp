@@ -192,6 +192,33 @@ const Subcommand kSubcommands[] = {
      "                            not one line once it settles\n"
      "  --help, -h                this help\n",
      {"--output", "-o", "--title", "--die", "--dice", "--from"}},
+    {Command::kPlay,
+     "play",
+     "play [TABLE... | FOLDER] [--seed S]\n",
+     "\n"
+     "The game master's screen: the tables on the left, the chosen table's\n"
+     "ranges and whole results on the right, the session's rolls below. With\n"
+     "no table named, the working directory's tables (.tin, .json, .csv, "
+     ".md);\n"
+     "a folder named gives its tables. Each table rolls on its own die and\n"
+     "ranges, its dice and nested tables rolled as roll does; a table that\n"
+     "cannot be read is listed in red with its first problem.\n"
+     "\n"
+     "Keys: Up, Down, k, j choose a table; Enter, Space or r rolls it; 1 to 9\n"
+     "roll the first nine listed; PgUp, PgDn scroll the ranges, [ and ] the\n"
+     "log; u draws each result of the table once, R puts every result back;\n"
+     "/ filters by title; s saves the log as rolls-YYYY-MM-DD-HHMM.md in the\n"
+     "working directory; ? shows every key; q or Esc quits. A click on a\n"
+     "table chooses it, a click on the chosen table's title line rolls it.\n"
+     "Needs a terminal of at least 60 columns and 16 rows; NO_COLOR draws\n"
+     "without colours.\n",
+     "  --seed S                  a whole number from 0 to "
+     "18446744073709551615:\n"
+     "                            the same keys give the rolls that roll "
+     "gives\n"
+     "                            for the same tables in the same order\n"
+     "  --help, -h                this help\n",
+     {"--seed"}},
 };
 
 // The options that take no value.
@@ -332,15 +359,21 @@ Options ParseArguments(const Subcommand& subcommand,
     }
     if (argument.empty()) throw UsageError{"the table's path is empty"};
     if (!options.tables.empty() && subcommand.command != Command::kRoll &&
-        subcommand.command != Command::kBook)
+        subcommand.command != Command::kBook &&
+        subcommand.command != Command::kPlay)
       throw UsageError{"one table at a time: \"" + argument +
                        "\" is one too many"};
+    if (argument == kStandardInput && subcommand.command == Command::kPlay)
+      throw UsageError{
+          "play reads its keys from the terminal, not tables "
+          "from standard input"};
     if (argument == kStandardInput &&
         std::count(options.tables.begin(), options.tables.end(), argument))
       throw UsageError{"standard input (\"-\") is read once a command"};
     options.tables.push_back(argument);
   }
-  if (options.tables.empty() && !options.help)
+  if (options.tables.empty() && !options.help &&
+      subcommand.command != Command::kPlay)
     throw UsageError{"no table named"};
   if (options.die && options.dice)
     throw UsageError{"--die and --dice each name the die; give one of them"};

@@ -22,7 +22,7 @@ inline constexpr auto kLargestDieSides =
 // The formats of export.
 enum class Format { kTxt, kHtm, kHtml, kMd, kCsv, kJson, kTin };
 
-enum class Command { kExport, kRoll, kCheck, kBook };
+enum class Command { kExport, kRoll, kCheck, kBook, kPlay };
 
 struct Subcommand {
   Command command;

@@ -18,5 +18,7 @@ int Check(const Invocation& run);
 // Writes the tables, and the tables they roll on, as one page that prints
 // as a book and rolls offline.
 int Book(const Invocation& run);
+// The game master's screen on the whole terminal, until q.
+int Play(const Invocation& run);
 
 }  // namespace cli

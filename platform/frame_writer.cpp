@@ -37,8 +37,6 @@ Look LookOf(int attr, int foregrounds) {
   return look;
 }
 
-using Line = std::array<Cell, kScreenColumns>;
-
 // Codes that a terminal acts on instead of showing (C1), or that reorder the
 // cells drawn after them (the bidirectional embeddings, overrides and
 // isolates): a cell never sends them.
@@ -49,9 +47,9 @@ bool NeverSent(char32_t ch) {
 // True when the cell at `column` must be drawn again: it differs from what
 // the terminal shows, or so does the cell beside it, where either of the two
 // is the right half of a wide character.
-bool Changed(const Line& line, const Line& shown, int column) {
+bool Changed(const Cell* line, const Cell* shown, int column, int columns) {
   if (!(line[column] == shown[column])) return true;
-  if (column + 1 == kScreenColumns) return false;
+  if (column + 1 == columns) return false;
   const Cell& next = line[column + 1];
   const Cell& was = shown[column + 1];
   return (next.ch == kRightHalf || was.ch == kRightHalf) && !(next == was);
@@ -70,21 +68,44 @@ void FrameWriter::Forget(int rows, int columns) {
 }
 
 std::string FrameWriter::Frame(const ScreenCells& cells) {
+  std::vector<const Cell*> lines;
+  lines.reserve(kScreenRows);
+  for (const auto& line : cells) lines.push_back(line.data());
+  return FrameOf(lines, kScreenColumns);
+}
+
+std::string FrameWriter::Frame(const CellGrid& grid) {
+  std::vector<const Cell*> lines;
+  lines.reserve(static_cast<std::size_t>(grid.rows));
+  for (int row = 0; row < grid.rows; ++row) lines.push_back(grid.Row(row));
+  return FrameOf(lines, grid.columns);
+}
+
+// A screen of another size than the last one shows nothing that is known.
+void FrameWriter::SetFrameSize(int rows, int columns) {
+  if (rows == frame_rows_ && columns == frame_columns_) return;
+  frame_rows_ = rows;
+  frame_columns_ = columns;
+  shown_.assign(static_cast<std::size_t>(rows * columns), kBlank);
+  must_clear_ = true;
+}
+
+std::string FrameWriter::FrameOf(const std::vector<const Cell*>& lines,
+                                 int columns) {
+  SetFrameSize(static_cast<int>(lines.size()), columns);
   std::string out;
   if (must_clear_) Clear(out, true);
-  for (int row = 0; row < kScreenRows; ++row) {
-    const auto& line = cells[row];
-    const int blank_from = static_cast<int>(
-        std::find_if(line.rbegin(), line.rend(),
-                     [](Cell cell) { return !(cell == kBlank); })
-            .base() -
-        line.begin());
-    for (int column = 0; column < kScreenColumns; ++column) {
+  for (int row = 0; row < frame_rows_; ++row) {
+    const Cell* line = lines[static_cast<std::size_t>(row)];
+    Cell* shown = ShownRow(row);
+    int blank_from = columns;
+    while (blank_from > 0 && line[blank_from - 1] == kBlank) --blank_from;
+    for (int column = 0; column < columns; ++column) {
       const Cell cell = line[column];
-      if (!shown_unknown_ && !Changed(line, shown_[row], column)) continue;
+      if (!shown_unknown_ && !Changed(line, shown, column, columns)) continue;
       // A right half is drawn with its left.
       if (column > 0 && DrawnWide(line, column - 1)) {
-        shown_[row][column] = cell;
+        shown[column] = cell;
         continue;
       }
       if (!Writable(row, column + (DrawnWide(line, column) ? 1 : 0))) continue;
@@ -92,10 +113,10 @@ std::string FrameWriter::Frame(const ScreenCells& cells) {
         MoveTo(out, row, column);
         SetAttribute(out, kBlank.attr);
         out += terminal_.clear_to_line_end;
-        std::fill(shown_[row].begin() + column, shown_[row].end(), kBlank);
+        std::fill(shown + column, shown + columns, kBlank);
         break;
       }
-      if (cursor_row_ != row || !SkipTo(out, column, cells)) {
+      if (cursor_row_ != row || !SkipTo(out, column, line)) {
         MoveTo(out, row, column);
       }
       Put(out, line, column);
@@ -134,13 +155,13 @@ void FrameWriter::Clear(std::string& out, bool frame_follows) {
   cursor_row_ = -1;
   must_clear_ = false;
   if (terminal_.erases_in_colour || terminal_.foregrounds == 0) {
-    for (auto& row : shown_) row.fill(kBlank);
+    std::fill(shown_.begin(), shown_.end(), kBlank);
     shown_unknown_ = false;
     return;
   }
   shown_unknown_ = true;
   for (int row = 0; row < rows_; ++row) {
-    const int first = frame_follows && row < kScreenRows ? kScreenColumns : 0;
+    const int first = frame_follows && row < frame_rows_ ? frame_columns_ : 0;
     if (first >= columns_) continue;
     MoveTo(out, row, first);
     for (int column = first; column < columns_; ++column) {
@@ -170,10 +191,8 @@ void FrameWriter::MoveTo(std::string& out, int row, int column) {
 
 // Writes the unchanged cells up to `column` of the cursor's row again when
 // that is shorter than a move; false when a move is needed.
-bool FrameWriter::SkipTo(std::string& out, int column,
-                         const ScreenCells& cells) {
+bool FrameWriter::SkipTo(std::string& out, int column, const Cell* line) {
   if (cursor_column_ < 0 || cursor_column_ >= column) return false;
-  const Line& line = cells[cursor_row_];
   std::string between;
   for (int at = cursor_column_; at < column;) {
     if (line[at].attr != attr_) return false;
@@ -243,8 +262,8 @@ const std::string& FrameWriter::Colour(ColourCodes& codes,
 
 // True when the character at `column` is wide in the model and on the
 // terminal both, so that it covers the right half beside it.
-bool FrameWriter::DrawnWide(const Line& line, int column) const {
-  return column + 1 < kScreenColumns && line[column + 1].ch == kRightHalf &&
+bool FrameWriter::DrawnWide(const Cell* line, int column) const {
+  return column + 1 < frame_columns_ && line[column + 1].ch == kRightHalf &&
          line[column].ch != kRightHalf &&
          terminal_.width(
              static_cast<wchar_t>(ShownCharacter(line[column].ch))) == 2;
@@ -257,7 +276,7 @@ bool FrameWriter::DrawnWide(const Line& line, int column) const {
 // over a blank; one that the terminal cannot show, would act on, or shows
 // wide where the model has it narrow, as U+FFFD; a right half as a blank
 // where the terminal shows its character narrow.
-int FrameWriter::AppendCell(std::string& out, const Line& line,
+int FrameWriter::AppendCell(std::string& out, const Cell* line,
                             int column) const {
   const char32_t ch = line[column].ch;
   // Printable ASCII, most of every screen, is narrow everywhere.
@@ -328,11 +347,11 @@ void FrameWriter::Write(std::string& out, int attr, int width, Append append) {
 
 // Pre: the cursor is at `column` of the line's row, and the cells the
 // character takes are Writable.
-void FrameWriter::Put(std::string& out, const Line& line, int column) {
-  const int row = cursor_row_;
+void FrameWriter::Put(std::string& out, const Cell* line, int column) {
+  Cell* shown = ShownRow(cursor_row_);
   const int width = DrawnWide(line, column) ? 2 : 1;
   Write(out, line[column].attr, width, [&] { AppendCell(out, line, column); });
-  for (int at = column; at < column + width; ++at) shown_[row][at] = line[at];
+  for (int at = column; at < column + width; ++at) shown[at] = line[at];
 }
 
 // A cell of its own, narrow: a blank, a message's letter.
@@ -340,7 +359,8 @@ void FrameWriter::Put(std::string& out, Cell cell) {
   const int row = cursor_row_;
   const int column = cursor_column_;
   Write(out, cell.attr, 1, [&] { AppendCharacter(out, cell.ch); });
-  if (row < kScreenRows && column < kScreenColumns) shown_[row][column] = cell;
+  if (row >= 0 && row < frame_rows_ && column < frame_columns_)
+    ShownRow(row)[column] = cell;
 }
 
 // Pre: the rest of the row from `column` on is blank. True when one clear to
@@ -348,7 +368,7 @@ void FrameWriter::Put(std::string& out, Cell cell) {
 bool FrameWriter::ClearsRest(int column) const {
   if (terminal_.clear_to_line_end.empty()) return false;
   if (!terminal_.erases_in_colour && terminal_.foregrounds != 0) return false;
-  return static_cast<std::size_t>(kScreenColumns - column) >
+  return static_cast<std::size_t>(frame_columns_ - column) >
          terminal_.clear_to_line_end.size();
 }
 

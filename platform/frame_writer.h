@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cell_grid.h"
 #include "platform/device.h"
 
 // What the terminal can do, from its terminfo entry (strings without their
@@ -50,6 +51,9 @@ class FrameWriter {
   // The bytes that show `cells` at the top-left; "" when the terminal
   // shows them already.
   std::string Frame(const ScreenCells& cells);
+  // The same for a screen of any size; one of another size than the last
+  // is drawn whole.
+  std::string Frame(const CellGrid& grid);
 
   // The bytes that clear the terminal and show `lines` (printable ASCII) in
   // its first rows, as much of them as fits. The next frame clears the
@@ -57,7 +61,6 @@ class FrameWriter {
   std::string Message(const std::vector<std::string>& lines);
 
  private:
-  using Line = std::array<Cell, kScreenColumns>;
   struct ColourCode {
     bool made = false;
     std::string text;
@@ -69,19 +72,24 @@ class FrameWriter {
     std::string text;
   };
 
+  std::string FrameOf(const std::vector<const Cell*>& lines, int columns);
+  void SetFrameSize(int rows, int columns);
+  Cell* ShownRow(int row) {
+    return shown_.data() + static_cast<std::size_t>(row * frame_columns_);
+  }
   void Clear(std::string& out, bool frame_follows);
   void MoveTo(std::string& out, int row, int column);
-  bool SkipTo(std::string& out, int column, const ScreenCells& cells);
+  bool SkipTo(std::string& out, int column, const Cell* line);
   void SetAttribute(std::string& out, int attr);
   const std::string& Move(int row, int column);
   const std::string& Colour(ColourCodes& codes, const std::string& capability,
                             int pc_colour);
   bool Writable(int row, int column) const;
   bool LastCellWraps(int row, int column) const;
-  bool DrawnWide(const Line& line, int column) const;
-  int AppendCell(std::string& out, const Line& line, int column) const;
+  bool DrawnWide(const Cell* line, int column) const;
+  int AppendCell(std::string& out, const Cell* line, int column) const;
   void AppendCharacter(std::string& out, char32_t ch) const;
-  void Put(std::string& out, const Line& line, int column);
+  void Put(std::string& out, const Cell* line, int column);
   void Put(std::string& out, Cell cell);
   template <typename Append>
   void Write(std::string& out, int attr, int width, Append append);
@@ -91,7 +99,10 @@ class FrameWriter {
   TerminalCapabilities terminal_;
   int rows_ = kScreenRows;
   int columns_ = kScreenColumns;
-  ScreenCells shown_{};
+  // The screen of the last frame, and what the terminal shows of it.
+  int frame_rows_ = kScreenRows;
+  int frame_columns_ = kScreenColumns;
+  std::vector<Cell> shown_ = std::vector<Cell>(kScreenRows * kScreenColumns);
   bool must_clear_ = true;
   bool shown_unknown_ = true;  // after a clear that leaves default colours
   int attr_ = -1;              // -1: the terminal's normal attributes

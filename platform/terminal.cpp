@@ -118,33 +118,6 @@ void OnControlSignal(int signal_number) {
   }
 }
 
-// A terminfo string without its padding marks ("$<5>"), which only the
-// terminfo output routines understand.
-std::string TerminfoString(const char* name) {
-  const std::optional<std::string> value = TerminfoCapability(name);
-  if (!value) return "";
-  std::string text;
-  for (const char* p = value->c_str(); *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end != nullptr) {
-        p = end;
-        continue;
-      }
-    }
-    text += *p;
-  }
-  return text;
-}
-
-// A terminfo string with its two parameters put in; "" where the entry
-// lacks it.
-std::string TerminfoString(const char* name, int first, int second) {
-  const std::string capability = TerminfoString(name);
-  if (capability.empty()) return "";
-  return WithTerminfoParameters(capability, first, second);
-}
-
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return std::strcmp(codeset, "UTF-8") == 0;
@@ -208,9 +181,18 @@ termios ProgramMode(const termios& shell, bool interrupt) {
   return mode;
 }
 
+// xterm's mouse reports of presses and releases, in the SGR form that
+// tmux, screen and every current terminal give for any column.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
+
 }  // namespace
 
 struct TerminalDevice::State {
+  TerminalUse use;
+  CellGrid grid;  // the screen of the terminal's size, when used
+  bool grid_used = false;
+  bool size_told = true;  // the last new size has gone out as a key
   FILE* tty = nullptr;
   termios program_mode{};
   int rows = kScreenRows;  // the terminal's size
@@ -304,8 +286,9 @@ void TerminalDevice::State::RemoveSignalHandlers() {
 // Attributes off, cursor shown, keypad off, normal screen: what a
 // full-screen program sends on its way out.
 void TerminalDevice::State::PrepareRestore() {
-  std::string text = TerminfoString("sgr0") + TerminfoString("cnorm") +
-                     TerminfoString("rmkx") + TerminfoString("rmcup");
+  std::string text = (use.mouse ? kMouseOff : "") + TerminfoString("sgr0") +
+                     TerminfoString("cnorm") + TerminfoString("rmkx") +
+                     TerminfoString("rmcup");
   g_restore_length = std::min(text.size(), g_restore.size());
   std::memcpy(g_restore.data(), text.data(), g_restore_length);
 }
@@ -328,7 +311,7 @@ TerminalCapabilities TerminalDevice::State::Capabilities() const {
   terminal.wraps = TerminfoFlag("am");
   terminal.wraps_late = TerminfoFlag("xenl");
   const int colours = TerminfoNumber("colors");
-  if (colours >= 8 && !terminal.foreground.empty() &&
+  if (use.colour && colours >= 8 && !terminal.foreground.empty() &&
       !terminal.background.empty()) {
     terminal.foregrounds = colours >= 16 ? 16 : 8;
   }
@@ -381,7 +364,7 @@ void TerminalDevice::State::ReadSize() {
 
 // A new size, and nothing known of what the terminal shows.
 void TerminalDevice::State::Forget() {
-  too_small = rows < kScreenRows || columns < kScreenColumns;
+  too_small = rows < use.least_rows || columns < use.least_columns;
   writer->Forget(rows, columns);
 }
 
@@ -403,9 +386,12 @@ void TerminalDevice::State::Show(const std::string& bytes) {
 void TerminalDevice::State::Redraw(std::string before) {
   Forget();
   if (too_small) {
-    before += writer->Message(SizeNotice(rows, columns));
-  } else {
+    before += writer->Message(
+        SizeNotice(rows, columns, use.least_rows, use.least_columns));
+  } else if (!grid_used) {
     before += writer->Frame(cells);
+  } else if (grid.rows == rows && grid.columns == columns) {
+    before += writer->Frame(grid);
   }
   Show(before);
 }
@@ -424,12 +410,14 @@ void TerminalDevice::State::TakeBack() {
   g_continued = 0;
   // The terminal may have changed its size meanwhile.
   if (g_resized) TakeNewSize();
-  Redraw(TerminfoString("smcup") + TerminfoString("civis"));
+  Redraw(TerminfoString("smcup") + TerminfoString("civis") +
+         (use.mouse ? kMouseOn : ""));
 }
 
 void TerminalDevice::State::TakeNewSize() {
   g_resized = 0;
   ReadSize();
+  size_told = false;
 }
 
 // Ctrl-Z, as in other full-screen programs: the shell's screen and modes
@@ -496,6 +484,10 @@ std::string TerminalDevice::State::ReadKey(int milliseconds) {
       std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);
   for (;;) {
     AnswerSignals();
+    if (use.resize_keys && !size_told && !too_small) {
+      size_told = true;
+      return kResizedKey;
+    }
     while (decoder.HasKey()) {
       const std::string key = decoder.TakeKey();
       if (key == keys::kCtrlC) EndAsSignal(SIGINT);
@@ -533,7 +525,8 @@ TerminalDevice::TerminalDevice(std::unique_ptr<State> state)
 
 TerminalDevice::~TerminalDevice() { Close(); }
 
-std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
+std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error,
+                                                     TerminalUse use) {
   if (g_device_open) {
     error = "the terminal is already in use";
     return nullptr;
@@ -553,6 +546,8 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
   // frame writer's room is left for the writer to fill.
   std::unique_ptr<State> state(new State);
   state->tty = tty;
+  state->use = use;
+  if (use.mouse) state->decoder.KeepMouseReports();
   g_tty_fd = fileno(tty);
   tcgetattr(g_tty_fd, &g_shell_mode);
 
@@ -591,7 +586,8 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
   // the screen as it draws, so only a notice is due now.
   state->lead = TerminfoString("smcup") +
                 TerminfoString("csr", 0, state->rows - 1) +
-                TerminfoString("sgr0") + TerminfoString("civis");
+                TerminfoString("sgr0") + TerminfoString("civis") +
+                (use.mouse ? kMouseOn : "");
   state->Forget();
   if (state->too_small) state->Redraw();
   return std::unique_ptr<TerminalDevice>(new TerminalDevice(std::move(state)));
@@ -631,6 +627,20 @@ void TerminalDevice::Present(const ScreenCells& cells) {
   state.cells = cells;
   if (!state.too_small) state.Show(state.writer->Frame(cells));
 }
+
+void TerminalDevice::Present(const CellGrid& grid) {
+  State& state = *state_;
+  if (!state.open) return;
+  state.grid = grid;
+  state.grid_used = true;
+  if (!state.too_small && grid.rows == state.rows &&
+      grid.columns == state.columns)
+    state.Show(state.writer->Frame(grid));
+}
+
+int TerminalDevice::Rows() const { return state_->rows; }
+
+int TerminalDevice::Columns() const { return state_->columns; }
 
 std::string TerminalDevice::PollKey() {
   if (!state_->open) return "";

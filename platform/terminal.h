@@ -15,7 +15,25 @@
 #include <memory>
 #include <string>
 
+#include "platform/cell_grid.h"
 #include "platform/device.h"
+
+// How a program uses the terminal: the least size its screen needs, and,
+// for a screen of the terminal's own size, clicks and new sizes as keys.
+struct TerminalUse {
+  int least_rows = kScreenRows;
+  int least_columns = kScreenColumns;
+  bool mouse = false;        // clicks reported (MouseClickOf reads them)
+  bool resize_keys = false;  // a new size large enough gives kResizedKey
+  // False draws without colours, as the NO_COLOR convention asks: a
+  // background shows as reverse video, a bright foreground as bold.
+  bool colour = true;
+};
+
+// The key that tells that the terminal has a new size, large enough: the
+// screen is to be drawn again at Rows() x Columns(). No PC key has this
+// scan code.
+inline const std::string kResizedKey{'\0', '\xFF'};
 
 class TerminalDevice final : public Device {
  public:
@@ -23,12 +41,18 @@ class TerminalDevice final : public Device {
   // standard input or output do not matter). Only one can be open. Without
   // a usable terminal (none, a type unknown or unable to move the cursor):
   // nullptr, and `error` holds a one-line reason.
-  static std::unique_ptr<TerminalDevice> Open(std::string& error);
+  static std::unique_ptr<TerminalDevice> Open(std::string& error,
+                                              TerminalUse use = {});
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
 
   void Present(const ScreenCells& cells) override;
+  // A screen of the terminal's size; one of another size (a resize not yet
+  // answered) is kept but not shown.
+  void Present(const CellGrid& grid);
+  int Rows() const;
+  int Columns() const;
   std::string PollKey() override;
   std::string WaitKey() override;
   bool WaitForKey(int milliseconds) override;

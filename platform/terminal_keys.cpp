@@ -427,6 +427,8 @@ void KeyDecoder::Finish() {
   if (!overlong_) {
     if (sequence_.size() == 1) {
       text = kEsc;
+    } else if (keep_mouse_ && MouseReportOf(sequence_)) {
+      text = sequence_;
     } else if (SequenceEnded(sequence_)) {
       text = CommonSequenceKey(sequence_);
     }
@@ -484,21 +486,24 @@ std::optional<std::vector<std::string>> Wrapped(
 
 }  // namespace
 
-std::vector<std::string> SizeNotice(int rows, int columns) {
+std::vector<std::string> SizeNotice(int rows, int columns, int least_rows,
+                                    int least_columns) {
   const std::string now =
       std::to_string(columns) + " x " + std::to_string(rows) + ")";
+  const std::string least =
+      std::to_string(least_columns) + " x " + std::to_string(least_rows);
   const std::vector<std::vector<std::string>> forms = {
-      {"Please", "make", "the", "terminal", "at", "least", "80 x 25", "(now",
-       now},
-      {"At", "least", "80 x 25", "(now", now},
-      {"80 x 25", "(now", now},
-      {"80 x 25"},
+      {"Please", "make", "the", "terminal", "at", "least", least, "(now", now},
+      {"At", "least", least, "(now", now},
+      {least, "(now", now},
+      {least},
   };
   for (const auto& words : forms) {
     if (auto lines = Wrapped(words, rows, columns)) return *lines;
   }
   // Smaller than any form: as much of the shortest as the cells hold.
-  const std::string shortest = "80x25";
+  const std::string shortest =
+      std::to_string(least_columns) + "x" + std::to_string(least_rows);
   std::vector<std::string> lines;
   for (std::size_t at = 0;
        at < shortest.size() && static_cast<int>(lines.size()) < rows;
@@ -534,4 +539,25 @@ char32_t ShownCharacter(char32_t ch) noexcept {
 short TerminalColour(int pc_colour) noexcept {
   int low = ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2);
   return static_cast<short>((pc_colour & 8) | low);
+}
+
+std::optional<MouseReport> MouseReportOf(std::string_view key) {
+  constexpr std::string_view kStart = "\x1b[<";
+  if (!key.starts_with(kStart) || key.size() < kStart.size() + 6) return {};
+  const char last = key.back();
+  if (last != 'M' && last != 'm') return {};
+  int numbers[3] = {0, 0, 0};
+  std::size_t at = kStart.size();
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t begin = at;
+    while (at < key.size() - 1 && key[at] >= '0' && key[at] <= '9' &&
+           at - begin < 5)
+      numbers[i] = numbers[i] * 10 + (key[at++] - '0');
+    if (at == begin) return {};
+    const char separator = i < 2 ? ';' : last;
+    if (key[at] != separator || (i == 2 && at != key.size() - 1)) return {};
+    ++at;
+  }
+  if (numbers[1] < 1 || numbers[2] < 1) return {};
+  return MouseReport{numbers[0], numbers[2] - 1, numbers[1] - 1, last == 'M'};
 }

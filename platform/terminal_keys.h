@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The PC key text of a typed character: ASCII and control bytes as they are
@@ -45,6 +46,11 @@ class KeyDecoder {
   // to the common forms and never changes what one of them means.
   void AddSequence(const std::string& sequence, const std::string& text);
 
+  // Mouse reports in the SGR form (ESC [ < button ; column ; row M or m)
+  // become keys of their own, the report's characters, for a program that
+  // asked for them.
+  void KeepMouseReports() { keep_mouse_ = true; }
+
   void Feed(char32_t typed, Clock::time_point now);
   // Ends a sequence whose next character is overdue at `now`.
   void Tick(Clock::time_point now);
@@ -67,6 +73,7 @@ class KeyDecoder {
 
   std::chrono::milliseconds escape_delay_;
   std::map<std::string, std::string> own_sequences_;
+  bool keep_mouse_ = false;
   std::string sequence_;  // ESC and what followed it so far
   bool overlong_ = false;
   int report_left_ = 0;         // characters of an X10 mouse report to come
@@ -90,7 +97,19 @@ std::span<const TerminfoKey> TerminfoKeys();
 // The lines that ask for a larger terminal, each at most `columns` wide and
 // no more than `rows` of them: the full request where it fits, a shorter
 // one where it does not. Pre: rows and columns are at least 1.
-std::vector<std::string> SizeNotice(int rows, int columns);
+std::vector<std::string> SizeNotice(int rows, int columns, int least_rows = 25,
+                                    int least_columns = 80);
+
+// A press or release of a mouse button, at a cell counted from 0.
+struct MouseReport {
+  int button = 0;  // 0 left, 1 middle, 2 right; 64 and 65 the wheel
+  int row = 0;
+  int column = 0;
+  bool press = true;
+};
+// The report of a key that a decoder keeping mouse reports gave; none for
+// another key.
+std::optional<MouseReport> MouseReportOf(std::string_view key);
 
 // What a cell's character shows as: the code page 437 pictures of the
 // control codes 1 to 31 and 127, a blank for code 0, any other character as

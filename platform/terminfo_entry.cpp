@@ -3,6 +3,8 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstring>
+
 bool LoadTerminfoEntry(const char* type, int fd) {
   // A type that is not found leaves no earlier entry current.
   FreeTerminfoEntry();
@@ -41,4 +43,27 @@ std::string WithTerminfoParameters(const std::string& capability, int first,
   if (capability.empty()) return "";
   const char* text = tiparm(capability.c_str(), first, second);
   return text == nullptr ? "" : text;
+}
+
+std::string TerminfoString(const char* name) {
+  const std::optional<std::string> value = TerminfoCapability(name);
+  if (!value) return "";
+  std::string text;
+  for (const char* p = value->c_str(); *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    text += *p;
+  }
+  return text;
+}
+
+std::string TerminfoString(const char* name, int first, int second) {
+  const std::string capability = TerminfoString(name);
+  if (capability.empty()) return "";
+  return WithTerminfoParameters(capability, first, second);
 }

@@ -26,3 +26,9 @@ int TerminfoNumber(const char* name);
 // language ("%p1%d", "%?...%t...%e...%;"); "" where it cannot.
 std::string WithTerminfoParameters(const std::string& capability, int first,
                                    int second = 0);
+
+// A string capability without its padding marks ("$<5>"), which only the
+// library's output routines understand; "" where the entry lacks it. With
+// parameters, they are put in.
+std::string TerminfoString(const char* name);
+std::string TerminfoString(const char* name, int first, int second);

@@ -251,21 +251,8 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
   return chain + last;
 }
 
-void TableSet::Roll(std::size_t table, std::size_t row, DieRoller& roller,
-                    std::string& out) const {
-  RollAt(table, row, roller, out, nullptr, 0);
-}
-
-std::string TableSet::Rolled(std::size_t table, std::size_t row,
-                             DieRoller& roller,
-                             std::vector<NestedRoll>* chain) const {
-  std::string text;
-  RollAt(table, row, roller, text, chain, 0);
-  return text;
-}
-
 void TableSet::RollAt(std::size_t table, std::size_t row, DieRoller& roller,
-                      std::string& out, std::vector<NestedRoll>* chain,
+                      std::string& out, std::vector<NestedRoll>* nested,
                       std::size_t depth) const {
   for (const RolledTable::Piece& piece : tables_[table].pieces[row]) {
     switch (piece.kind) {
@@ -281,7 +268,7 @@ void TableSet::RollAt(std::size_t table, std::size_t row, DieRoller& roller,
       }
       case BracketPart::Kind::kTable: {
         const std::optional<RowLookup>& lookup = lookups_[piece.table];
-        const ExportTable& nested = tables_[piece.table].table;
+        const ExportTable& nested_table = tables_[piece.table].table;
         const std::optional<CurveDice>& dice = tables_[piece.table].dice;
         const std::uint64_t value =
             dice ? static_cast<std::uint64_t>(ThrowCurveDice(
@@ -289,10 +276,18 @@ void TableSet::RollAt(std::size_t table, std::size_t row, DieRoller& roller,
                        [&](std::uint64_t sides) { return roller.Roll(sides); }))
                  : roller.Roll(dies_[piece.table]);
         const std::size_t nested_row =
-            lookup ? lookup->RowOf(value) : RowOf(nested, value);
-        if (chain != nullptr)
-          chain->push_back({piece.table, value, nested_row, depth + 1});
-        RollAt(piece.table, nested_row, roller, out, chain, depth + 1);
+            lookup ? lookup->RowOf(value) : RowOf(nested_table, value);
+        if (nested == nullptr) {
+          RollAt(piece.table, nested_row, roller, out, nullptr, depth + 1);
+          break;
+        }
+        // The entry is made before the rolls below it, so that the chain
+        // reads from the outside in.
+        const std::size_t entry = nested->size();
+        nested->push_back(
+            {piece.table, depth + 1, value, nested_row, out.size(), 0});
+        RollAt(piece.table, nested_row, roller, out, nested, depth + 1);
+        (*nested)[entry].end = out.size();
         break;
       }
     }

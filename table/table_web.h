@@ -83,14 +83,17 @@ struct NestedRead {
 using ReadNested =
     std::function<NestedRead(std::string_view name, const RolledTable& naming)>;
 
-// A roll on a nested table that a result's roll made: the table's number in
-// the set, its value and row, and how many tables deep it lies below the
-// result rolled (1 for a table that the result names).
+// A nested table rolled within a roll, for a face that shows the chain: the
+// table, how far below the rolled table it is (1 for a table the rolled one
+// names), its value and row, and where its result's text stands in the
+// roll's text.
 struct NestedRoll {
   std::size_t table = 0;
+  std::size_t depth = 1;
   std::uint64_t value = 0;
   std::size_t row = 0;
-  std::size_t depth = 1;
+  std::size_t begin = 0;
+  std::size_t end = 0;
 };
 
 class TableSet {
@@ -109,19 +112,29 @@ class TableSet {
     return tables_[table];
   }
 
-  // The result's text with its brackets rolled, appended to `out`.
+  // The result's text with its brackets rolled, appended to `out`; with
+  // `nested`, each nested table's roll is appended there, in the order
+  // rolled.
   void Roll(std::size_t table, std::size_t row, DieRoller& roller,
-            std::string& out) const;
-  // The same as a text of its own; given `chain`, each roll on a nested
-  // table is added to it in the order rolled.
+            std::string& out, std::vector<NestedRoll>* nested = nullptr) const {
+    RollAt(table, row, roller, out, nested, 0);
+  }
+  // The same as a text of its own.
   std::string Rolled(std::size_t table, std::size_t row, DieRoller& roller,
-                     std::vector<NestedRoll>* chain = nullptr) const;
+                     std::vector<NestedRoll>* nested = nullptr) const {
+    std::string text;
+    Roll(table, row, roller, text, nested);
+    return text;
+  }
 
   // The most that one roll of the loaded table can take.
   std::uint64_t MostRolls(std::size_t table) const { return rolls_[table]; }
   std::uint64_t MostBytes(std::size_t table) const { return bytes_[table]; }
 
  private:
+  void RollAt(std::size_t table, std::size_t row, DieRoller& roller,
+              std::string& out, std::vector<NestedRoll>* nested,
+              std::size_t depth) const;
   bool Load(std::size_t index, const SourceTable& source,
             std::vector<std::string>& problems);
   bool WithinBudget(const std::vector<RolledTable::Piece>& row,
@@ -134,9 +147,6 @@ class TableSet {
                                    std::vector<std::string>& problems) const;
   std::size_t Append(RolledTable table);
   std::string Chain(std::size_t from, const std::string& last) const;
-  void RollAt(std::size_t table, std::size_t row, DieRoller& roller,
-              std::string& out, std::vector<NestedRoll>* chain,
-              std::size_t depth) const;
 
   enum class State { kLoading, kRolls, kFails };
   ReadNested read_;

@@ -117,6 +117,29 @@ TEST(FrameWriter, FirstFrameClearsAndWritesOnlyWhatIsNotBlank) {
   EXPECT_EQ(writer.Frame(cells), "") << "nothing changed";
 }
 
+// A screen of the terminal's own size, drawn as the console's is; one of a
+// new size is drawn whole.
+TEST(FrameWriter, AGridOfAnySizeIsDrawnAndANewSizeDrawnWhole) {
+  FrameWriter writer(Xterm());
+  writer.Forget(3, 100);
+  CellGrid grid(3, 100);
+  grid.At(0, 95) = Cell{'x', 0x07};
+  grid.At(2, 99) = Cell{'y', 0x07};
+  EXPECT_EQ(Readable(writer.Frame(grid)), R"(\e[37m\e[40m\e[H\e[2J)"
+                                          R"(\e[1;96Hx\e[3;100Hy)"
+                                          R"(\e(B\e[m\e[39;49m)");
+  EXPECT_EQ(writer.Frame(grid), "");
+  grid.At(2, 99) = Cell{'z', 0x07};
+  EXPECT_EQ(Readable(writer.Frame(grid)),
+            R"(\e[3;100H\e[37m\e[40mz\e(B\e[m\e[39;49m)");
+  writer.Forget(2, 60);
+  CellGrid smaller(2, 60);
+  smaller.At(1, 59) = Cell{'w', 0x07};
+  EXPECT_EQ(Readable(writer.Frame(smaller)), R"(\e[37m\e[40m\e[H\e[2J)"
+                                             R"(\e[2;60Hw)"
+                                             R"(\e(B\e[m\e[39;49m)");
+}
+
 TEST(FrameWriter, ChangedCellsOnlyAndShortGapsWrittenOver) {
   FrameWriter writer = Started(Xterm());
   ScreenCells cells{};

@@ -148,6 +148,46 @@ TEST(TableWebTest, TheTextFormIsMadeOnceAtLoad) {
   EXPECT_EQ(forms, 2);
 }
 
+// The chain of a roll, for a face that shows it: each nested roll in the
+// order rolled, the outer before the ones within it, with its depth, its
+// value and where its text stands in the roll's; and the same text and
+// draws as a roll that asks for no chain.
+TEST(TableWebTest, ARollTellsItsNestedRollsFromTheOutsideIn) {
+  MemoryWeb web;
+  web.Add("top.tin", "Top\n<[[mid.tin]]|[[low.tin]]> {1}\n");
+  web.Add("mid.tin", "Mid\nm1 [[low.tin]] {1}\nm2 [[low.tin]] {1}\n");
+  web.Add("low.tin", "Low\nx {1}\ny {1}\nz {1}\n");
+  TableSet set(web.Reader());
+  std::vector<std::string> problems;
+  const std::optional<std::size_t> top = web.Load(set, "top.tin", problems);
+  ASSERT_TRUE(top) << problems.front();
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    DieRoller traced(seed);
+    std::string text;
+    std::vector<NestedRoll> nested;
+    set.Roll(*top, 0, traced, text, &nested);
+    DieRoller plain(seed);
+    EXPECT_EQ(text, set.Rolled(*top, 0, plain));
+    EXPECT_EQ(traced.Roll(1000000), plain.Roll(1000000)) << "draws differ";
+    ASSERT_EQ(nested.size(), 3u) << text;
+    EXPECT_EQ(set[nested[0].table].path, "mid.tin");
+    EXPECT_EQ(set[nested[1].table].path, "low.tin");
+    EXPECT_EQ(set[nested[2].table].path, "low.tin");
+    EXPECT_EQ(nested[0].depth, 1u);
+    EXPECT_EQ(nested[1].depth, 2u);
+    EXPECT_EQ(nested[2].depth, 1u);
+    const auto piece = [&text](const NestedRoll& roll) {
+      return text.substr(roll.begin, roll.end - roll.begin);
+    };
+    // "<m1 y|z>": the middle table's text holds the low one's.
+    EXPECT_EQ(piece(nested[0]),
+              "m" + std::to_string(nested[0].value) + " " + piece(nested[1]));
+    EXPECT_EQ(piece(nested[1]),
+              std::string(1, static_cast<char>('w' + nested[1].value)));
+    EXPECT_EQ(text, "<" + piece(nested[0]) + "|" + piece(nested[2]) + ">");
+  }
+}
+
 // ---- The command line on tables that roll
 
 // Chi-square of the sums of two dice at the 0.001 level: 10 degrees of

@@ -463,6 +463,45 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{1, 10, {"80 x 25"}}, NoticeCase{2, 3, {"80x", "25"}},
         NoticeCase{1, 1, {"8"}}));
 
+// A screen that needs less says so in the same forms.
+TEST(SizeNoticeTest, NamesTheLeastSizeItIsGiven) {
+  EXPECT_EQ(SizeNotice(8, 30, 16, 60),
+            (std::vector<std::string>{"Please make the terminal at",
+                                      "least 60 x 16 (now 30 x 8)"}));
+  EXPECT_EQ(SizeNotice(1, 3, 16, 60), (std::vector<std::string>{"60x"}));
+}
+
+TEST(KeyDecoderTest, KeptMouseReportsAreKeysThatReadAsClicks) {
+  KeyDecoder decoder(std::chrono::milliseconds(25));
+  decoder.KeepMouseReports();
+  const auto now = KeyDecoder::Clock::now();
+  for (const char ch : std::string("\x1b[<0;12;5M\x1b[<0;12;5mq\x1b[A"))
+    decoder.Feed(static_cast<unsigned char>(ch), now);
+  const std::string press = decoder.TakeKey();
+  const std::optional<MouseReport> report = MouseReportOf(press);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->button, 0);
+  EXPECT_EQ(report->row, 4);
+  EXPECT_EQ(report->column, 11);
+  EXPECT_TRUE(report->press);
+  const std::optional<MouseReport> release = MouseReportOf(decoder.TakeKey());
+  ASSERT_TRUE(release);
+  EXPECT_FALSE(release->press);
+  EXPECT_EQ(decoder.TakeKey(), "q");
+  EXPECT_EQ(decoder.TakeKey(), keys::kUp);
+}
+
+TEST(MouseReportOf, ReadsOnlyWholeSgrReports) {
+  for (const char* key : {"q", "\x1b[A", "\x1b[<0;12M", "\x1b[<0;0;5M",
+                          "\x1b[<0;1;5;7M", "\x1b[<a;1;5M", "\x1b[<0;1;5X"})
+    EXPECT_FALSE(MouseReportOf(key)) << key;
+  const std::optional<MouseReport> wheel = MouseReportOf("\x1b[<65;80;25M");
+  ASSERT_TRUE(wheel);
+  EXPECT_EQ(wheel->button, 65);
+  EXPECT_EQ(wheel->row, 24);
+  EXPECT_EQ(wheel->column, 79);
+}
+
 struct PictureCase {
   char32_t code;
   char32_t shown;

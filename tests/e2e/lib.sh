@@ -1,5 +1,6 @@
 # Helpers for end-to-end tests: the real binary in a private tmux server at
-# 80x25. Tests wait for screen text, never for fixed times.
+# 80x25 (DW_COLUMNS and DW_ROWS start it at another size, dw_resize changes
+# it). Tests wait for screen text, never for fixed times.
 set -euo pipefail
 
 DW_BIN=${DW_BIN:?set DW_BIN to the dicewright binary}
@@ -54,13 +55,26 @@ dw_start() {
   # The shell keeps a handler for SIGINT, which the program does not inherit,
   # so that it outlives a Ctrl-C sent to the terminal's foreground and can
   # record how the program ended.
-  dw_tmux new-session -d -x 80 -y 25 -s "$DW_SESSION" \
+  dw_tmux new-session -d -x "${DW_COLUMNS:-80}" -y "${DW_ROWS:-25}" -s "$DW_SESSION" \
     "trap : INT; cd $(printf '%q' "$dir") || exit; stty -a > $control/stty.before;
      sh -c 'echo \$\$ > \"\$0\"; exec \"\$@\"' $control/pid $program;
      code=\$?; stty -a > $control/stty.after; echo \$code > $control/status"
 }
 
 dw_screen() { dw_tmux capture-pane -p -t "$DW_SESSION"; }
+
+# dw_resize COLUMNS ROWS: the terminal takes the new size, as when its
+# window is resized, and the program is sent SIGWINCH; waits until the pane
+# and the pane's terminal have the size (tmux may apply a request later, and
+# tells the terminal later still; the request is repeated meanwhile).
+dw_resize() {
+  dw_until "the terminal to take the size $1 x $2" dw_resized_to "$1" "$2"
+}
+dw_resized_to() {
+  dw_tmux resize-window -t "$DW_SESSION" -x "$1" -y "$2"
+  [ "$(dw_tmux display-message -p -t "$DW_SESSION" '#{pane_width} #{pane_height}')" = "$1 $2" ] &&
+    [ "$(stty -F "$(dw_tmux display-message -p -t "$DW_SESSION" '#{pane_tty}')" size)" = "$2 $1" ]
+}
 
 # dw_keys KEYS...: tmux key names or literal text (see tmux send-keys).
 dw_keys() { dw_tmux send-keys -t "$DW_SESSION" "$@"; }

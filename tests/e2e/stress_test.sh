@@ -22,20 +22,6 @@ $rule
 MENU
 }
 
-# dw_resize COLUMNS ROWS: resizes the terminal and waits until its pane and
-# the pane's terminal have the new size (tmux may apply a request later, and
-# tells the terminal later still; the request is repeated meanwhile).
-dw_resize() {
-  dw_until "the terminal to take the size $1 x $2" dw_resized_to "$1" "$2"
-}
-
-# Asks for the size again each time: tmux may apply a request later.
-dw_resized_to() {
-  dw_tmux resize-window -t "$DW_SESSION" -x "$1" -y "$2"
-  [ "$(dw_tmux display-message -p -t "$DW_SESSION" '#{pane_width} #{pane_height}')" = "$1 $2" ] &&
-    [ "$(stty -F "$(dw_tmux display-message -p -t "$DW_SESSION" '#{pane_tty}')" size)" = "$2 $1" ]
-}
-
 # dw_settle: waits until every key sent so far has been acted on. It opens
 # the reader's file selector, which none of the keys before lead to, and
 # leaves it again by its options bar.
