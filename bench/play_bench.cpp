@@ -22,16 +22,16 @@
 #include "app/play_session.h"
 #include "app/play_tables.h"
 #include "bench/paired.h"
+#include "bench/terminal_reading.h"
 #include "platform/frame_writer.h"
 #include "platform/pc_keys.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// Longer than any pause within one frame's output, short beside a start.
-constexpr std::chrono::milliseconds kQuiet{150};
+using bench::Clock;
+using bench::Drain;
+using bench::ReadFrame;
 
 // A folder of its own for the run, removed at the end.
 struct BenchFolder {
@@ -66,40 +66,6 @@ const BenchFolder& TwoHundredTables() {
   return folder;
 }
 
-// Reads the terminal until every text has come and nothing more comes
-// within kQuiet; the time of the last byte read.
-bool ReadFrame(int master, const std::vector<std::string>& texts,
-               Clock::time_point& last_byte) {
-  std::string seen;
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  char buffer[65536];
-  for (;;) {
-    bool drawn = true;
-    for (const std::string& text : texts)
-      drawn = drawn && seen.find(text) != std::string::npos;
-    const auto until = drawn ? last_byte + kQuiet : deadline;
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
-    if (left.count() <= 0) return drawn;
-    pollfd descriptor{master, POLLIN, 0};
-    const int ready = poll(&descriptor, 1, static_cast<int>(left.count()));
-    if (ready <= 0) continue;
-    const ssize_t got = read(master, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    last_byte = Clock::now();
-    seen.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-void Drain(int master) {
-  char buffer[4096];
-  for (;;) {
-    pollfd descriptor{master, POLLIN, 0};
-    if (poll(&descriptor, 1, 2000) <= 0) return;
-    if (read(master, buffer, sizeof buffer) <= 0) return;
-  }
-}
-
 // The seconds to the last byte of the first frame, or -1.
 double FirstFrame(const std::vector<const char*>& argv,
                   const std::vector<std::string>& texts, const char* quit) {
@@ -120,7 +86,8 @@ double FirstFrame(const std::vector<const char*>& argv,
     _exit(127);
   }
   Clock::time_point last_byte = begin;
-  bool ok = ReadFrame(master, texts, last_byte);
+  std::string seen;
+  bool ok = ReadFrame(master, texts, seen, last_byte);
   if (write(master, quit, 1) != 1) ok = false;
   Drain(master);
   close(master);

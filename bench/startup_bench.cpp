@@ -16,54 +16,19 @@
 #include <string>
 
 #include "bench/paired.h"
+#include "bench/terminal_reading.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Longer than any pause within one frame's output, short beside a start.
-constexpr std::chrono::milliseconds kQuiet{150};
+using bench::Clock;
+using bench::Drain;
+using bench::ReadFrame;
 
 struct Start {
   bool ok = false;
   double seconds = 0;     // to the last byte of the first frame
   std::size_t bytes = 0;  // of the first frame, whole
 };
-
-// Reads the terminal until both texts have arrived and nothing more comes
-// within kQuiet; the time of the last byte read. False when the program
-// ended or fell silent before its menu.
-bool ReadFrame(int master, std::string& seen, Clock::time_point& last_byte) {
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  char buffer[4096];
-  for (;;) {
-    const bool drawn = seen.find("Main Menu") != std::string::npos &&
-                       seen.find("Quit") != std::string::npos;
-    const auto until = drawn ? last_byte + kQuiet : deadline;
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
-    if (left.count() <= 0) return drawn;
-    pollfd descriptor{master, POLLIN, 0};
-    const int ready = poll(&descriptor, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) continue;
-    const ssize_t got = read(master, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    last_byte = Clock::now();
-    seen.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-// Empties the terminal until the program has closed it, so that it never
-// blocks on a full terminal on its way out.
-void Drain(int master) {
-  char buffer[4096];
-  for (;;) {
-    pollfd descriptor{master, POLLIN, 0};
-    if (poll(&descriptor, 1, 2000) <= 0) return;
-    if (read(master, buffer, sizeof buffer) <= 0) return;
-  }
-}
 
 Start RunToMenu(const char* program) {
   winsize size{};
@@ -81,7 +46,7 @@ Start RunToMenu(const char* program) {
   }
   std::string seen;
   Clock::time_point last_byte = begin;
-  start.ok = ReadFrame(master, seen, last_byte);
+  start.ok = ReadFrame(master, {"Main Menu", "Quit"}, seen, last_byte);
   start.seconds = std::chrono::duration<double>(last_byte - begin).count();
   start.bytes = seen.size();
   if (write(master, "Q", 1) != 1) start.ok = false;
