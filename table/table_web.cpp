@@ -1,7 +1,7 @@
 #include "table/table_web.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cstdint>
 
 #include "table/row_lookup.h"
@@ -55,8 +55,7 @@ std::size_t TableSet::Append(RolledTable table) {
   heights_.push_back(0);
   rolls_.push_back(0);
   bytes_.push_back(0);
-  lookups_.emplace_back();
-  dies_.emplace_back();
+  rolls_by_table_.emplace_back();
   return index;
 }
 
@@ -65,15 +64,15 @@ bool TableSet::Load(std::size_t index, const SourceTable& source,
   stack_.push_back(index);
   bool rolls = true;
   std::size_t height = 0;
-  std::vector<std::vector<RolledTable::Piece>> pieces;
+  std::vector<std::vector<Piece>> pieces;
   std::vector<int> lines;
   for (const SourceEntry& entry : source.entries) {
     lines.push_back(entry.line);
-    std::vector<RolledTable::Piece>& row = pieces.emplace_back();
+    std::vector<Piece>& row = pieces.emplace_back();
     const std::string where =
         tables_[index].path + ":" + std::to_string(entry.line) + ": ";
     for (const BracketPart& part : SplitBrackets(entry.result)) {
-      RolledTable::Piece piece;
+      Piece piece;
       piece.kind = part.kind;
       piece.text = part.kind == BracketPart::Kind::kText && form_
                        ? form_(part.text)
@@ -100,12 +99,17 @@ bool TableSet::Load(std::size_t index, const SourceTable& source,
     if (rolls) rolls = WithinBudget(row, where, problems);
   }
   stack_.pop_back();
-  tables_[index].pieces = std::move(pieces);
   tables_[index].lines = std::move(lines);
-  if (CoversDie(tables_[index].table))
-    lookups_[index].emplace(tables_[index].table);
-  if (tables_[index].table.die > 0)
-    dies_[index] = Die(static_cast<std::uint64_t>(tables_[index].table.die));
+  if (rolls) {
+    TableRolls& table_rolls = rolls_by_table_[index];
+    if (CoversDie(tables_[index].table))
+      table_rolls.lookup.emplace(tables_[index].table);
+    table_rolls.on_dice = tables_[index].dice.has_value();
+    if (tables_[index].table.die > 0)
+      table_rolls.die =
+          Die(static_cast<std::uint64_t>(tables_[index].table.die));
+    Lay(index, pieces);
+  }
   heights_[index] = height;
   states_[index] = rolls ? State::kRolls : State::kFails;
   return rolls;
@@ -168,7 +172,44 @@ std::optional<std::size_t> TableSet::Nested(
   return index;
 }
 
-bool TableSet::WithinBudget(const std::vector<RolledTable::Piece>& row,
+void TableSet::Lay(std::size_t index, std::vector<std::vector<Piece>>& pieces) {
+  rolls_by_table_[index].first_row = rows_.size();
+  // The room after the last text moves to after this table's texts.
+  if (!texts_.empty()) texts_.resize(texts_.size() - RollText::kBlock);
+  for (std::vector<Piece>& parts : pieces) {
+    auto part = parts.begin();
+    // The texts from `part` up to the next bracket, as one.
+    const auto texts = [&](std::size_t& at, std::size_t& size) {
+      at = texts_.size();
+      for (; part != parts.end() && part->kind == BracketPart::Kind::kText;
+           ++part)
+        texts_ += part->text;
+      size = texts_.size() - at;
+    };
+    Row row;
+    row.first_step = steps_.size();
+    texts(row.text, row.size);
+    while (part != parts.end()) {
+      Step step;
+      step.nested = part->kind == BracketPart::Kind::kTable;
+      if (step.nested) {
+        step.number = part->table;
+        step.die = rolls_by_table_[part->table].die;
+      } else {
+        step.number = formulas_.size();
+        formulas_.push_back(std::move(part->formula));
+      }
+      ++part;
+      texts(step.text, step.size);
+      steps_.push_back(step);
+    }
+    row.steps = steps_.size() - row.first_step;
+    rows_.push_back(row);
+  }
+  texts_.append(RollText::kBlock, '\0');
+}
+
+bool TableSet::WithinBudget(const std::vector<Piece>& row,
                             const std::string& where,
                             std::vector<std::string>& problems) {
   // Each sum stops one past the budget, so that none overflows.
@@ -178,8 +219,8 @@ bool TableSet::WithinBudget(const std::vector<RolledTable::Piece>& row,
   };
   std::uint64_t rolls = 0;
   std::uint64_t bytes = 0;
-  const RolledTable::Piece* costliest = nullptr;
-  for (const RolledTable::Piece& piece : row) {
+  const Piece* costliest = nullptr;
+  for (const Piece& piece : row) {
     switch (piece.kind) {
       case BracketPart::Kind::kText:
         bytes = add(bytes, piece.text.size(), budget_.bytes);
@@ -251,33 +292,80 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
   return chain + last;
 }
 
-void TableSet::Roll(std::size_t table, std::size_t row, DieRoller& roller,
-                    std::string& out) const {
-  for (const RolledTable::Piece& piece : tables_[table].pieces[row]) {
-    switch (piece.kind) {
-      case BracketPart::Kind::kText:
-        out += piece.text;
-        break;
-      case BracketPart::Kind::kFormula: {
-        char digits[24];
-        const std::to_chars_result end = std::to_chars(
-            digits, digits + sizeof digits, piece.formula.Roll(roller));
-        out.append(digits, static_cast<std::size_t>(end.ptr - digits));
-        break;
-      }
-      case BracketPart::Kind::kTable: {
-        const std::optional<RowLookup>& lookup = lookups_[piece.table];
-        const ExportTable& nested = tables_[piece.table].table;
-        const std::optional<CurveDice>& dice = tables_[piece.table].dice;
-        const std::uint64_t value =
-            dice ? static_cast<std::uint64_t>(ThrowCurveDice(
-                       *dice,
-                       [&](std::uint64_t sides) { return roller.Roll(sides); }))
-                 : roller.Roll(dies_[piece.table]);
-        Roll(piece.table, lookup ? lookup->RowOf(value) : RowOf(nested, value),
-             roller, out);
-        break;
-      }
+// Inlined into its callers, so that the cursor stays in their registers.
+[[gnu::always_inline]] inline void TableSet::RollInto(
+    std::size_t table, std::size_t row, DieRoller& roller,
+    RollText::Cursor& out) const {
+  // In locals, since a byte written could otherwise be any of them.
+  const char* const texts = texts_.data();
+  const Step* const steps = steps_.data();
+  const Row* const rows = rows_.data();
+  const TableRolls* const by_table = rolls_by_table_.data();
+  const DiceFormula* const formulas = formulas_.data();
+  // The steps left of each table being rolled, from the outermost: a
+  // table rolls at most kDeepestNesting tables below it, as Load refuses
+  // a web any deeper.
+  struct Left {
+    const Step* step;
+    const Step* end;
+  };
+  std::array<Left, kDeepestNesting> outer;
+  std::size_t depth = 0;
+  const Step* step = nullptr;
+  const Step* end = nullptr;
+  const auto start = [&](const Row& next) {
+    out.Reserve(next.size);
+    out.CopyPadded(texts + next.text, next.size);
+    step = steps + next.first_step;
+    end = step + next.steps;
+  };
+  start(rows[by_table[table].first_row + row]);
+  for (;;) {
+    if (step == end) {
+      if (depth == 0) return;
+      // The nested table is rolled: the text after its bracket.
+      --depth;
+      step = outer[depth].step;
+      end = outer[depth].end;
+      out.Reserve(step->size);
+    } else if (step->nested) {
+      const TableRolls& nested = by_table[step->number];
+      const std::uint64_t value =
+          nested.on_dice
+              ? static_cast<std::uint64_t>(ThrowCurveDice(
+                    *tables_[step->number].dice,
+                    [&](std::uint64_t sides) { return roller.Roll(sides); }))
+              : roller.Roll(step->die);
+      outer[depth++] = {step, end};
+      start(rows[nested.first_row +
+                 (nested.lookup ? nested.lookup->RowOf(value)
+                                : RowOf(tables_[step->number].table, value))]);
+      continue;
+    } else {
+      out.Reserve(RollText::kMostDigits + step->size);
+      out.Number(formulas[step->number].Roll(roller));
     }
+    out.CopyPadded(texts + step->text, step->size);
+    ++step;
   }
+}
+
+void TableSet::Roll(std::size_t table, std::size_t row, DieRoller& roller,
+                    RollText& text) const {
+  RollText::Cursor out(text);
+  RollInto(table, row, roller, out);
+}
+
+void TableSet::RollLine(std::string_view title, std::int64_t value,
+                        std::size_t table, std::size_t row, DieRoller& roller,
+                        RollText& text) const {
+  RollText::Cursor out(text);
+  if (!title.empty()) out.Append(title);
+  out.Reserve(RollText::kMostDigits + 2);
+  out.Number(value);
+  out.Push(' ');
+  out.Push(' ');
+  RollInto(table, row, roller, out);
+  out.Reserve(1);
+  out.Push('\n');
 }

@@ -19,6 +19,7 @@
 #include "table/die_roller.h"
 #include "table/export_formats.h"
 #include "table/parser.h"
+#include "table/roll_text.h"
 #include "table/row_lookup.h"
 
 // A table rolls on tables that roll on tables, this many below it at most.
@@ -45,14 +46,8 @@ struct TablePlace {
   std::string scope;   // and stay within this
 };
 
-// A table that can be rolled: its ranges, each result's line and parts.
+// A table that can be rolled: its ranges and each result's line.
 struct RolledTable {
-  struct Piece {
-    BracketPart::Kind kind = BracketPart::Kind::kText;
-    std::string text;
-    DiceFormula formula;    // kFormula
-    std::size_t table = 0;  // kTable: the nested table's number in the set
-  };
   std::string path;  // as messages name it
   // The same for every name of one file, so that a table is read once and
   // a table that rolls on itself is found; "" for a table no name reaches.
@@ -62,7 +57,6 @@ struct RolledTable {
   std::optional<CurveDice> dice;
   std::vector<int> widths;  // each result's number of die values
   std::vector<int> lines;   // each result's line in its file
-  std::vector<std::vector<Piece>> pieces;
 };
 
 // The path by which messages name a nested table: its name from the folder
@@ -101,12 +95,17 @@ class TableSet {
 
   // The result's text with its brackets rolled, appended to `out`.
   void Roll(std::size_t table, std::size_t row, DieRoller& roller,
-            std::string& out) const;
+            RollText& text) const;
+  // A line of the rolls, appended to `text`: the title (of one of several
+  // tables, or ""), the value rolled, two blanks, the result with its
+  // brackets rolled, and a newline.
+  void RollLine(std::string_view title, std::int64_t value, std::size_t table,
+                std::size_t row, DieRoller& roller, RollText& text) const;
   std::string Rolled(std::size_t table, std::size_t row,
                      DieRoller& roller) const {
-    std::string text;
+    RollText text;
     Roll(table, row, roller, text);
-    return text;
+    return std::string(text.view());
   }
 
   // The most that one roll of the loaded table can take.
@@ -114,10 +113,42 @@ class TableSet {
   std::uint64_t MostBytes(std::size_t table) const { return bytes_[table]; }
 
  private:
+  // A part of a result as it is loaded.
+  struct Piece {
+    BracketPart::Kind kind = BracketPart::Kind::kText;
+    std::string text;
+    DiceFormula formula;    // kFormula
+    std::size_t table = 0;  // kTable: the nested table's number in the set
+  };
+  // A bracket of a result and the text after it, as the rolls take them.
+  struct Step {
+    bool nested = false;     // a nested table, else a dice formula
+    std::size_t number = 0;  // the table's number, or the formula's
+    Die die;                 // the nested table's, at hand for its draw
+    std::size_t text = 0;    // where the text is in texts_
+    std::size_t size = 0;
+  };
+  // A result: the text before its first bracket, then its steps.
+  struct Row {
+    std::size_t text = 0;
+    std::size_t size = 0;
+    std::size_t first_step = 0;
+    std::size_t steps = 0;
+  };
+  // What a roll of a table draws on.
+  struct TableRolls {
+    Die die;
+    bool on_dice = false;             // else on the die
+    std::optional<RowLookup> lookup;  // where the ranges allow
+    std::size_t first_row = 0;        // of its rows in rows_
+  };
+
   bool Load(std::size_t index, const SourceTable& source,
             std::vector<std::string>& problems);
-  bool WithinBudget(const std::vector<RolledTable::Piece>& row,
-                    const std::string& where,
+  void Lay(std::size_t index, std::vector<std::vector<Piece>>& pieces);
+  void RollInto(std::size_t table, std::size_t row, DieRoller& roller,
+                RollText::Cursor& out) const;
+  bool WithinBudget(const std::vector<Piece>& row, const std::string& where,
                     std::vector<std::string>& problems);
   std::optional<std::size_t> Nested(std::size_t naming, const std::string& name,
                                     const std::string& where,
@@ -137,8 +168,14 @@ class TableSet {
   // The most one roll of each can take, at most one past the budget.
   std::vector<std::uint64_t> rolls_;
   std::vector<std::uint64_t> bytes_;
-  std::vector<std::optional<RowLookup>> lookups_;  // where the ranges allow
-  std::vector<Die> dies_;
+  std::vector<TableRolls> rolls_by_table_;
+  // The results of every table laid out for the rolls, a table's rows
+  // together. The texts follow each other, with a block of room after the
+  // last for the copies (RollText::kBlock).
+  std::vector<Row> rows_;
+  std::vector<Step> steps_;
+  std::vector<DiceFormula> formulas_;
+  std::string texts_;
   std::map<std::string, std::size_t> by_identity_;
   // The table each name read so far gave, by its place and name, so that a
   // name written many times is read once.
