@@ -13,27 +13,10 @@
 // once for a die that is rolled often, since the division is a good part
 // of a roll. Pre: sides >= 1.
 struct Die {
-  __extension__ typedef unsigned __int128 Wide;
-
   explicit Die(std::uint64_t die_sides = 1)
-      : sides(die_sides),
-        incomplete((0 - die_sides) % die_sides),
-        reciprocal(~Wide{0} / die_sides + 1) {}
-
-  // draw % sides by two multiplications rather than a division, which
-  // would take the longer part of a roll: exact for every 64-bit draw and
-  // die (Lemire, Kaser and Kurz, "Faster remainder by direct computation",
-  // 2019), the reciprocal being 2^128 / sides rounded up (0 for one side).
-  std::uint64_t Remainder(std::uint64_t draw) const {
-    const Wide fraction = reciprocal * draw;
-    const Wide high = Wide{static_cast<std::uint64_t>(fraction >> 64)} * sides;
-    const Wide low = Wide{static_cast<std::uint64_t>(fraction)} * sides;
-    return static_cast<std::uint64_t>((high + (low >> 64)) >> 64);
-  }
-
+      : sides(die_sides), incomplete((0 - die_sides) % die_sides) {}
   std::uint64_t sides;
   std::uint64_t incomplete;
-  Wide reciprocal;
 };
 
 class DieRoller {
@@ -45,7 +28,7 @@ class DieRoller {
   std::uint64_t Roll(const Die& die) {
     std::uint64_t draw = Draw();
     while (draw < die.incomplete) draw = Draw();
-    return die.Remainder(draw) + 1;
+    return draw % die.sides + 1;
   }
   // The same for a die named by its sides. Pre: sides >= 1.
   std::uint64_t Roll(std::uint64_t sides) {

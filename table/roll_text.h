@@ -69,8 +69,8 @@ class RollText {
     // and dies give, is written by pairs of digits, its length told by
     // branches: the values of one die mostly have one length, and the
     // branch foreseen lets the writes after it start before the value is
-    // known.
-    void Number(std::int64_t value) {
+    // known. Inlined, so that the cursor stays in registers.
+    [[gnu::always_inline]] void Number(std::int64_t value) {
       if (static_cast<std::uint64_t>(value) >= 10000) {
         at_ = std::to_chars(at_, at_ + kMostDigits, value).ptr;
         return;
