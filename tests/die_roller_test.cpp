@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -27,6 +28,22 @@ TEST(DieRollerTest, DrawsOfTheIncompleteRunAreDrawnAgain) {
   // 2516265689700432462 (both below) before 8323445853463659930.
   DieRoller roller(1);
   EXPECT_EQ(roller.Roll(13835058055282163712u), 8323445853463659931u);
+}
+
+// On a die of 2^64 - 1 sides a roll is the engine's draw plus one (but for
+// the draws 0 and 2^64 - 1, which these seeds do not give), so the rolls
+// show the engine's values themselves: all of them, in order, across the
+// runs that the roller takes them in, from the first roll on.
+TEST(DieRollerTest, RollsTakeEveryValueOfTheEngineInOrder) {
+  for (const std::uint64_t seed : {1u, 5u, 12345u}) {
+    DieRoller roller(seed);
+    std::mt19937_64 engine(seed);
+    const Die die(UINT64_MAX);
+    for (int roll = 0; roll < 1000; ++roll) {
+      ASSERT_EQ(roller.Roll(die), engine() + 1)
+          << "seed " << seed << ", roll " << roll;
+    }
+  }
 }
 
 }  // namespace

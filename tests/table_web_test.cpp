@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cli.h"
@@ -146,6 +147,61 @@ TEST(TableWebTest, TheTextFormIsMadeOnceAtLoad) {
   for (int roll = 0; roll < 10; ++roll)
     EXPECT_EQ(set.Rolled(*top, 0, roller), "<a\x01><b\x02>");
   EXPECT_EQ(forms, 2);
+}
+
+// A result's text as its roll makes it, the pieces copied whole blocks at a
+// time into the roll's text: brackets side by side, at either end, in
+// texts longer than a block, and formulas whose values are known.
+TEST(TableWebTest, ARollJoinsTheTextsAndBracketsOfItsResult) {
+  const std::string long_text(70, 'x');
+  const std::string longer_text(100, 'y');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"[[7]]", "7"},
+      {"[[1d1*5-9]] and [[2d1]]", "-4 and 2"},
+      {"[[leaf.tin]][[leaf.tin]]", "leafleaf"},
+      {"a[[3]]b[[leaf.tin]]c", "a3bleafc"},
+      {long_text + "[[long.tin]]" + long_text,
+       long_text + longer_text + long_text},
+      {"x [[mid.tin]] y [[mid.tin]]", "x (leaf) y (leaf)"},
+      {"[[mid.tin]][[12345]]", "(leaf)12345"},
+  };
+  MemoryWeb web;
+  web.Add("leaf.tin", "Leaf\nleaf {1}\n");
+  web.Add("long.tin", "Long\n" + longer_text + " {1}\n");
+  web.Add("mid.tin", "Mid\n([[leaf.tin]]) {1}\n");
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    web.Add("case" + std::to_string(i) + ".tin",
+            "Case\n" + cases[i].first + " {1}\n");
+  TableSet set(web.Reader());
+  DieRoller roller(1);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    std::vector<std::string> problems;
+    const std::optional<std::size_t> table =
+        web.Load(set, "case" + std::to_string(i) + ".tin", problems);
+    ASSERT_TRUE(table) << cases[i].first << ": " << problems.front();
+    EXPECT_EQ(set.Rolled(*table, 0, roller), cases[i].second) << cases[i].first;
+  }
+}
+
+// Tables as deep as they may nest, each with text on both sides of its
+// bracket: the roll goes down all the way and back up through each.
+TEST(TableWebTest, ARollGoesAsDeepAsTablesNestAndBackUp) {
+  MemoryWeb web;
+  std::string expected = "end";
+  for (std::size_t level = kDeepestNesting; level >= 1; --level) {
+    const std::string mark = std::to_string(level);
+    web.Add("t" + mark + ".tin", "T\n(" + mark + " [[t" +
+                                     std::to_string(level + 1) + ".tin]] " +
+                                     mark + ") {1}\n");
+    expected = "(" + mark + " " + expected + " " + mark + ")";
+  }
+  web.Add("t" + std::to_string(kDeepestNesting + 1) + ".tin", "T\nend {1}\n");
+  TableSet set(web.Reader());
+  std::vector<std::string> problems;
+  const std::optional<std::size_t> top = web.Load(set, "t1.tin", problems);
+  ASSERT_TRUE(top) << problems.front();
+  DieRoller roller(1);
+  EXPECT_EQ(set.Rolled(*top, 0, roller), expected);
 }
 
 // ---- The command line on tables that roll
