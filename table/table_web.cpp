@@ -189,6 +189,8 @@ void TableSet::Lay(std::size_t index, std::vector<std::vector<Piece>>& pieces) {
     Row row;
     row.first_step = steps_.size();
     texts(row.text, row.size);
+    // What a roll of the row writes at most, as Roll writes it.
+    std::size_t room = row.size;
     while (part != parts.end()) {
       Step step;
       step.nested = part->kind == BracketPart::Kind::kTable;
@@ -201,10 +203,14 @@ void TableSet::Lay(std::size_t index, std::vector<std::vector<Piece>>& pieces) {
       }
       ++part;
       texts(step.text, step.size);
+      room += (step.nested ? rolls_by_table_[step.number].room
+                           : RollText::kMostDigits) +
+              step.size;
       steps_.push_back(step);
     }
     row.steps = steps_.size() - row.first_step;
     rows_.push_back(row);
+    rolls_by_table_[index].room = std::max(rolls_by_table_[index].room, room);
   }
   texts_.append(RollText::kBlock, '\0');
 }
@@ -292,7 +298,8 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
   return chain + last;
 }
 
-// Inlined into its callers, so that the cursor stays in their registers.
+// Pre: room reserved for the table's roll. Inlined into its callers, so
+// that the cursor stays in their registers.
 [[gnu::always_inline]] inline void TableSet::RollInto(
     std::size_t table, std::size_t row, DieRoller& roller,
     RollText::Cursor& out) const {
@@ -314,7 +321,6 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
   const Step* step = nullptr;
   const Step* end = nullptr;
   const auto start = [&](const Row& next) {
-    out.Reserve(next.size);
     out.CopyPadded(texts + next.text, next.size);
     step = steps + next.first_step;
     end = step + next.steps;
@@ -327,7 +333,6 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
       --depth;
       step = outer[depth].step;
       end = outer[depth].end;
-      out.Reserve(step->size);
     } else if (step->nested) {
       const TableRolls& nested = by_table[step->number];
       const std::uint64_t value =
@@ -342,7 +347,6 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
                                 : RowOf(tables_[step->number].table, value))]);
       continue;
     } else {
-      out.Reserve(RollText::kMostDigits + step->size);
       out.Number(formulas[step->number].Roll(roller));
     }
     out.CopyPadded(texts + step->text, step->size);
@@ -353,6 +357,7 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
 void TableSet::Roll(std::size_t table, std::size_t row, DieRoller& roller,
                     RollText& text) const {
   RollText::Cursor out(text);
+  out.Reserve(rolls_by_table_[table].room);
   RollInto(table, row, roller, out);
 }
 
@@ -361,11 +366,10 @@ void TableSet::RollLine(std::string_view title, std::int64_t value,
                         RollText& text) const {
   RollText::Cursor out(text);
   if (!title.empty()) out.Append(title);
-  out.Reserve(RollText::kMostDigits + 2);
+  out.Reserve(RollText::kMostDigits + 2 + rolls_by_table_[table].room + 1);
   out.Number(value);
   out.Push(' ');
   out.Push(' ');
   RollInto(table, row, roller, out);
-  out.Reserve(1);
   out.Push('\n');
 }
