@@ -69,6 +69,14 @@ int Roll(const Invocation& run) {
   std::vector<ResultDraws> draws;
   for (const std::size_t number : numbers)
     draws.emplace_back(set[number], run.options.unique);
+  if (numbers.size() == 1 && !run.options.raw) {
+    set.WriteRolls(numbers.front(), draws.front(), roller, run.options.count,
+                   [&run](std::string_view lines) {
+                     run.out.Write(lines);
+                     return !run.out.failed();
+                   });
+    return Flushed(run) ? kExitSuccess : kExitTableFailed;
+  }
   const bool titled = numbers.size() > 1;
   std::vector<std::string> titles;
   for (const std::size_t number : numbers)

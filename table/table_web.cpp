@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "table/result_draws.h"
 #include "table/row_lookup.h"
 #include "toolkit/path_text.h"
 #include "toolkit/text.h"
@@ -372,4 +373,31 @@ void TableSet::RollLine(std::string_view title, std::int64_t value,
   out.Push(' ');
   RollInto(table, row, roller, out);
   out.Push('\n');
+}
+
+void TableSet::WriteRolls(std::size_t table, ResultDraws& draws,
+                          DieRoller& roller, std::uint64_t count,
+                          const RollsOut& out) const {
+  constexpr std::size_t kChunk = 65536;
+  const std::size_t line_room =
+      RollText::kMostDigits + 2 + rolls_by_table_[table].room + 1;
+  RollText text;
+  for (std::uint64_t roll = 0; roll < count; ++roll) {
+    {
+      // RollLine's, here with the roll inlined into the loop.
+      RollText::Cursor line(text);
+      const ResultDraws::Draw draw = draws.Next(roller);
+      line.Reserve(line_room);
+      line.Number(draw.value);
+      line.Push(' ');
+      line.Push(' ');
+      RollInto(table, draw.row, roller, line);
+      line.Push('\n');
+    }
+    if (text.size() >= kChunk) {
+      if (!out(text.view())) return;
+      text.clear();
+    }
+  }
+  out(text.view());
 }

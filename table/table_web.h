@@ -22,6 +22,8 @@
 #include "table/roll_text.h"
 #include "table/row_lookup.h"
 
+class ResultDraws;
+
 // A table rolls on tables that roll on tables, this many below it at most.
 inline constexpr std::size_t kDeepestNesting = 16;
 
@@ -101,6 +103,10 @@ class TableSet {
   // brackets rolled, and a newline.
   void RollLine(std::string_view title, std::int64_t value, std::size_t table,
                 std::size_t row, DieRoller& roller, RollText& text) const;
+  // Rolls the table `count` times on `draws` and hands `out` its lines
+  // (RollLine's, without titles) in pieces of about 64 KiB.
+  void WriteRolls(std::size_t table, ResultDraws& draws, DieRoller& roller,
+                  std::uint64_t count, const RollsOut& out) const;
   std::string Rolled(std::size_t table, std::size_t row,
                      DieRoller& roller) const {
     RollText text;
