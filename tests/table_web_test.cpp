@@ -13,6 +13,8 @@
 
 #include "app/cli.h"
 #include "table/parser.h"
+#include "table/result_draws.h"
+#include "table/roll_text.h"
 #include "tests/support/rolling_fixture.h"
 #include "tests/support/subcommand_run.h"
 
@@ -202,6 +204,50 @@ TEST(TableWebTest, ARollGoesAsDeepAsTablesNestAndBackUp) {
   ASSERT_TRUE(top) << problems.front();
   DieRoller roller(1);
   EXPECT_EQ(set.Rolled(*top, 0, roller), expected);
+}
+
+// The loop of a run's rolls gives the lines that RollLine makes from the
+// same draws, in pieces of a bounded size, and stops at the first piece
+// that is not wanted.
+TEST(TableWebTest, WrittenRollsAreTheLinesInPiecesUntilNoMoreAreWanted) {
+  MemoryWeb web;
+  web.Add("top.tin", "Top\n[[1d6]] of [[leaf.tin]] {1}\nplain {1}\n");
+  web.Add("leaf.tin", "Leaf\nleaf [[2d20]] {1}\nstone {1}\n");
+  TableSet set(web.Reader());
+  std::vector<std::string> problems;
+  const std::optional<std::size_t> top = web.Load(set, "top.tin", problems);
+  ASSERT_TRUE(top) << problems.front();
+  constexpr std::uint64_t kRolls = 20000;
+  RollText expected;
+  {
+    ResultDraws draws(set[*top], false);
+    DieRoller roller(9);
+    for (std::uint64_t roll = 0; roll < kRolls; ++roll) {
+      const ResultDraws::Draw draw = draws.Next(roller);
+      set.RollLine("", draw.value, *top, draw.row, roller, expected);
+    }
+  }
+  std::vector<std::string> pieces;
+  ResultDraws draws(set[*top], false);
+  DieRoller roller(9);
+  set.WriteRolls(*top, draws, roller, kRolls, [&](std::string_view piece) {
+    pieces.emplace_back(piece);
+    return true;
+  });
+  std::string written;
+  for (const std::string& piece : pieces) {
+    EXPECT_LT(piece.size(), 65536u + 64);
+    written += piece;
+  }
+  EXPECT_GT(pieces.size(), 2u);
+  EXPECT_EQ(written, expected.view());
+  int calls = 0;
+  ResultDraws again(set[*top], false);
+  set.WriteRolls(*top, again, roller, kRolls, [&](std::string_view) {
+    ++calls;
+    return false;
+  });
+  EXPECT_EQ(calls, 1);
 }
 
 // ---- The command line on tables that roll
