@@ -302,14 +302,13 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
 // Pre: room reserved for the table's roll. Inlined into its callers, so
 // that the cursor stays in their registers.
 [[gnu::always_inline]] inline void TableSet::RollInto(
-    std::size_t table, std::size_t row, DieRoller& roller,
+    const Layout& laid, std::size_t table, std::size_t row, DieRoller& roller,
     RollText::Cursor& out) const {
-  // In locals, since a byte written could otherwise be any of them.
-  const char* const texts = texts_.data();
-  const Step* const steps = steps_.data();
-  const Row* const rows = rows_.data();
-  const TableRolls* const by_table = rolls_by_table_.data();
-  const DiceFormula* const formulas = formulas_.data();
+  const char* const texts = laid.texts;
+  const Step* const steps = laid.steps;
+  const Row* const rows = laid.rows;
+  const TableRolls* const by_table = laid.by_table;
+  const DiceFormula* const formulas = laid.formulas;
   // The steps left of each table being rolled, from the outermost: a
   // table rolls at most kDeepestNesting tables below it, as Load refuses
   // a web any deeper.
@@ -359,7 +358,7 @@ void TableSet::Roll(std::size_t table, std::size_t row, DieRoller& roller,
                     RollText& text) const {
   RollText::Cursor out(text);
   out.Reserve(rolls_by_table_[table].room);
-  RollInto(table, row, roller, out);
+  RollInto(Laid(), table, row, roller, out);
 }
 
 void TableSet::RollLine(std::string_view title, std::int64_t value,
@@ -371,7 +370,7 @@ void TableSet::RollLine(std::string_view title, std::int64_t value,
   out.Number(value);
   out.Push(' ');
   out.Push(' ');
-  RollInto(table, row, roller, out);
+  RollInto(Laid(), table, row, roller, out);
   out.Push('\n');
 }
 
@@ -381,6 +380,7 @@ void TableSet::WriteRolls(std::size_t table, ResultDraws& draws,
   constexpr std::size_t kChunk = 65536;
   const std::size_t line_room =
       RollText::kMostDigits + 2 + rolls_by_table_[table].room + 1;
+  const Layout laid = Laid();
   RollText text;
   for (std::uint64_t roll = 0; roll < count; ++roll) {
     {
@@ -391,7 +391,7 @@ void TableSet::WriteRolls(std::size_t table, ResultDraws& draws,
       line.Number(draw.value);
       line.Push(' ');
       line.Push(' ');
-      RollInto(table, draw.row, roller, line);
+      RollInto(laid, table, draw.row, roller, line);
       line.Push('\n');
     }
     if (text.size() >= kChunk) {

@@ -155,8 +155,21 @@ class TableSet {
   bool Load(std::size_t index, const SourceTable& source,
             std::vector<std::string>& problems);
   void Lay(std::size_t index, std::vector<std::vector<Piece>>& pieces);
-  void RollInto(std::size_t table, std::size_t row, DieRoller& roller,
-                RollText::Cursor& out) const;
+  // Where the laid-out results are, taken into locals before the rolls,
+  // since a byte that a roll writes could otherwise be any of them.
+  struct Layout {
+    const char* texts;
+    const Step* steps;
+    const Row* rows;
+    const TableRolls* by_table;
+    const DiceFormula* formulas;
+  };
+  Layout Laid() const {
+    return {texts_.data(), steps_.data(), rows_.data(), rolls_by_table_.data(),
+            formulas_.data()};
+  }
+  void RollInto(const Layout& laid, std::size_t table, std::size_t row,
+                DieRoller& roller, RollText::Cursor& out) const;
   bool WithinBudget(const std::vector<Piece>& row, const std::string& where,
                     std::vector<std::string>& problems);
   std::optional<std::size_t> Nested(std::size_t naming, const std::string& name,
