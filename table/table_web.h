@@ -147,8 +147,8 @@ class TableSet {
     bool on_dice = false;             // else on the die
     std::optional<RowLookup> lookup;  // where the ranges allow
     std::size_t first_row = 0;        // of its rows in rows_
-    // The most bytes a roll writes, each formula counted at its longest
-    // number: the room reserved for it at once.
+    // The most bytes a roll writes, each formula's number counted as the
+    // longest whole number: the room reserved for it at once.
     std::size_t room = 0;
   };
 
