@@ -163,18 +163,15 @@ BookTables ReadBookTables(const Invocation& run,
     while (!walk.empty()) {
       const std::size_t table = walk.back();
       walk.pop_back();
-      for (const auto& row : set[table].pieces)
-        for (const RolledTable::Piece& piece : row) {
-          if (piece.kind != BracketPart::Kind::kTable ||
-              !seen.insert(piece.table).second)
-            continue;
-          walk.push_back(piece.table);
-          const RolledTable& found = set[piece.table];
-          const std::string host = LexicallyNormal(found.path);
-          nested_forms.emplace(VisibleText(FromRoot(host, root)),
-                               Shown(found, root));
-          if (queued.insert(host).second) queue.push_back({host, false});
-        }
+      for (const std::size_t nested : set.NamedTables(table)) {
+        if (!seen.insert(nested).second) continue;
+        walk.push_back(nested);
+        const RolledTable& found = set[nested];
+        const std::string host = LexicallyNormal(found.path);
+        nested_forms.emplace(VisibleText(FromRoot(host, root)),
+                             Shown(found, root));
+        if (queued.insert(host).second) queue.push_back({host, false});
+      }
     }
   }
   // Ids by path, so that a book gives its sections the same ids each time.

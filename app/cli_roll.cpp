@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "app/cli_tables.h"
 #include "table/die_roller.h"
 #include "table/result_draws.h"
+#include "table/roll_text.h"
 #include "table/row_lookup.h"
 #include "table/table_web.h"
 
@@ -69,36 +69,50 @@ int Roll(const Invocation& run) {
   std::vector<ResultDraws> draws;
   for (const std::size_t number : numbers)
     draws.emplace_back(set[number], run.options.unique);
+  if (numbers.size() == 1 && !run.options.raw) {
+    set.WriteRolls(numbers.front(), draws.front(), roller, run.options.count,
+                   [&run](std::string_view lines) {
+                     run.out.Write(lines);
+                     return !run.out.failed();
+                   });
+    return Flushed(run) ? kExitSuccess : kExitTableFailed;
+  }
   const bool titled = numbers.size() > 1;
   std::vector<std::string> titles;
   for (const std::size_t number : numbers)
     titles.push_back(VisibleText(set[number].table.title) + ": ");
-  std::string lines;
-  lines.reserve(kReadChunk * 2);
-  char digits[24];
+  // With --raw, each result's text as it is shown, made once.
+  std::vector<std::vector<std::string>> raw_texts(numbers.size());
+  if (run.options.raw)
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+      for (const ExportRow& row : set[numbers[i]].table.rows)
+        raw_texts[i].push_back(VisibleText(row.text));
+  RollText lines;
   for (std::uint64_t roll = 0; roll < run.options.count; ++roll) {
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       const ResultDraws::Draw draw = draws[i].Next(roller);
-      if (titled) lines += titles[i];
-      // The value and the two blanks after it, appended as one.
-      char* end =
-          std::to_chars(digits, digits + sizeof digits - 2, draw.value).ptr;
-      *end++ = ' ';
-      *end++ = ' ';
-      lines.append(digits, static_cast<std::size_t>(end - digits));
-      if (run.options.raw)
-        lines += VisibleText(set[numbers[i]].table.rows[draw.row].text);
-      else
-        set.Roll(numbers[i], draw.row, roller, lines);
-      lines += '\n';
+      const std::string_view title =
+          titled ? std::string_view(titles[i]) : std::string_view();
+      if (!run.options.raw) {
+        set.RollLine(title, draw.value, numbers[i], draw.row, roller, lines);
+        continue;
+      }
+      RollText::Cursor line(lines);
+      line.Append(title);
+      line.Reserve(RollText::kMostDigits + 2);
+      line.Number(draw.value);
+      line.Push(' ');
+      line.Push(' ');
+      line.Append(raw_texts[i][draw.row]);
+      line.Append("\n");
     }
     if (lines.size() >= kReadChunk) {
-      run.out.Write(lines);
+      run.out.Write(lines.view());
       lines.clear();
       if (run.out.failed()) break;
     }
   }
-  run.out.Write(lines);
+  run.out.Write(lines.view());
   return Flushed(run) ? kExitSuccess : kExitTableFailed;
 }
 

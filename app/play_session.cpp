@@ -199,7 +199,7 @@ void PlaySession::Roll(std::size_t table) {
   entry.dice = named.dice;
   entry.value = draw.value;
   std::vector<NestedRoll> nested;
-  tables_.set().Roll(named.number, draw.row, roller_, entry.text, &nested);
+  entry.text = tables_.set().Rolled(named.number, draw.row, roller_, &nested);
   for (const NestedRoll& roll : nested)
     entry.chain.push_back(
         {roll.depth, NestedTitle(tables_.set()[roll.table]) + ": " +

@@ -1,9 +1,10 @@
 #include "table/table_web.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cstdint>
 
+#include "table/result_draws.h"
 #include "table/row_lookup.h"
 #include "toolkit/path_text.h"
 #include "toolkit/text.h"
@@ -55,8 +56,7 @@ std::size_t TableSet::Append(RolledTable table) {
   heights_.push_back(0);
   rolls_.push_back(0);
   bytes_.push_back(0);
-  lookups_.emplace_back();
-  dies_.emplace_back();
+  rolls_by_table_.emplace_back();
   return index;
 }
 
@@ -65,15 +65,15 @@ bool TableSet::Load(std::size_t index, const SourceTable& source,
   stack_.push_back(index);
   bool rolls = true;
   std::size_t height = 0;
-  std::vector<std::vector<RolledTable::Piece>> pieces;
+  std::vector<std::vector<Piece>> pieces;
   std::vector<int> lines;
   for (const SourceEntry& entry : source.entries) {
     lines.push_back(entry.line);
-    std::vector<RolledTable::Piece>& row = pieces.emplace_back();
+    std::vector<Piece>& row = pieces.emplace_back();
     const std::string where =
         tables_[index].path + ":" + std::to_string(entry.line) + ": ";
     for (const BracketPart& part : SplitBrackets(entry.result)) {
-      RolledTable::Piece piece;
+      Piece piece;
       piece.kind = part.kind;
       piece.text = part.kind == BracketPart::Kind::kText && form_
                        ? form_(part.text)
@@ -100,12 +100,17 @@ bool TableSet::Load(std::size_t index, const SourceTable& source,
     if (rolls) rolls = WithinBudget(row, where, problems);
   }
   stack_.pop_back();
-  tables_[index].pieces = std::move(pieces);
   tables_[index].lines = std::move(lines);
-  if (CoversDie(tables_[index].table))
-    lookups_[index].emplace(tables_[index].table);
-  if (tables_[index].table.die > 0)
-    dies_[index] = Die(static_cast<std::uint64_t>(tables_[index].table.die));
+  if (rolls) {
+    TableRolls& table_rolls = rolls_by_table_[index];
+    if (CoversDie(tables_[index].table))
+      table_rolls.lookup.emplace(tables_[index].table);
+    table_rolls.on_dice = tables_[index].dice.has_value();
+    if (tables_[index].table.die > 0)
+      table_rolls.die =
+          Die(static_cast<std::uint64_t>(tables_[index].table.die));
+    Lay(index, pieces);
+  }
   heights_[index] = height;
   states_[index] = rolls ? State::kRolls : State::kFails;
   return rolls;
@@ -168,7 +173,51 @@ std::optional<std::size_t> TableSet::Nested(
   return index;
 }
 
-bool TableSet::WithinBudget(const std::vector<RolledTable::Piece>& row,
+void TableSet::Lay(std::size_t index, std::vector<std::vector<Piece>>& pieces) {
+  rolls_by_table_[index].first_row = rows_.size();
+  rolls_by_table_[index].rows = pieces.size();
+  // The room after the last text moves to after this table's texts.
+  if (!texts_.empty()) texts_.resize(texts_.size() - RollText::kBlock);
+  for (std::vector<Piece>& parts : pieces) {
+    auto part = parts.begin();
+    // The texts from `part` up to the next bracket, as one.
+    const auto texts = [&](std::size_t& at, std::size_t& size) {
+      at = texts_.size();
+      for (; part != parts.end() && part->kind == BracketPart::Kind::kText;
+           ++part)
+        texts_ += part->text;
+      size = texts_.size() - at;
+    };
+    Row row;
+    row.first_step = steps_.size();
+    texts(row.text, row.size);
+    // What a roll of the row writes at most, as Roll writes it.
+    std::size_t room = row.size;
+    while (part != parts.end()) {
+      Step step;
+      step.nested = part->kind == BracketPart::Kind::kTable;
+      if (step.nested) {
+        step.number = part->table;
+        step.die = rolls_by_table_[part->table].die;
+      } else {
+        step.number = formulas_.size();
+        formulas_.push_back(std::move(part->formula));
+      }
+      ++part;
+      texts(step.text, step.size);
+      room += (step.nested ? rolls_by_table_[step.number].room
+                           : RollText::kMostDigits) +
+              step.size;
+      steps_.push_back(step);
+    }
+    row.steps = steps_.size() - row.first_step;
+    rows_.push_back(row);
+    rolls_by_table_[index].room = std::max(rolls_by_table_[index].room, room);
+  }
+  texts_.append(RollText::kBlock, '\0');
+}
+
+bool TableSet::WithinBudget(const std::vector<Piece>& row,
                             const std::string& where,
                             std::vector<std::string>& problems) {
   // Each sum stops one past the budget, so that none overflows.
@@ -178,8 +227,8 @@ bool TableSet::WithinBudget(const std::vector<RolledTable::Piece>& row,
   };
   std::uint64_t rolls = 0;
   std::uint64_t bytes = 0;
-  const RolledTable::Piece* costliest = nullptr;
-  for (const RolledTable::Piece& piece : row) {
+  const Piece* costliest = nullptr;
+  for (const Piece& piece : row) {
     switch (piece.kind) {
       case BracketPart::Kind::kText:
         bytes = add(bytes, piece.text.size(), budget_.bytes);
@@ -251,45 +300,167 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
   return chain + last;
 }
 
-void TableSet::RollAt(std::size_t table, std::size_t row, DieRoller& roller,
-                      std::string& out, std::vector<NestedRoll>* nested,
-                      std::size_t depth) const {
-  for (const RolledTable::Piece& piece : tables_[table].pieces[row]) {
-    switch (piece.kind) {
-      case BracketPart::Kind::kText:
-        out += piece.text;
-        break;
-      case BracketPart::Kind::kFormula: {
-        char digits[24];
-        const std::to_chars_result end = std::to_chars(
-            digits, digits + sizeof digits, piece.formula.Roll(roller));
-        out.append(digits, static_cast<std::size_t>(end.ptr - digits));
-        break;
-      }
-      case BracketPart::Kind::kTable: {
-        const std::optional<RowLookup>& lookup = lookups_[piece.table];
-        const ExportTable& nested_table = tables_[piece.table].table;
-        const std::optional<CurveDice>& dice = tables_[piece.table].dice;
-        const std::uint64_t value =
-            dice ? static_cast<std::uint64_t>(ThrowCurveDice(
-                       *dice,
-                       [&](std::uint64_t sides) { return roller.Roll(sides); }))
-                 : roller.Roll(dies_[piece.table]);
-        const std::size_t nested_row =
-            lookup ? lookup->RowOf(value) : RowOf(nested_table, value);
-        if (nested == nullptr) {
-          RollAt(piece.table, nested_row, roller, out, nullptr, depth + 1);
-          break;
-        }
-        // The entry is made before the rolls below it, so that the chain
-        // reads from the outside in.
-        const std::size_t entry = nested->size();
-        nested->push_back(
-            {piece.table, depth + 1, value, nested_row, out.size(), 0});
-        RollAt(piece.table, nested_row, roller, out, nested, depth + 1);
-        (*nested)[entry].end = out.size();
-        break;
-      }
+// Pre: room reserved for the table's roll. Inlined into its callers, so
+// that the cursor stays in their registers.
+namespace {
+
+// What the rolls that show no chain record of their nested rolls: nothing.
+struct NoRecord {
+  void Begin(std::size_t, std::size_t, std::uint64_t, std::size_t,
+             std::size_t) {}
+  void End(std::size_t, std::size_t) {}
+};
+
+// The chain of a roll, each nested roll entered before those within it.
+class ChainRecord {
+ public:
+  explicit ChainRecord(std::vector<NestedRoll>& chain) : chain_(chain) {}
+  void Begin(std::size_t table, std::size_t depth, std::uint64_t value,
+             std::size_t row, std::size_t at) {
+    open_[depth - 1] = chain_.size();
+    chain_.push_back({table, depth, value, row, at, at});
+  }
+  void End(std::size_t depth, std::size_t at) { chain_[open_[depth]].end = at; }
+
+ private:
+  std::vector<NestedRoll>& chain_;
+  std::array<std::size_t, kDeepestNesting> open_{};
+};
+
+}  // namespace
+
+template <typename Record>
+[[gnu::always_inline]] inline void TableSet::RollInto(
+    const Layout& laid, std::size_t table, std::size_t row, DieRoller& roller,
+    RollText::Cursor& out, Record& record) const {
+  const char* const texts = laid.texts;
+  const Step* const steps = laid.steps;
+  const Row* const rows = laid.rows;
+  const TableRolls* const by_table = laid.by_table;
+  const DiceFormula* const formulas = laid.formulas;
+  // The steps left of each table being rolled, from the outermost: a
+  // table rolls at most kDeepestNesting tables below it, as Load refuses
+  // a web any deeper.
+  struct Left {
+    const Step* step;
+    const Step* end;
+  };
+  std::array<Left, kDeepestNesting> outer;
+  std::size_t depth = 0;
+  const Step* step = nullptr;
+  const Step* end = nullptr;
+  const auto start = [&](const Row& next) {
+    out.CopyPadded(texts + next.text, next.size);
+    step = steps + next.first_step;
+    end = step + next.steps;
+  };
+  start(rows[by_table[table].first_row + row]);
+  for (;;) {
+    if (step == end) {
+      if (depth == 0) return;
+      // The nested table is rolled: the text after its bracket.
+      --depth;
+      record.End(depth, out.Size());
+      step = outer[depth].step;
+      end = outer[depth].end;
+    } else if (step->nested) {
+      const TableRolls& nested = by_table[step->number];
+      const std::uint64_t value =
+          nested.on_dice
+              ? static_cast<std::uint64_t>(ThrowCurveDice(
+                    *tables_[step->number].dice,
+                    [&](std::uint64_t sides) { return roller.Roll(sides); }))
+              : roller.Roll(step->die);
+      outer[depth++] = {step, end};
+      const std::size_t nested_row =
+          nested.lookup ? nested.lookup->RowOf(value)
+                        : RowOf(tables_[step->number].table, value);
+      record.Begin(step->number, depth, value, nested_row, out.Size());
+      start(rows[nested.first_row + nested_row]);
+      continue;
+    } else {
+      out.Number(formulas[step->number].Roll(roller));
+    }
+    out.CopyPadded(texts + step->text, step->size);
+    ++step;
+  }
+}
+
+void TableSet::Roll(std::size_t table, std::size_t row, DieRoller& roller,
+                    RollText& text) const {
+  RollText::Cursor out(text);
+  out.Reserve(rolls_by_table_[table].room);
+  NoRecord none;
+  RollInto(Laid(), table, row, roller, out, none);
+}
+
+std::vector<std::size_t> TableSet::NamedTables(std::size_t table) const {
+  std::vector<std::size_t> named;
+  const TableRolls& rolls = rolls_by_table_[table];
+  for (std::size_t r = rolls.first_row; r < rolls.first_row + rolls.rows; ++r)
+    for (std::size_t s = 0; s < rows_[r].steps; ++s)
+      if (const Step& step = steps_[rows_[r].first_step + s]; step.nested)
+        named.push_back(step.number);
+  return named;
+}
+
+std::string TableSet::Rolled(std::size_t table, std::size_t row,
+                             DieRoller& roller,
+                             std::vector<NestedRoll>* nested) const {
+  RollText text;
+  {
+    RollText::Cursor out(text);
+    out.Reserve(rolls_by_table_[table].room);
+    if (nested == nullptr) {
+      NoRecord none;
+      RollInto(Laid(), table, row, roller, out, none);
+    } else {
+      ChainRecord chain(*nested);
+      RollInto(Laid(), table, row, roller, out, chain);
     }
   }
+  return std::string(text.view());
+}
+
+void TableSet::RollLine(std::string_view title, std::int64_t value,
+                        std::size_t table, std::size_t row, DieRoller& roller,
+                        RollText& text) const {
+  RollText::Cursor out(text);
+  if (!title.empty()) out.Append(title);
+  out.Reserve(RollText::kMostDigits + 2 + rolls_by_table_[table].room + 1);
+  out.Number(value);
+  out.Push(' ');
+  out.Push(' ');
+  NoRecord none;
+  RollInto(Laid(), table, row, roller, out, none);
+  out.Push('\n');
+}
+
+void TableSet::WriteRolls(std::size_t table, ResultDraws& draws,
+                          DieRoller& roller, std::uint64_t count,
+                          const RollsOut& out) const {
+  constexpr std::size_t kChunk = 65536;
+  const std::size_t line_room =
+      RollText::kMostDigits + 2 + rolls_by_table_[table].room + 1;
+  const Layout laid = Laid();
+  NoRecord none;
+  RollText text;
+  for (std::uint64_t roll = 0; roll < count; ++roll) {
+    {
+      // RollLine's, here with the roll inlined into the loop.
+      RollText::Cursor line(text);
+      const ResultDraws::Draw draw = draws.Next(roller);
+      line.Reserve(line_room);
+      line.Number(draw.value);
+      line.Push(' ');
+      line.Push(' ');
+      RollInto(laid, table, draw.row, roller, line, none);
+      line.Push('\n');
+    }
+    if (text.size() >= kChunk) {
+      if (!out(text.view())) return;
+      text.clear();
+    }
+  }
+  out(text.view());
 }

@@ -19,7 +19,10 @@
 #include "table/die_roller.h"
 #include "table/export_formats.h"
 #include "table/parser.h"
+#include "table/roll_text.h"
 #include "table/row_lookup.h"
+
+class ResultDraws;
 
 // A table rolls on tables that roll on tables, this many below it at most.
 inline constexpr std::size_t kDeepestNesting = 16;
@@ -45,14 +48,8 @@ struct TablePlace {
   std::string scope;   // and stay within this
 };
 
-// A table that can be rolled: its ranges, each result's line and parts.
+// A table that can be rolled: its ranges and each result's line.
 struct RolledTable {
-  struct Piece {
-    BracketPart::Kind kind = BracketPart::Kind::kText;
-    std::string text;
-    DiceFormula formula;    // kFormula
-    std::size_t table = 0;  // kTable: the nested table's number in the set
-  };
   std::string path;  // as messages name it
   // The same for every name of one file, so that a table is read once and
   // a table that rolls on itself is found; "" for a table no name reaches.
@@ -62,7 +59,6 @@ struct RolledTable {
   std::optional<CurveDice> dice;
   std::vector<int> widths;  // each result's number of die values
   std::vector<int> lines;   // each result's line in its file
-  std::vector<std::vector<Piece>> pieces;
 };
 
 // The path by which messages name a nested table: its name from the folder
@@ -112,33 +108,87 @@ class TableSet {
     return tables_[table];
   }
 
-  // The result's text with its brackets rolled, appended to `out`; with
-  // `nested`, each nested table's roll is appended there, in the order
-  // rolled.
+  // The result's text with its brackets rolled, appended to `out`.
   void Roll(std::size_t table, std::size_t row, DieRoller& roller,
-            std::string& out, std::vector<NestedRoll>* nested = nullptr) const {
-    RollAt(table, row, roller, out, nested, 0);
-  }
-  // The same as a text of its own.
+            RollText& text) const;
+  // A line of the rolls, appended to `text`: the title (of one of several
+  // tables, or ""), the value rolled, two blanks, the result with its
+  // brackets rolled, and a newline.
+  void RollLine(std::string_view title, std::int64_t value, std::size_t table,
+                std::size_t row, DieRoller& roller, RollText& text) const;
+  // Rolls the table `count` times on `draws` and hands `out` its lines
+  // (RollLine's, without titles) in pieces of about 64 KiB.
+  void WriteRolls(std::size_t table, ResultDraws& draws, DieRoller& roller,
+                  std::uint64_t count, const RollsOut& out) const;
+  // The same as a text of its own; with `nested`, each nested table's roll
+  // is appended there in the order rolled, the outer before those within it.
   std::string Rolled(std::size_t table, std::size_t row, DieRoller& roller,
-                     std::vector<NestedRoll>* nested = nullptr) const {
-    std::string text;
-    Roll(table, row, roller, text, nested);
-    return text;
-  }
+                     std::vector<NestedRoll>* nested = nullptr) const;
+
+  // The tables that the loaded table's results roll on, as often as they
+  // name them.
+  std::vector<std::size_t> NamedTables(std::size_t table) const;
 
   // The most that one roll of the loaded table can take.
   std::uint64_t MostRolls(std::size_t table) const { return rolls_[table]; }
   std::uint64_t MostBytes(std::size_t table) const { return bytes_[table]; }
 
  private:
-  void RollAt(std::size_t table, std::size_t row, DieRoller& roller,
-              std::string& out, std::vector<NestedRoll>* nested,
-              std::size_t depth) const;
+  // A part of a result as it is loaded.
+  struct Piece {
+    BracketPart::Kind kind = BracketPart::Kind::kText;
+    std::string text;
+    DiceFormula formula;    // kFormula
+    std::size_t table = 0;  // kTable: the nested table's number in the set
+  };
+  // A bracket of a result and the text after it, as the rolls take them.
+  struct Step {
+    bool nested = false;     // a nested table, else a dice formula
+    std::size_t number = 0;  // the table's number, or the formula's
+    Die die;                 // the nested table's, at hand for its draw
+    std::size_t text = 0;    // where the text is in texts_
+    std::size_t size = 0;
+  };
+  // A result: the text before its first bracket, then its steps.
+  struct Row {
+    std::size_t text = 0;
+    std::size_t size = 0;
+    std::size_t first_step = 0;
+    std::size_t steps = 0;
+  };
+  // What a roll of a table draws on.
+  struct TableRolls {
+    Die die;
+    bool on_dice = false;             // else on the die
+    std::optional<RowLookup> lookup;  // where the ranges allow
+    std::size_t first_row = 0;        // of its rows in rows_
+    std::size_t rows = 0;
+    // The most bytes a roll writes, each formula's number counted as the
+    // longest whole number: the room reserved for it at once.
+    std::size_t room = 0;
+  };
+
   bool Load(std::size_t index, const SourceTable& source,
             std::vector<std::string>& problems);
-  bool WithinBudget(const std::vector<RolledTable::Piece>& row,
-                    const std::string& where,
+  void Lay(std::size_t index, std::vector<std::vector<Piece>>& pieces);
+  // Where the laid-out results are, taken into locals before the rolls,
+  // since a byte that a roll writes could otherwise be any of them.
+  struct Layout {
+    const char* texts;
+    const Step* steps;
+    const Row* rows;
+    const TableRolls* by_table;
+    const DiceFormula* formulas;
+  };
+  Layout Laid() const {
+    return {texts_.data(), steps_.data(), rows_.data(), rolls_by_table_.data(),
+            formulas_.data()};
+  }
+  // `record` is told of each nested roll as it begins and ends.
+  template <typename Record>
+  void RollInto(const Layout& laid, std::size_t table, std::size_t row,
+                DieRoller& roller, RollText::Cursor& out, Record& record) const;
+  bool WithinBudget(const std::vector<Piece>& row, const std::string& where,
                     std::vector<std::string>& problems);
   std::optional<std::size_t> Nested(std::size_t naming, const std::string& name,
                                     const std::string& where,
@@ -158,8 +208,14 @@ class TableSet {
   // The most one roll of each can take, at most one past the budget.
   std::vector<std::uint64_t> rolls_;
   std::vector<std::uint64_t> bytes_;
-  std::vector<std::optional<RowLookup>> lookups_;  // where the ranges allow
-  std::vector<Die> dies_;
+  std::vector<TableRolls> rolls_by_table_;
+  // The results of every table laid out for the rolls, a table's rows
+  // together. The texts follow each other, with a block of room after the
+  // last for the copies (RollText::kBlock).
+  std::vector<Row> rows_;
+  std::vector<Step> steps_;
+  std::vector<DiceFormula> formulas_;
+  std::string texts_;
   std::map<std::string, std::size_t> by_identity_;
   // The table each name read so far gave, by its place and name, so that a
   // name written many times is read once.

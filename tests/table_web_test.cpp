@@ -8,10 +8,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cli.h"
 #include "table/parser.h"
+#include "table/result_draws.h"
+#include "table/roll_text.h"
 #include "tests/support/rolling_fixture.h"
 #include "tests/support/subcommand_run.h"
 
@@ -163,9 +166,8 @@ TEST(TableWebTest, ARollTellsItsNestedRollsFromTheOutsideIn) {
   ASSERT_TRUE(top) << problems.front();
   for (std::uint64_t seed = 1; seed <= 20; ++seed) {
     DieRoller traced(seed);
-    std::string text;
     std::vector<NestedRoll> nested;
-    set.Roll(*top, 0, traced, text, &nested);
+    const std::string text = set.Rolled(*top, 0, traced, &nested);
     DieRoller plain(seed);
     EXPECT_EQ(text, set.Rolled(*top, 0, plain));
     EXPECT_EQ(traced.Roll(1000000), plain.Roll(1000000)) << "draws differ";
@@ -186,6 +188,105 @@ TEST(TableWebTest, ARollTellsItsNestedRollsFromTheOutsideIn) {
               std::string(1, static_cast<char>('w' + nested[1].value)));
     EXPECT_EQ(text, "<" + piece(nested[0]) + "|" + piece(nested[2]) + ">");
   }
+}
+
+// A result's text as its roll makes it, the pieces copied whole blocks at a
+// time into the roll's text: brackets side by side, at either end, in
+// texts longer than a block, and formulas whose values are known.
+TEST(TableWebTest, ARollJoinsTheTextsAndBracketsOfItsResult) {
+  const std::string long_text(70, 'x');
+  const std::string longer_text(100, 'y');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"[[7]]", "7"},
+      {"[[1d1*5-9]] and [[2d1]]", "-4 and 2"},
+      {"[[leaf.tin]][[leaf.tin]]", "leafleaf"},
+      {"a[[3]]b[[leaf.tin]]c", "a3bleafc"},
+      {long_text + "[[long.tin]]" + long_text,
+       long_text + longer_text + long_text},
+      {"x [[mid.tin]] y [[mid.tin]]", "x (leaf) y (leaf)"},
+      {"[[mid.tin]][[12345]]", "(leaf)12345"},
+  };
+  MemoryWeb web;
+  web.Add("leaf.tin", "Leaf\nleaf {1}\n");
+  web.Add("long.tin", "Long\n" + longer_text + " {1}\n");
+  web.Add("mid.tin", "Mid\n([[leaf.tin]]) {1}\n");
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    web.Add("case" + std::to_string(i) + ".tin",
+            "Case\n" + cases[i].first + " {1}\n");
+  TableSet set(web.Reader());
+  DieRoller roller(1);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    std::vector<std::string> problems;
+    const std::optional<std::size_t> table =
+        web.Load(set, "case" + std::to_string(i) + ".tin", problems);
+    ASSERT_TRUE(table) << cases[i].first << ": " << problems.front();
+    EXPECT_EQ(set.Rolled(*table, 0, roller), cases[i].second) << cases[i].first;
+  }
+}
+
+// Tables as deep as they may nest, each with text on both sides of its
+// bracket: the roll goes down all the way and back up through each.
+TEST(TableWebTest, ARollGoesAsDeepAsTablesNestAndBackUp) {
+  MemoryWeb web;
+  std::string expected = "end";
+  for (std::size_t level = kDeepestNesting; level >= 1; --level) {
+    const std::string mark = std::to_string(level);
+    web.Add("t" + mark + ".tin", "T\n(" + mark + " [[t" +
+                                     std::to_string(level + 1) + ".tin]] " +
+                                     mark + ") {1}\n");
+    expected = "(" + mark + " " + expected + " " + mark + ")";
+  }
+  web.Add("t" + std::to_string(kDeepestNesting + 1) + ".tin", "T\nend {1}\n");
+  TableSet set(web.Reader());
+  std::vector<std::string> problems;
+  const std::optional<std::size_t> top = web.Load(set, "t1.tin", problems);
+  ASSERT_TRUE(top) << problems.front();
+  DieRoller roller(1);
+  EXPECT_EQ(set.Rolled(*top, 0, roller), expected);
+}
+
+// The loop of a run's rolls gives the lines that RollLine makes from the
+// same draws, in pieces of a bounded size, and stops at the first piece
+// that is not wanted.
+TEST(TableWebTest, WrittenRollsAreTheLinesInPiecesUntilNoMoreAreWanted) {
+  MemoryWeb web;
+  web.Add("top.tin", "Top\n[[1d6]] of [[leaf.tin]] {1}\nplain {1}\n");
+  web.Add("leaf.tin", "Leaf\nleaf [[2d20]] {1}\nstone {1}\n");
+  TableSet set(web.Reader());
+  std::vector<std::string> problems;
+  const std::optional<std::size_t> top = web.Load(set, "top.tin", problems);
+  ASSERT_TRUE(top) << problems.front();
+  constexpr std::uint64_t kRolls = 20000;
+  RollText expected;
+  {
+    ResultDraws draws(set[*top], false);
+    DieRoller roller(9);
+    for (std::uint64_t roll = 0; roll < kRolls; ++roll) {
+      const ResultDraws::Draw draw = draws.Next(roller);
+      set.RollLine("", draw.value, *top, draw.row, roller, expected);
+    }
+  }
+  std::vector<std::string> pieces;
+  ResultDraws draws(set[*top], false);
+  DieRoller roller(9);
+  set.WriteRolls(*top, draws, roller, kRolls, [&](std::string_view piece) {
+    pieces.emplace_back(piece);
+    return true;
+  });
+  std::string written;
+  for (const std::string& piece : pieces) {
+    EXPECT_LT(piece.size(), 65536u + 64);
+    written += piece;
+  }
+  EXPECT_GT(pieces.size(), 2u);
+  EXPECT_EQ(written, expected.view());
+  int calls = 0;
+  ResultDraws again(set[*top], false);
+  set.WriteRolls(*top, again, roller, kRolls, [&](std::string_view) {
+    ++calls;
+    return false;
+  });
+  EXPECT_EQ(calls, 1);
 }
 
 // ---- The command line on tables that roll
