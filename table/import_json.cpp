@@ -163,7 +163,9 @@ ImportedTable ReadFoundryTable(std::string_view bytes,
     return table;
   }
   std::string decoded;
-  const std::string_view text = ReadUtf8Text(bytes, table.notes, decoded);
+  // Each text is composed once the JSON is read (ResultText, the title).
+  const std::string_view text =
+      ReadUtf8Text(bytes, table.notes, decoded, Composing::kLater);
   Results results;
   const JsonItemTaker taker{"results",
                             [&results](JsonValue&& result, std::size_t place) {

@@ -50,11 +50,15 @@ void NoteStrayBytes(std::string_view bytes, std::vector<ImportProblem>& notes) {
 
 std::string_view ReadUtf8Text(std::string_view bytes,
                               std::vector<ImportProblem>& notes,
-                              std::string& decoded) {
+                              std::string& decoded, Composing composing) {
   const std::string_view data = WithoutByteOrderMark(bytes);
   const TextFacts facts = FactsOf(data);
-  if (DecodesAsItStands(facts, Encoding::kUtf8)) return data;
+  if (composing == Composing::kLater
+          ? !facts.stray
+          : DecodesAsItStands(facts, Encoding::kUtf8))
+    return data;
   if (facts.stray) NoteStrayBytes(data, notes);
-  decoded = DecodeUtf8Replacing(data);
+  decoded = composing == Composing::kLater ? StrayBytesReplaced(data)
+                                           : DecodeUtf8Replacing(data, facts);
   return decoded;
 }

@@ -17,7 +17,12 @@ inline constexpr int kMostNotedLines = 10;
 // so (a line ends at CR LF, CR or LF). A file of another tool is never
 // taken as code page 437: only a table-input file is. The text is the
 // bytes themselves when they need no change (a large file is not copied),
-// else it is kept in `decoded`.
+// else it is kept in `decoded`. Composed, as a CSV's text is read; not
+// composed, for a format whose texts are composed once its syntax is taken
+// apart: in a JSON, "\u000e" before a combining mark would otherwise lose
+// its "e" to the mark.
+enum class Composing { kWhole, kLater };
 std::string_view ReadUtf8Text(std::string_view bytes,
                               std::vector<ImportProblem>& notes,
-                              std::string& decoded);
+                              std::string& decoded,
+                              Composing composing = Composing::kWhole);

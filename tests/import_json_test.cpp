@@ -181,7 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
             "",
         },
         TextCase{"a decomposed letter is composed", R"("name": "Cafe\u0301")",
-                 "Caf\xC3\xA9"}));
+                 "Caf\xC3\xA9"},
+        // Composed once the escapes are read: the escape's last letter and
+        // the mark after it are no "\u000" and an "\xC4\x99".
+        TextCase{"an escape before a combining mark",
+                 "\"name\": \"a\\u000e\xCC\xA8"
+                 "b\\n\xCC\x83\"",
+                 "a\x0E\xCC\xA8"
+                 "b\n\xCC\x83"}));
 
 // When no result has a range, the weights are the odds; a result with a
 // range and no weight has its range's width as its shares.

@@ -134,8 +134,9 @@ void ForEachLongRun(std::string_view valid, Joiner&& joiner) {
   }
 }
 
-std::string StreamSafe(const std::string& valid) {
-  std::string safe;
+// The text, or, when it holds a long run of marks, its stream-safe form
+// made in `safe`: a text without one, the common case, is not copied.
+const std::string& StreamSafe(const std::string& valid, std::string& safe) {
   std::size_t copied = 0;
   ForEachLongRun(valid, [&](std::size_t at) {
     safe.append(valid, copied, at - copied);
@@ -148,7 +149,8 @@ std::string StreamSafe(const std::string& valid) {
 }
 
 std::string Composed(const std::string& unbounded) {
-  const std::string valid = StreamSafe(unbounded);
+  std::string safe;
+  const std::string& valid = StreamSafe(unbounded, safe);
   utf8proc_uint8_t* composed = nullptr;
   const utf8proc_ssize_t size = utf8proc_map(
       reinterpret_cast<const utf8proc_uint8_t*>(valid.data()),
@@ -413,10 +415,15 @@ std::string StrayBytesReplaced(std::string_view bytes) {
 }
 
 std::string DecodeUtf8Replacing(std::string_view bytes) {
-  const TextFacts facts = FactsOf(bytes);
+  return DecodeUtf8Replacing(bytes, FactsOf(bytes));
+}
+
+std::string DecodeUtf8Replacing(std::string_view bytes,
+                                const TextFacts& facts) {
   if (!facts.stray) return DecodeText(bytes, Encoding::kUtf8, facts);
   std::string valid = StrayBytesReplaced(bytes);
-  return facts.compose ? Composed(valid) : valid;
+  if (!facts.compose) return valid;
+  return Composed(valid);
 }
 
 bool HasLongMarkRun(std::string_view text) {

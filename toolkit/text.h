@@ -74,6 +74,8 @@ bool HasLongMarkRun(std::string_view text);
 // each byte that is not UTF-8 as U+FFFD: a file that says it is UTF-8 keeps
 // its characters, and a flaw shows as the sign of one.
 std::string DecodeUtf8Replacing(std::string_view bytes);
+// The same, given the bytes' facts.
+std::string DecodeUtf8Replacing(std::string_view bytes, const TextFacts& facts);
 // The bytes with each one that is not UTF-8 as U+FFFD, and nothing else
 // changed.
 std::string StrayBytesReplaced(std::string_view bytes);
