@@ -163,10 +163,10 @@ BookTables ReadBookTables(const Invocation& run,
     while (!walk.empty()) {
       const std::size_t table = walk.back();
       walk.pop_back();
-      for (const std::size_t nested : set.NamedTables(table)) {
-        if (!seen.insert(nested).second) continue;
-        walk.push_back(nested);
-        const RolledTable& found = set[nested];
+      for (const std::size_t named_table : set.NamedTables(table)) {
+        if (!seen.insert(named_table).second) continue;
+        walk.push_back(named_table);
+        const RolledTable& found = set[named_table];
         const std::string host = LexicallyNormal(found.path);
         nested_forms.emplace(VisibleText(FromRoot(host, root)),
                              Shown(found, root));

@@ -13,19 +13,14 @@
 #include "app/cli.h"
 #include "app/cli_output.h"
 #include "app/cli_subcommands.h"
+#include "platform/host_folder.h"
+#include "table/brackets.h"
 #include "toolkit/path_text.h"
 #include "toolkit/strings.h"
 
 namespace cli {
 
 namespace {
-
-// The extensions of the tables that a folder gives, in either case.
-bool IsTableFile(std::string_view name) {
-  const std::string extension = LowerCase(ExtensionOf(name));
-  return extension == ".tin" || extension == ".json" || extension == ".csv" ||
-         extension == ".md" || extension == ".markdown";
-}
 
 // A walk deeper than this is no folder of tables.
 constexpr int kDeepestFolder = 32;
@@ -53,16 +48,11 @@ void AddTablesIn(const std::string& folder, int depth,
     if (lstat(path.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
       if (depth < kDeepestFolder) AddTablesIn(path, depth + 1, tables, errors);
-    } else if (IsTableFile(name) && stat(path.c_str(), &info) == 0 &&
-               S_ISREG(info.st_mode)) {
+    } else if (HasTableExtension(name) &&
+               HostPathKindOf(path) == HostPathKind::kFile) {
       tables.push_back(path);
     }
   }
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The folder that holds every path, element by element; "" when they have
@@ -106,7 +96,7 @@ int Book(const Invocation& run) {
     }
     std::string path = LexicallyNormal(argument);
     if (path.size() > 1 && path.ends_with('/')) path.pop_back();
-    if (IsFolder(path)) {
+    if (HostPathKindOf(path) == HostPathKind::kFolder) {
       std::vector<std::string> errors;
       const std::size_t before = paths.size();
       AddTablesIn(path, 0, paths, errors);

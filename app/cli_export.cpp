@@ -12,7 +12,6 @@
 #include "table/table_files.h"
 #include "table/tin_writer.h"
 #include "toolkit/run_error.h"
-#include "toolkit/strings.h"
 #include "toolkit/text.h"
 #include "toolkit/values.h"
 
@@ -148,9 +147,8 @@ int WriteExport(const Invocation& run, Format format,
 int Export(const Invocation& run) {
   const Format format = FormatToWrite(run.options);
   // An export tells no problem that does not stop it.
-  std::optional<Prepared> prepared =
-      Prepare(run, run.options.tables.front(), SourceTexts::kMoved,
-              Problems::kFatal);
+  std::optional<Prepared> prepared = Prepare(
+      run, run.options.tables.front(), SourceTexts::kMoved, Problems::kFatal);
   if (!prepared) return kExitTableFailed;
   const ExportTable& table = prepared->table;
   if (format == Format::kTin && !WritableAsTableInput(run, *prepared))

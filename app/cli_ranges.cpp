@@ -141,19 +141,6 @@ Ranges CurveRanges(const SourceTable& table, const CurveDice& dice) {
   return ranges;
 }
 
-// The ranges that the table's file gives, kept as they are.
-Ranges OwnRanges(const SourceTable& table) {
-  KeptRanges kept = KeepOwnRanges(table);
-  Ranges ranges;
-  ranges.problems = std::move(kept.problems);
-  if (!kept.made) return ranges;
-  ranges.die = kept.die;
-  ranges.ranges = std::move(kept.ranges);
-  ranges.dice = std::move(kept.dice);
-  ranges.made = true;
-  return ranges;
-}
-
 // A virtual tabletop sums dice; digit dice are each die times its place.
 std::string TabletopFormula(const CurveDice& dice) {
   if (dice.kind == CurveDice::Kind::kSum) return dice.formula;
@@ -172,7 +159,7 @@ std::string TabletopFormula(const CurveDice& dice) {
 Ranges MakeRanges(const SourceTable& table, const Options& options,
                   const std::string& path, ByteSink& err) {
   if (options.dice) return CurveRanges(table, *options.dice);
-  if (!options.die && HasOwnRanges(table)) return OwnRanges(table);
+  if (!options.die && HasOwnRanges(table)) return KeepOwnRanges(table);
   if (!options.die) return SearchForRanges(table, path, options.verbose, err);
   Ranges ranges;
   const std::size_t results = table.entries.size();

@@ -12,19 +12,14 @@
 #include "table/dice_curves.h"
 #include "table/die_ranges.h"
 #include "table/export_formats.h"
+#include "table/kept_ranges.h"
 #include "table/parser.h"
 
 namespace cli {
 
-struct Ranges {
-  bool made = false;
-  int die = 0;
-  std::vector<DieRange> ranges;
-  // The dice the ranges are on, from --dice or the table's own formula;
-  // none for one die.
-  std::optional<CurveDice> dice;
-  std::vector<TableProblem> problems;
-};
+// The ranges a table is given, and why it has none: as a table's own are
+// kept.
+using Ranges = KeptRanges;
 
 // Gives the table its ranges: on the die of --die, the dice of --dice, its
 // own ranges when it has them, or by the search. A search that swings is

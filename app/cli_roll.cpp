@@ -37,15 +37,15 @@ int Roll(const Invocation& run) {
     prepared.push_back(std::move(*table));
   }
   DieRoller roller(run.options.seed ? *run.options.seed : RandomSeed());
+  const RollsOut write = [&run](std::string_view lines) {
+    run.out.Write(lines);
+    return !run.out.failed();
+  };
   if (prepared.size() == 1 && !prepared.front().dice && !run.options.unique &&
       (run.options.raw || !HasBrackets(prepared.front().source))) {
     ExportTable table = prepared.front().table;
     for (ExportRow& row : table.rows) row.text = VisibleText(row.text);
-    WritePlainRolls(roller, table, run.options.count,
-                    [&run](std::string_view lines) {
-                      run.out.Write(lines);
-                      return !run.out.failed();
-                    });
+    WritePlainRolls(roller, table, run.options.count, write);
     return Flushed(run) ? kExitSuccess : kExitTableFailed;
   }
   TableSet set = Nesting(run);
@@ -71,10 +71,7 @@ int Roll(const Invocation& run) {
     draws.emplace_back(set[number], run.options.unique);
   if (numbers.size() == 1 && !run.options.raw) {
     set.WriteRolls(numbers.front(), draws.front(), roller, run.options.count,
-                   [&run](std::string_view lines) {
-                     run.out.Write(lines);
-                     return !run.out.failed();
-                   });
+                   write);
     return Flushed(run) ? kExitSuccess : kExitTableFailed;
   }
   const bool titled = numbers.size() > 1;

@@ -17,29 +17,15 @@ namespace cli {
 
 namespace {
 
-// A table holds 201 lines of at most 32,767 characters; a file far larger
-// than that is no table and is not read into memory whole.
-constexpr std::size_t kLargestTableFile = std::size_t{64} << 20;
 constexpr const char* kTooLarge = "larger than 64 MiB, which no table is";
-
-struct FileBytes {
-  std::string bytes;
-  std::string error;  // "" when read
-};
 
 // The room of each read when a file is split into lines as it is read.
 constexpr std::size_t kLinePiece = 16384;
 
-// The file's bytes; with `lines`, handed to them a piece at a time instead
-// and not kept, so that the file's bytes are never held whole beside its
-// lines.
-FileBytes ReadHostFile(const std::string& path, LineSplitter* lines = nullptr) {
+}  // namespace
+
+FileBytes ReadOpened(int handle, std::uint64_t size, LineSplitter* lines) {
   FileBytes file;
-  const hostfs::Opened opened = hostfs::OpenForReading(path);
-  if (opened.error != kOk) {
-    file.error = ErrorMessage(opened.error);
-    return file;
-  }
   // Kept whole, the bytes are read into the text itself, as much room as
   // the file had when it was opened and a byte more: a file that has not
   // changed takes one read and one more that finds its end, and no page is
@@ -49,13 +35,13 @@ FileBytes ReadHostFile(const std::string& path, LineSplitter* lines = nullptr) {
   file.bytes.resize(lines != nullptr
                         ? kLinePiece
                         : static_cast<std::size_t>(std::min<std::uint64_t>(
-                              opened.size, kLargestTableFile)) +
+                              size, kLargestTableFile)) +
                               1);
   for (;;) {
     if (filled == file.bytes.size())
       file.bytes.resize(file.bytes.size() + kReadChunk);
     const hostfs::ReadResult read = hostfs::ReadSome(
-        opened.handle, file.bytes.data() + filled, file.bytes.size() - filled);
+        handle, file.bytes.data() + filled, file.bytes.size() - filled);
     if (read.error != kOk) {
       file.error = ErrorMessage(read.error);
       break;
@@ -72,8 +58,19 @@ FileBytes ReadHostFile(const std::string& path, LineSplitter* lines = nullptr) {
       filled += read.count;
   }
   file.bytes.resize(filled);
-  hostfs::CloseFile(opened.handle);
+  hostfs::CloseFile(handle);
   return file;
+}
+
+namespace {
+
+// The file's bytes; with `lines`, handed to them a piece at a time instead
+// and not kept, so that the file's bytes are never held whole beside its
+// lines.
+FileBytes ReadHostFile(const std::string& path, LineSplitter* lines = nullptr) {
+  const hostfs::Opened opened = hostfs::OpenForReading(path);
+  if (opened.error != kOk) return {"", ErrorMessage(opened.error)};
+  return ReadOpened(opened.handle, opened.size, lines);
 }
 
 FileBytes ReadStream(ByteSource& in) {

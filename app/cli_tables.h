@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,12 +14,28 @@
 #include "table/export_formats.h"
 #include "table/parser.h"
 #include "table/table_web.h"
+#include "toolkit/text_lines.h"
 
 namespace cli {
 
 // The size of a piece read from a table's file, and of the output that a
 // long roll writes at a time.
 inline constexpr std::size_t kReadChunk = 65536;
+
+// A table holds 201 lines of at most 32,767 characters; a file far larger
+// than that is no table and is not read into memory whole.
+inline constexpr std::size_t kLargestTableFile = std::size_t{64} << 20;
+
+struct FileBytes {
+  std::string bytes;
+  std::string error;  // "" when read
+};
+// The bytes of a file open for reading, `size` bytes long when it was
+// opened, the file closed; with `lines`, handed to them a piece at a time
+// instead and not kept, so that the file's bytes are never held whole
+// beside its lines.
+FileBytes ReadOpened(int handle, std::uint64_t size,
+                     LineSplitter* lines = nullptr);
 
 // A problem where editors find it, "FILE:LINE: message". The path and the
 // message (which may quote a result) are shown, never acted on.

@@ -1,8 +1,8 @@
 #include "app/generate.h"
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -41,21 +41,11 @@ std::map<PassState, PassOutcome> g_passes_seen;
 constexpr std::size_t kPassesKept = 4096;
 // The last pass was shown from memory.
 bool g_in_swing = false;
-// + or - was taken after a pass shown from memory, and no swing has begun
-// since.
+// The last + or - was taken after a pass shown from memory, and no swing has
+// begun since.
 bool g_keyed_in_swing = false;
 
-std::uint32_t Bits(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-float FromBits(std::uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 // The kept states of the swing through `start`, in their order from it;
 // empty where one of them is not kept.
@@ -152,7 +142,7 @@ PassResult RunPass(float& modify) {
   PassState state{Bits(TableHeader.bias), Bits(modify)};
   if (!g_in_swing && g_keyed_in_swing && g_passes_seen.contains(state)) {
     state = SwingEntry(state);
-    TableHeader.bias = FromBits(state.first);
+    TableHeader.bias = std::bit_cast<float>(state.first);
     g_keyed_in_swing = false;
   }
   StatusHeader();

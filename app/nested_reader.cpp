@@ -18,9 +18,6 @@ namespace cli {
 
 namespace {
 
-// A nested table is read whole, up to the size that the command line reads.
-constexpr std::size_t kLargestTableFile = std::size_t{64} << 20;
-
 // The folders of the tables named on the command line, each opened once and
 // kept open while the tables they hold are read.
 class Folders {
@@ -64,34 +61,6 @@ std::string Refusal(const std::string& shown, int error) {
   }
 }
 
-// The open file's bytes, the file closed; why they cannot be read in
-// `error`.
-std::string Bytes(const hostfs::OpenedBeneath& file, std::string& error) {
-  std::string bytes(static_cast<std::size_t>(
-                        std::min<std::uint64_t>(file.size, kLargestTableFile)) +
-                        1,
-                    '\0');
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) bytes.resize(bytes.size() + kReadChunk);
-    const hostfs::ReadResult read = hostfs::ReadSome(
-        file.handle, bytes.data() + filled, bytes.size() - filled);
-    if (read.error != kOk) {
-      error = ErrorMessage(read.error);
-      break;
-    }
-    if (read.count == 0) break;
-    filled += read.count;
-    if (filled > kLargestTableFile) {
-      error = "larger than 64 MiB, which no table is";
-      break;
-    }
-  }
-  bytes.resize(filled);
-  hostfs::CloseFile(file.handle);
-  return bytes;
-}
-
 }  // namespace
 
 void PlaceNamedTable(RolledTable& table, const std::string& host_path,
@@ -119,20 +88,19 @@ ReadNested NestedReader(const Invocation& run) {
       read.problem = Refusal(shown, file.error);
       return read;
     }
-    std::string error;
-    const std::string bytes = Bytes(file, error);
-    if (!error.empty()) {
-      read.problem = shown + ": " + error;
+    // Read whole, up to the size that the command line reads.
+    const FileBytes read_file = ReadOpened(file.handle, file.size);
+    if (!read_file.error.empty()) {
+      read.problem = shown + ": " + read_file.error;
       return read;
     }
+    const std::string& bytes = read_file.bytes;
     read.table.path = shown;
     read.table.identity = file.identity;
     read.table.place = {std::string(ParentOf(path)), naming.place.scope};
     read.source = ReadTableAs(TableFormatOfPath(path), bytes, shown);
     for (const TableProblem& problem : read.source.problems)
-      read.problems.push_back(
-          shown + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
-          ": " + problem.message);
+      read.problems.push_back(Located(shown, problem));
     if (!read.source.Loads()) return read;
     const Ranges made = MakeRanges(read.source, Options{}, shown, run.err);
     for (const TableProblem& problem : made.problems)

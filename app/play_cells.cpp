@@ -33,6 +33,10 @@ int PutFitted(CellGrid& grid, int row, int column, int width,
     return PutText(grid, row, column, width, text, attr);
   const int put = PutText(grid, row, column, width - 1,
                           text.substr(0, FitWidth(text, width - 1)), attr);
+  // Within the grid, as PutText keeps what it writes.
+  if (row < 0 || row >= grid.rows || column + put < 0 ||
+      column + put >= grid.columns)
+    return put;
   grid.At(row, column + put) = Cell{kEllipsis, attr};
   return put + 1;
 }

@@ -234,7 +234,7 @@ std::vector<RangeLine> RangeLines(const ExportTable& table, int width,
     // A result's control codes show as their pictures, as in the log.
     for (std::string& text :
          WrapWords(VisibleText(table.rows[row].text), text_width)) {
-      lines.push_back({row, first, first ? ranges[row] : "", std::move(text)});
+      lines.push_back({row, first ? ranges[row] : "", std::move(text)});
       first = false;
     }
   }
@@ -252,5 +252,3 @@ CellGrid DrawPlay(const PlaySession& session) {
   if (session.help_shown()) DrawKeys(grid, layout);
   return grid;
 }
-
-const std::vector<std::string>& PlayKeyLines() { return kKeyLines; }

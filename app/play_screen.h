@@ -41,8 +41,7 @@ PlayLayout LayOut(int rows, int columns);
 // line, and a piece of the row's text wrapped at word boundaries.
 struct RangeLine {
   std::size_t row = 0;
-  bool first = true;
-  std::string range;
+  std::string range;  // "" on a row's lines after its first
   std::string text;
 };
 // The table's rows in `width` columns: a blank, the ranges in a column as
@@ -55,6 +54,3 @@ class PlaySession;
 
 // The screen of the session at the size of its layout. Pre: it fits.
 CellGrid DrawPlay(const PlaySession& session);
-
-// Every key, one line each, as `?` shows them.
-const std::vector<std::string>& PlayKeyLines();

@@ -7,14 +7,12 @@
 #include "app/cli_tables.h"
 #include "platform/byte_stream.h"
 #include "platform/host_folder.h"
+#include "table/brackets.h"
 #include "table/export_formats.h"
 #include "toolkit/path_text.h"
 #include "toolkit/strings.h"
 
 namespace {
-
-constexpr const char* kTableExtensions[] = {".tin", ".json", ".csv", ".md",
-                                            ".markdown"};
 
 // The first message the reading told, without the program's name.
 std::string FirstProblem(const std::string& told) {
@@ -32,10 +30,7 @@ std::string DiceName(const cli::Prepared& prepared) {
 }  // namespace
 
 bool IsTableName(const std::string& name) {
-  if (name.empty() || name[0] == '.') return false;
-  const std::string extension = LowerCase(std::string(ExtensionOf(name)));
-  return std::find(std::begin(kTableExtensions), std::end(kTableExtensions),
-                   extension) != std::end(kTableExtensions);
+  return !name.empty() && name[0] != '.' && HasTableExtension(name);
 }
 
 std::vector<std::string> TablePaths(const std::vector<std::string>& paths,

@@ -72,9 +72,8 @@ enum class Remedy { kCut, kMend };
                          Remedy remedy = Remedy::kMend) {
   const std::string host =
       file.host_path.empty() ? file.dos_path : file.host_path;
-  const std::string parent(ParentOf(host));
   const std::string tin =
-      (parent.empty() ? "" : parent + "/") + std::string(StemOf(host)) + ".TIN";
+      JoinPath(ParentOf(host), std::string(StemOf(host)) + ".TIN");
   const std::string command =
       "dicewright export " + host + " --format tin -o " + tin;
   file.line = 0;
@@ -108,7 +107,8 @@ SourceTable ImportedAsTableInput(TableFormat format, const std::string& path,
   for (const TableProblem& problem : imported.problems)
     if (problem.fatal) Refuse(file, AtItsLine(problem));
   // Ranges that the command line would not roll are not laid anew here.
-  if (HasOwnRanges(imported))
+  const bool ranged = HasOwnRanges(imported);
+  if (ranged)
     for (const TableProblem& problem : KeepOwnRanges(imported).problems)
       if (problem.fatal) Refuse(file, AtItsLine(problem));
   if (imported.entries.size() > static_cast<std::size_t>(kMaxEntries))
@@ -129,7 +129,7 @@ SourceTable ImportedAsTableInput(TableFormat format, const std::string& path,
                " " + tin.refusal);
   SourceTable table = ReadSourceTable(tin.bytes);
   if (table.stop) Refuse(file, table.stop->message);
-  origin = {TableFormatTitle(format), HasOwnRanges(imported)};
+  origin = {TableFormatTitle(format), ranged};
   return table;
 }
 

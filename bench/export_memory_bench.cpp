@@ -49,18 +49,9 @@ const BenchFile& MarksTable() {
 // the peaks of the last pair.
 void BesideStart(benchmark::State& state, const std::string& input,
                  const std::vector<std::string>& arguments) {
-  ProcessRun measured;
-  ProcessRun start;
-  RunPairs(
-      state,
-      [&] {
-        measured = RunProcess(DICEWRIGHT_BINARY, arguments);
-        return measured.seconds;
-      },
-      [&] {
-        start = RunProcess(DICEWRIGHT_BINARY, {"--version"});
-        return start.seconds;
-      });
+  const auto [measured, start] =
+      RunProcessPairs(state, {DICEWRIGHT_BINARY, arguments},
+                      {DICEWRIGHT_BINARY, {"--version"}});
   const double input_mb =
       static_cast<double>(std::filesystem::file_size(input)) / (1024 * 1024);
   state.counters["input_mb"] = input_mb;

@@ -50,20 +50,10 @@ const BenchFile& JsonTable() {
 void Compare(benchmark::State& state, const char* program,
              const std::vector<std::string>& arguments, const char* yardstick,
              const std::vector<std::string>& yardstick_arguments) {
-  ProcessRun last;
-  ProcessRun last_yardstick;
-  RunPairs(
-      state,
-      [&] {
-        last = RunProcess(program, arguments);
-        return last.seconds;
-      },
-      [&] {
-        last_yardstick = RunProcess(yardstick, yardstick_arguments);
-        return last_yardstick.seconds;
-      });
-  state.counters["peak_mb"] = last.peak_mb;
-  state.counters["yardstick_peak_mb"] = last_yardstick.peak_mb;
+  const ProcessPair last = RunProcessPairs(state, {program, arguments},
+                                           {yardstick, yardstick_arguments});
+  state.counters["peak_mb"] = last.measured.peak_mb;
+  state.counters["yardstick_peak_mb"] = last.yardstick.peak_mb;
 }
 
 bool HasPython(benchmark::State& state) {

@@ -51,18 +51,9 @@ struct NoteFile {
 
 void FiveMillionRowsRefusedBesideStart(benchmark::State& state) {
   const NoteFile note(5000000, false);
-  ProcessRun refused;
-  ProcessRun start;
-  RunPairs(
-      state,
-      [&] {
-        refused = RunProcess(DICEWRIGHT_BINARY, {"check", note.path}, 1);
-        return refused.seconds;
-      },
-      [&] {
-        start = RunProcess(DICEWRIGHT_BINARY, {"--version"});
-        return start.seconds;
-      });
+  const auto [refused, start] =
+      RunProcessPairs(state, {DICEWRIGHT_BINARY, {"check", note.path}, 1},
+                      {DICEWRIGHT_BINARY, {"--version"}});
   state.counters["peak_mb"] = refused.peak_mb;
   state.counters["start_peak_mb"] = start.peak_mb;
   state.counters["file_mb"] =

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/paired.h"
+
 // A file in the temporary directory, removed at the end.
 struct BenchFile {
   std::string path;
@@ -75,4 +77,37 @@ inline ProcessRun RunProcess(const char* program,
 inline double TimedProcess(const char* program,
                            const std::vector<std::string>& arguments) {
   return RunProcess(program, arguments).seconds;
+}
+
+// A process to run: the program (found on PATH), its arguments and the
+// status it ends with when it does its work.
+struct Process {
+  const char* program;
+  std::vector<std::string> arguments;
+  int expected = 0;
+};
+
+// The two as interleaved pairs (RunPairs), and the last run of each, for
+// its peak of memory.
+struct ProcessPair {
+  ProcessRun measured;
+  ProcessRun yardstick;
+};
+inline ProcessPair RunProcessPairs(benchmark::State& state,
+                                   const Process& measured,
+                                   const Process& yardstick) {
+  ProcessPair last;
+  RunPairs(
+      state,
+      [&] {
+        last.measured =
+            RunProcess(measured.program, measured.arguments, measured.expected);
+        return last.measured.seconds;
+      },
+      [&] {
+        last.yardstick = RunProcess(yardstick.program, yardstick.arguments,
+                                    yardstick.expected);
+        return last.yardstick.seconds;
+      });
+  return last;
 }

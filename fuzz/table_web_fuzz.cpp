@@ -187,20 +187,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     return ranges;
   };
   const auto read = [&](std::string_view name, const RolledTable& naming) {
-    NestedRead read;
+    NestedRead given;
     const std::string path = NestedPath(naming.path, name);
     if (name.starts_with("./")) name.remove_prefix(2);
     const auto found = texts.find(name);
     if (found == texts.end()) {
-      read.problem = path + ": no such file";
-      return read;
+      given.problem = path + ": no such file";
+      return given;
     }
-    read.table.path = path;
-    read.table.identity = found->first;
-    read.source = ReadSourceTable(found->second);
-    read.table.table = ranges_of(read.source);
-    read.has_ranges = true;
-    return read;
+    given.table.path = path;
+    given.table.identity = found->first;
+    given.source = ReadSourceTable(found->second);
+    given.table.table = ranges_of(given.source);
+    given.has_ranges = true;
+    return given;
   };
   TableSet set(read, {}, budget);
   RolledTable root;

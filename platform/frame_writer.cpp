@@ -1,6 +1,7 @@
 #include "platform/frame_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cwchar>
 #include <utility>
@@ -68,9 +69,10 @@ void FrameWriter::Forget(int rows, int columns) {
 }
 
 std::string FrameWriter::Frame(const ScreenCells& cells) {
-  std::vector<const Cell*> lines;
-  lines.reserve(kScreenRows);
-  for (const auto& line : cells) lines.push_back(line.data());
+  // The console's frames, up to 60 a second, take no heap for their lines.
+  std::array<const Cell*, kScreenRows> lines;
+  for (std::size_t row = 0; row < lines.size(); ++row)
+    lines[row] = cells[row].data();
   return FrameOf(lines, kScreenColumns);
 }
 
@@ -90,7 +92,7 @@ void FrameWriter::SetFrameSize(int rows, int columns) {
   must_clear_ = true;
 }
 
-std::string FrameWriter::FrameOf(const std::vector<const Cell*>& lines,
+std::string FrameWriter::FrameOf(std::span<const Cell* const> lines,
                                  int columns) {
   SetFrameSize(static_cast<int>(lines.size()), columns);
   std::string out;

@@ -7,6 +7,7 @@
 
 #include <wchar.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ class FrameWriter {
     std::string text;
   };
 
-  std::string FrameOf(const std::vector<const Cell*>& lines, int columns);
+  std::string FrameOf(std::span<const Cell* const> lines, int columns);
   void SetFrameSize(int rows, int columns);
   Cell* ShownRow(int row) {
     return shown_.data() + static_cast<std::size_t>(row * frame_columns_);

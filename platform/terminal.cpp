@@ -190,8 +190,7 @@ constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 struct TerminalDevice::State {
   TerminalUse use;
-  CellGrid grid;  // the screen of the terminal's size, when used
-  bool grid_used = false;
+  CellGrid grid;  // the screen of the terminal's size; no rows until used
   bool size_told = true;  // the last new size has gone out as a key
   FILE* tty = nullptr;
   termios program_mode{};
@@ -388,7 +387,7 @@ void TerminalDevice::State::Redraw(std::string before) {
   if (too_small) {
     before += writer->Message(
         SizeNotice(rows, columns, use.least_rows, use.least_columns));
-  } else if (!grid_used) {
+  } else if (grid.rows == 0) {
     before += writer->Frame(cells);
   } else if (grid.rows == rows && grid.columns == columns) {
     before += writer->Frame(grid);
@@ -628,14 +627,13 @@ void TerminalDevice::Present(const ScreenCells& cells) {
   if (!state.too_small) state.Show(state.writer->Frame(cells));
 }
 
-void TerminalDevice::Present(const CellGrid& grid) {
+void TerminalDevice::Present(CellGrid grid) {
   State& state = *state_;
   if (!state.open) return;
-  state.grid = grid;
-  state.grid_used = true;
-  if (!state.too_small && grid.rows == state.rows &&
-      grid.columns == state.columns)
-    state.Show(state.writer->Frame(grid));
+  state.grid = std::move(grid);
+  if (!state.too_small && state.grid.rows == state.rows &&
+      state.grid.columns == state.columns)
+    state.Show(state.writer->Frame(state.grid));
 }
 
 int TerminalDevice::Rows() const { return state_->rows; }

@@ -50,7 +50,7 @@ class TerminalDevice final : public Device {
   void Present(const ScreenCells& cells) override;
   // A screen of the terminal's size; one of another size (a resize not yet
   // answered) is kept but not shown.
-  void Present(const CellGrid& grid);
+  void Present(CellGrid grid);
   int Rows() const;
   int Columns() const;
   std::string PollKey() override;

@@ -63,7 +63,5 @@ std::string TerminfoString(const char* name) {
 }
 
 std::string TerminfoString(const char* name, int first, int second) {
-  const std::string capability = TerminfoString(name);
-  if (capability.empty()) return "";
-  return WithTerminfoParameters(capability, first, second);
+  return WithTerminfoParameters(TerminfoString(name), first, second);
 }

@@ -1,5 +1,7 @@
 #include "table/brackets.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
@@ -15,15 +17,9 @@ std::string_view Trimmed(std::string_view text) {
 // is still a name, which the web then refuses.
 bool NamesTable(std::string_view inside) {
   std::string name;
-  for (const char c : inside) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
-    name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  for (const std::string_view extension :
-       {".tin", ".json", ".csv", ".md", ".markdown"})
-    if (name.size() > extension.size() && name.ends_with(extension))
-      return true;
-  return false;
+  for (const char c : inside)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) name += c;
+  return HasTableExtension(name);
 }
 
 // Foundry's chat commands that roll, short and long forms.
@@ -46,6 +42,20 @@ std::string_view RollCommand(std::string_view inside) {
 }
 
 }  // namespace
+
+bool HasTableExtension(std::string_view name) {
+  for (const std::string_view extension :
+       {".tin", ".json", ".csv", ".md", ".markdown"}) {
+    if (name.size() <= extension.size()) continue;
+    const std::string_view end = name.substr(name.size() - extension.size());
+    if (std::equal(end.begin(), end.end(), extension.begin(),
+                   [](char a, char b) {
+                     return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+                   }))
+      return true;
+  }
+  return false;
+}
 
 std::vector<BracketPart> SplitBrackets(std::string_view result) {
   std::vector<BracketPart> parts;

@@ -15,6 +15,11 @@ struct BracketPart {
 };
 std::vector<BracketPart> SplitBrackets(std::string_view result);
 
+// Whether a name ends in the extension of a table that the command line
+// reads (.tin, .json, .csv, .md, .markdown), in either case, with a name
+// before it.
+bool HasTableExtension(std::string_view name);
+
 // The dice formula of a formula part: Foundry VTT's inline rolls, "/r F",
 // "/roll F", "/gmr F", "/br F" and the other roll commands, are the formula
 // F, with the flavour text after a "#" dropped; anything else is a formula

@@ -153,16 +153,6 @@ class RecordReader {
   std::optional<ImportProblem> problem_;
 };
 
-std::string Trimmed(std::string_view text) { return TrimRight(TrimLeft(text)); }
-
-// Whether a die column's heading names the dice ("d20", "1d20", "d%"),
-// not only that it holds die values ("Roll", "Range").
-bool NamesDice(std::string_view heading) {
-  const std::string name = LowerCase(Trimmed(heading));
-  return !name.empty() && name != "roll" && name != "range" && name != "die" &&
-         name != "dice";
-}
-
 struct Columns {
   std::optional<std::size_t> result;
   std::optional<std::size_t> shares;
@@ -186,7 +176,7 @@ Columns ColumnsOf(const std::vector<std::string>& header) {
   // elsewhere it is the empty column a spreadsheet leaves at the end.
   for (std::size_t i = 0; !columns.die && i < header.size(); ++i)
     if (!columns.Named(i) && IsDieColumn(header[i]) &&
-        (i == 0 || !Trimmed(header[i]).empty()))
+        (i == 0 || !Trim(header[i]).empty()))
       columns.die = i;
   // A table with a die column has its results in the first other column.
   for (std::size_t i = 0; columns.die && !columns.result && i < header.size();
@@ -239,7 +229,7 @@ ImportedTable ReadCsvTable(std::string_view bytes, std::string_view title) {
   }
   if (columns.die && !(columns.low && columns.high) &&
       NamesDice(header.fields[*columns.die])) {
-    table.formula = Trimmed(header.fields[*columns.die]);
+    table.formula = Trim(header.fields[*columns.die]);
     table.formula_line = header.line;
   }
   Record record;

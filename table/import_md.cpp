@@ -8,23 +8,11 @@
 #include "table/markdown_table_rows.h"
 #include "toolkit/strings.h"
 
-namespace {
-
-// A heading that names the dice: "d8", "1d20", "d%", "2d6", not "roll".
-bool NamesDice(const std::string& heading) {
-  return IsDieColumn(heading) &&
-         heading.find_first_of("0123456789%") != std::string::npos;
-}
-
-}  // namespace
-
 ImportedTable ReadMarkdownTable(std::string_view bytes,
                                 std::string_view fallback_title,
                                 const MarkdownLimits& limits) {
   ImportedTable table;
-  MarkdownRows read =
-      ReadMarkdownRows(bytes, {limits.feed_bytes, limits.most_bytes,
-                               limits.most_results, limits.rows_in_batches});
+  MarkdownRows read = ReadMarkdownRows(bytes, limits);
   table.notes = std::move(read.notes);
   table.problems = std::move(read.problems);
   if (!read.found) return table;
@@ -45,8 +33,8 @@ ImportedTable ReadMarkdownTable(std::string_view bytes,
       ranged = ranged && ReadRange(row.cells[0], range).empty();
     }
   }
-  if (ranged && NamesDice(TrimRight(TrimLeft(header[0])))) {
-    table.formula = TrimRight(TrimLeft(header[0]));
+  if (ranged && NamesDice(header[0])) {
+    table.formula = Trim(header[0]);
     table.formula_line = header_line;
   }
   std::optional<std::size_t> text = ColumnNamed(header, {"result", "text"});

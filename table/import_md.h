@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "table/imported_table.h"
+#include "table/markdown_table_rows.h"
 
 // What the parser may take of a file. The file is read in two steps: first
 // all of it but the rows under each table's header after the first, fed a
@@ -14,15 +15,6 @@
 // table's rows, a few thousand at a time. A step that would hold
 // `most_bytes` stops. A table of 100,000 results of a few marked-up columns
 // takes some 60 MB, and a 64 MB note of 5 million rows some 80 MB.
-struct MarkdownLimits {
-  std::size_t feed_bytes = std::size_t{128} << 20;
-  std::size_t most_bytes = std::size_t{200} << 20;
-  int most_results = kMostImportedResults;
-  // False reads the whole file in one step, as the tests hold the two steps
-  // to.
-  bool rows_in_batches = true;
-};
-
 // A first column of ranges (its heading a die such as "d6", "1d20" or "d%",
 // which is then the table's formula, or "roll", "range" or blank, or every
 // cell a range) gives each result its range; a column named "weight" or

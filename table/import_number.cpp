@@ -10,8 +10,6 @@ namespace {
 // table the program makes.
 constexpr std::size_t kMostDieDigits = 9;
 
-std::string Trimmed(std::string_view text) { return TrimRight(TrimLeft(text)); }
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsDecimal(std::string_view text) {
@@ -43,7 +41,7 @@ std::string Quoted(std::string_view text) {
 }  // namespace
 
 std::string ReadShares(std::string_view text, float& shares) {
-  const std::string number = Trimmed(text);
+  const std::string number = Trim(text);
   if (!IsDecimal(number))
     return "the weight " + Quoted(number) + " is not a number";
   try {
@@ -87,8 +85,8 @@ std::string Ends(const std::string& low, const std::string& high,
 
 std::string ReadRangeEnds(std::string_view low, std::string_view high,
                           DieRange& read) {
-  const std::string low_text = Trimmed(low);
-  const std::string high_text = Trimmed(high);
+  const std::string low_text = Trim(low);
+  const std::string high_text = Trim(high);
   const std::string range = low_text == high_text && ReadDieValue(low_text) >= 0
                                 ? Quoted(low_text)
                                 : Quoted(low_text + "-" + high_text);
@@ -96,7 +94,7 @@ std::string ReadRangeEnds(std::string_view low, std::string_view high,
 }
 
 std::string ReadRange(std::string_view text, DieRange& read) {
-  const std::string range = Trimmed(text);
+  const std::string range = Trim(text);
   static constexpr std::string_view kEnDash = "\xE2\x80\x93";
   std::size_t dash = range.find('-');
   std::size_t dash_size = 1;
@@ -106,12 +104,12 @@ std::string ReadRange(std::string_view text, DieRange& read) {
   }
   if (range.empty()) return "the range is empty";
   if (dash == std::string::npos) return Ends(range, range, Quoted(range), read);
-  return Ends(Trimmed(range.substr(0, dash)),
-              Trimmed(range.substr(dash + dash_size)), Quoted(range), read);
+  return Ends(Trim(range.substr(0, dash)), Trim(range.substr(dash + dash_size)),
+              Quoted(range), read);
 }
 
 bool IsDieColumn(std::string_view heading) {
-  const std::string name = LowerCase(Trimmed(heading));
+  const std::string name = LowerCase(Trim(heading));
   if (name.empty() || name == "roll" || name == "range" || name == "die" ||
       name == "dice")
     return true;
@@ -124,11 +122,16 @@ bool IsDieColumn(std::string_view heading) {
           sides.find_first_not_of("0123456789") == std::string::npos);
 }
 
+bool NamesDice(std::string_view heading) {
+  return IsDieColumn(heading) &&
+         heading.find_first_of("0123456789%") != std::string_view::npos;
+}
+
 std::optional<std::size_t> ColumnNamed(
     const std::vector<std::string>& header,
     std::initializer_list<const char*> names) {
   for (const char* name : names)
     for (std::size_t i = 0; i < header.size(); ++i)
-      if (LowerCase(Trimmed(header[i])) == name) return i;
+      if (LowerCase(Trim(header[i])) == name) return i;
   return std::nullopt;
 }

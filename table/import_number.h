@@ -31,6 +31,9 @@ std::string ReadRangeEnds(std::string_view low, std::string_view high,
 // Whether a column's heading names the die its ranges are on: blank,
 // "Roll", "Range", "Die", "Dice", "d8", "1d20", "d%".
 bool IsDieColumn(std::string_view heading);
+// Whether such a heading names the dice too ("d8", "1d20", "d%", "2d6"),
+// not only that its column holds die values ("Roll", "Range").
+bool NamesDice(std::string_view heading);
 // The first of `names` (lower case) that a heading is, blanks and case
 // aside, and that heading's column.
 std::optional<std::size_t> ColumnNamed(

@@ -36,8 +36,6 @@ class DieValues {
   std::vector<int> values_;
 };
 
-std::string Trimmed(std::string_view text) { return TrimRight(TrimLeft(text)); }
-
 TableProblem Fatal(int line, std::string message) {
   return {line, std::move(message), true};
 }
@@ -156,7 +154,7 @@ bool HasOwnRanges(const SourceTable& table) {
 }
 
 std::optional<int> OneDieSides(std::string_view formula) {
-  const std::string text = LowerCase(Trimmed(formula));
+  const std::string text = LowerCase(Trim(formula));
   if (text == "d%" || text == "1d%") return 100;
   std::string error;
   const std::optional<CurveDice> dice = ParseCurveDice(text, error);
@@ -178,13 +176,14 @@ std::optional<int> OneDieSides(std::string_view formula) {
 
 KeptRanges KeepOwnRanges(const SourceTable& table) {
   KeptRanges kept;
-  const std::string formula = Trimmed(table.formula);
+  const std::string formula = Trim(table.formula);
   std::string error;
   std::optional<CurveDice> dice =
       OneDieSides(formula) ? std::nullopt : ParseCurveDice(formula, error);
   if (dice) {
-    CheckCover(table, DieValues(CurveValues(*dice)), dice->formula, kept);
-    kept.die = CurveValues(*dice).back();
+    std::vector<int> values = CurveValues(*dice);
+    kept.die = values.back();
+    CheckCover(table, DieValues(std::move(values)), dice->formula, kept);
     kept.dice = std::move(dice);
   } else {
     OnOneDie(table, formula, kept);

@@ -79,7 +79,7 @@ struct Overview {
 // after the first, while they are plain rows, so that a table of any size is
 // a few lines here. A line before a delimiter row is always given: it may be
 // the header of a table of its own.
-Overview Survey(std::string_view text, const MarkdownRowLimits& limits,
+Overview Survey(std::string_view text, const MarkdownLimits& limits,
                 Utf8Lines& utf8) {
   Overview overview;
   MarkdownParser parser(limits.most_bytes);
@@ -114,7 +114,8 @@ Overview Survey(std::string_view text, const MarkdownRowLimits& limits,
       overview.stretches.push_back({parsed, line});
     }
     if (!parser.Feed(utf8.Read(current, line))) return overview;
-    const std::size_t cells = limits.in_batches ? DelimiterCells(current) : 0;
+    const std::size_t cells =
+        limits.rows_in_batches ? DelimiterCells(current) : 0;
     if (cells > 0 && previous_line == line - 1) {
       const std::string_view header =
           text.substr(previous_at, from - previous_at);
@@ -157,7 +158,7 @@ std::size_t LineStart(std::string_view text, int line) {
 // delimiter rows of the two lines before it, a batch at a time, until the
 // table ends. The rows that the first step passed over are read here.
 void ReadBatches(std::string_view text, int rows_line,
-                 const MarkdownRowLimits& limits, Utf8Lines& utf8,
+                 const MarkdownLimits& limits, Utf8Lines& utf8,
                  MarkdownRows& read) {
   const int header_line = rows_line - 2;
   const std::size_t delimiter_at = LineEnd(text, LineStart(text, header_line));
@@ -201,10 +202,10 @@ void ReadBatches(std::string_view text, int rows_line,
          row != nullptr; row = cmark_node_next(row), ++rows) {
       // The batch's rows start on its third line.
       const int row_line = line + cmark_node_get_start_line(row) - 3;
-      if (read.rows.size() == static_cast<std::size_t>(limits.most_rows)) {
+      if (read.rows.size() == static_cast<std::size_t>(limits.most_results)) {
         read.problems.push_back(
             {row_line, "a table holds at most " +
-                           std::to_string(limits.most_rows) +
+                           std::to_string(limits.most_results) +
                            " results; this one has more"});
         return;
       }
@@ -218,7 +219,7 @@ void ReadBatches(std::string_view text, int rows_line,
 }  // namespace
 
 MarkdownRows ReadMarkdownRows(std::string_view bytes,
-                              const MarkdownRowLimits& limits) {
+                              const MarkdownLimits& limits) {
   MarkdownRows read;
   const std::string_view text = WithoutByteOrderMark(bytes);
   Utf8Lines utf8;
@@ -267,8 +268,8 @@ MarkdownRows ReadMarkdownRows(std::string_view bytes,
                   [&](const Stretch& stretch) {
                     return stretch.line <= read.header_line;
                   })) {
-    MarkdownRowLimits whole = limits;
-    whole.in_batches = false;
+    MarkdownLimits whole = limits;
+    whole.rows_in_batches = false;
     Utf8Lines again;
     before =
         Survey(text.substr(0, LineStart(text, read.header_line)), whole, again)
@@ -279,7 +280,7 @@ MarkdownRows ReadMarkdownRows(std::string_view bytes,
     read.title = MarkdownPlainText(heading);
     read.titled = true;
   }
-  if (first_row != nullptr && limits.in_batches) {
+  if (first_row != nullptr && limits.rows_in_batches) {
     ReadBatches(text, read.header_line + 2, limits, utf8, read);
     read.notes = utf8.Notes();
     return read;
@@ -288,10 +289,11 @@ MarkdownRows ReadMarkdownRows(std::string_view bytes,
   for (cmark_node* row = first_row; row != nullptr;
        row = cmark_node_next(row)) {
     last_line = overview.LineOf(cmark_node_get_start_line(row));
-    if (read.rows.size() == static_cast<std::size_t>(limits.most_rows)) {
-      read.problems.push_back({last_line, "a table holds at most " +
-                                              std::to_string(limits.most_rows) +
-                                              " results; this one has more"});
+    if (read.rows.size() == static_cast<std::size_t>(limits.most_results)) {
+      read.problems.push_back(
+          {last_line, "a table holds at most " +
+                          std::to_string(limits.most_results) +
+                          " results; this one has more"});
       return read;
     }
     read.rows.push_back({CellTexts(row, read.header.size()), last_line});

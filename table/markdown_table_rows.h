@@ -12,14 +12,16 @@
 
 #include "table/imported_table.h"
 
-struct MarkdownRowLimits {
+struct MarkdownLimits {
   // The first step is fed the file until its tree holds this much.
-  std::size_t feed_bytes = 0;
+  std::size_t feed_bytes = std::size_t{128} << 20;
   // A step that would hold more stops.
-  std::size_t most_bytes = 0;
+  std::size_t most_bytes = std::size_t{200} << 20;
   // The rows read at most; the one past them is a problem.
-  int most_rows = 0;
-  bool in_batches = true;  // false: the whole file in the first step
+  int most_results = kMostImportedResults;
+  // False reads the whole file in one step, as the tests hold the two steps
+  // to.
+  bool rows_in_batches = true;
 };
 
 struct MarkdownRow {
@@ -39,4 +41,4 @@ struct MarkdownRows {
 };
 
 MarkdownRows ReadMarkdownRows(std::string_view bytes,
-                              const MarkdownRowLimits& limits);
+                              const MarkdownLimits& limits);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "table/brackets.h"
 #include "table/export_formats.h"
 #include "toolkit/strings.h"
 #include "toolkit/text.h"
@@ -60,14 +61,7 @@ void Flatten(cmark_node* parent, Flat& flat) {
 }
 
 bool NamesTableFile(std::string_view target) {
-  const std::string name = LowerCase(TrimRight(TrimLeft(target)));
-  for (const char* extension : {".tin", ".json", ".csv", ".md", ".markdown"}) {
-    const std::size_t size = std::strlen(extension);
-    if (name.size() > size &&
-        name.compare(name.size() - size, size, extension) == 0)
-      return true;
-  }
-  return false;
+  return HasTableExtension(TrimRight(TrimLeft(target)));
 }
 
 // Dice as the roller writes them: numbers, "d", "%", signs, parentheses and

@@ -60,13 +60,11 @@ std::int64_t ResultDraws::ValueAt(std::size_t row, Count offset) const {
 ResultDraws::Draw ResultDraws::NextOnDiceOrUnique(DieRoller& roller) {
   Draw result;
   if (!unique_) {
-    result.value =
-        table_.dice
-            ? ThrowCurveDice(
-                  *table_.dice,
-                  [&](std::uint64_t sides) { return roller.Roll(sides); })
-            : static_cast<std::int64_t>(
-                  roller.Roll(static_cast<std::uint64_t>(table_.table.die)));
+    result.value = table_.dice ? ThrowCurveDice(*table_.dice,
+                                                [&](std::uint64_t sides) {
+                                                  return roller.Roll(sides);
+                                                })
+                               : static_cast<std::int64_t>(roller.Roll(die_));
     const auto value = static_cast<std::uint64_t>(result.value);
     result.row = lookup_ ? lookup_->RowOf(value) : RowOf(table_.table, value);
     return result;

@@ -300,8 +300,6 @@ std::string TableSet::Chain(std::size_t from, const std::string& last) const {
   return chain + last;
 }
 
-// Pre: room reserved for the table's roll. Inlined into its callers, so
-// that the cursor stays in their registers.
 namespace {
 
 // What the rolls that show no chain record of their nested rolls: nothing.
@@ -329,6 +327,8 @@ class ChainRecord {
 
 }  // namespace
 
+// Pre: room reserved for the table's roll. Inlined into its callers, so
+// that the cursor stays in their registers.
 template <typename Record>
 [[gnu::always_inline]] inline void TableSet::RollInto(
     const Layout& laid, std::size_t table, std::size_t row, DieRoller& roller,
@@ -384,14 +384,6 @@ template <typename Record>
     out.CopyPadded(texts + step->text, step->size);
     ++step;
   }
-}
-
-void TableSet::Roll(std::size_t table, std::size_t row, DieRoller& roller,
-                    RollText& text) const {
-  RollText::Cursor out(text);
-  out.Reserve(rolls_by_table_[table].room);
-  NoRecord none;
-  RollInto(Laid(), table, row, roller, out, none);
 }
 
 std::vector<std::size_t> TableSet::NamedTables(std::size_t table) const {

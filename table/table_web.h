@@ -108,9 +108,6 @@ class TableSet {
     return tables_[table];
   }
 
-  // The result's text with its brackets rolled, appended to `out`.
-  void Roll(std::size_t table, std::size_t row, DieRoller& roller,
-            RollText& text) const;
   // A line of the rolls, appended to `text`: the title (of one of several
   // tables, or ""), the value rolled, two blanks, the result with its
   // brackets rolled, and a newline.
@@ -120,8 +117,9 @@ class TableSet {
   // (RollLine's, without titles) in pieces of about 64 KiB.
   void WriteRolls(std::size_t table, ResultDraws& draws, DieRoller& roller,
                   std::uint64_t count, const RollsOut& out) const;
-  // The same as a text of its own; with `nested`, each nested table's roll
-  // is appended there in the order rolled, the outer before those within it.
+  // The result's text with its brackets rolled; with `nested`, each nested
+  // table's roll is appended there in the order rolled, the outer before
+  // those within it.
   std::string Rolled(std::size_t table, std::size_t row, DieRoller& roller,
                      std::vector<NestedRoll>* nested = nullptr) const;
 

@@ -105,6 +105,13 @@ std::string TrimRight(std::string_view text) {
                                         : std::string(text.substr(0, last + 1));
 }
 
+std::string Trim(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(
+      text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 std::string Copies(int n, std::string_view text) {
   const std::size_t count = Count(n);
   if (text.empty() || n > kMaxStringLength)

@@ -42,6 +42,7 @@ std::string LowerCase(std::string_view text);
 // Remove blanks (code 32) only; tabs and other codes stay.
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
+std::string Trim(std::string_view text);
 
 // The first character of text (all its bytes), n times. Pre: n >= 0, text not
 // empty and n <= 32,767, else run-time error 5.
