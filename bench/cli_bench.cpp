@@ -4,12 +4,8 @@
 // table of UTF-8 results beside the process start alone (--version), a
 // million rolls beside shuf drawing as many of the table's texts.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,29 +26,18 @@ namespace {
 // A table of 200 results with shares of 1 to 20 whose search settles
 // without a change of MODIFY, as a file in the temporary directory.
 const std::string& FullTable() {
-  static const std::string path = [] {
-    const std::string file =
-        (std::filesystem::temp_directory_path() /
-         ("dicewright-bench-" + std::to_string(getpid()) + ".tin"))
-            .string();
-    std::ofstream table(file, std::ios::binary);
-    table << "Two hundred results of a long random-result table for the "
-             "benchmark\n";
+  static const BenchFile file("full.tin", [] {
+    std::string table =
+        "Two hundred results of a long random-result table for the "
+        "benchmark\n";
     for (int i = 1; i <= 200; ++i)
-      table << "Result number " << i
-            << ", a text of a length that tables have {" << 1 + (i * 7) % 20
-            << "}\n";
-    return file;
-  }();
-  return path;
+      table += "Result number " + std::to_string(i) +
+               ", a text of a length that tables have {" +
+               std::to_string(1 + (i * 7) % 20) + "}\n";
+    return table;
+  }());
+  return file.path;
 }
-
-struct RemoveTable {
-  ~RemoveTable() {
-    std::error_code ignored;
-    std::filesystem::remove(FullTable(), ignored);
-  }
-} remove_table;
 
 void ExportInProcess(benchmark::State& state, const char* format) {
   ResetProgramState();

@@ -5,13 +5,8 @@
 // bytes of the frame that shows it, in process. A frame at 60 a second has
 // 16.7 ms; the first frame is due within 100 ms.
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,9 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using bench::Clock;
-using bench::Drain;
-using bench::ReadFrame;
 
 // A folder of its own for the run, removed at the end.
 struct BenchFolder {
@@ -66,36 +58,13 @@ const BenchFolder& TwoHundredTables() {
   return folder;
 }
 
-// The seconds to the last byte of the first frame, or -1.
+// The seconds to the last byte of the first frame in a terminal of 100 x 30,
+// or -1.
 double FirstFrame(const std::vector<const char*>& argv,
-                  const std::vector<std::string>& texts, const char* quit) {
-  winsize size{};
-  size.ws_row = 30;
-  size.ws_col = 100;
-  const auto begin = Clock::now();
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) return -1;
-  if (child == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    std::vector<char*> arguments;
-    for (const char* argument : argv)
-      arguments.push_back(const_cast<char*>(argument));
-    arguments.push_back(nullptr);
-    execv(arguments[0], arguments.data());
-    _exit(127);
-  }
-  Clock::time_point last_byte = begin;
-  std::string seen;
-  bool ok = ReadFrame(master, texts, seen, last_byte);
-  if (write(master, quit, 1) != 1) ok = false;
-  Drain(master);
-  close(master);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
-  return ok ? std::chrono::duration<double>(last_byte - begin).count() : -1;
+                  const std::vector<std::string>& texts, char quit) {
+  const bench::FirstFrame frame =
+      bench::RunToFirstFrame(argv, 30, 100, texts, quit);
+  return frame.ok ? frame.seconds : -1;
 }
 
 void FirstFrameOf200Tables(benchmark::State& state) {
@@ -104,10 +73,10 @@ void FirstFrameOf200Tables(benchmark::State& state) {
       state,
       [&] {
         return FirstFrame({DICEWRIGHT_BINARY, "play", folder.c_str()},
-                          {"200 tables", "? keys"}, "q");
+                          {"200 tables", "? keys"}, 'q');
       },
       [] {
-        return FirstFrame({MINIMAL_CURSES_BINARY}, {"Main Menu", "Quit"}, "Q");
+        return FirstFrame({MINIMAL_CURSES_BINARY}, {"Main Menu", "Quit"}, 'Q');
       });
 }
 

@@ -392,13 +392,10 @@ struct OpeningNames {
 };
 OpeningNames OpeningNamesOf(std::string_view text) {
   if (const auto quoted = QuotedName(text)) return {quoted->name, {}};
-  const std::size_t run =
-      std::min(text.size(),
-               static_cast<std::size_t>(
-                   std::find_if_not(text.begin(), text.end(), IsNameCharacter) -
-                   text.begin()));
-  return {text.substr(0, std::min(text.find_first_of(" \t"), text.size())),
-          text.substr(0, run)};
+  const auto run = static_cast<std::size_t>(
+      std::find_if_not(text.begin(), text.end(), IsNameCharacter) -
+      text.begin());
+  return {text.substr(0, text.find_first_of(" \t")), text.substr(0, run)};
 }
 
 // Whether a name is found by its index: a host name with a blank may open

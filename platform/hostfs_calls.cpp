@@ -10,6 +10,9 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "platform/fault_seam.h"
 #include "platform/hostfs.h"
@@ -150,6 +153,12 @@ int HostClose(int fd) {
 int HostUnlink(const std::string& path) {
   return Retried(
       [&] { return Faulted(Operation::Remove) ? -1 : ::unlink(path.c_str()); });
+}
+
+std::string RealPathOr(const std::string& path, std::string otherwise) {
+  std::unique_ptr<char, decltype(&std::free)> real(
+      ::realpath(path.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::move(otherwise);
 }
 
 FileId IdFrom(const struct stat& info) {

@@ -39,6 +39,8 @@ int HostClose(int fd);
 int HostUnlink(const std::string& path);
 
 FileId IdFrom(const struct stat& info);
+// The path with every link resolved, or `otherwise` when it cannot be.
+std::string RealPathOr(const std::string& path, std::string otherwise);
 
 // A directory entry looked at itself, a link not followed: error is the
 // lstat's, else regular tells a plain file from anything else.

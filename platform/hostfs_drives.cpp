@@ -30,9 +30,7 @@ std::string WithoutTrailingSlash(std::string path) {
 // A root that exists is kept in its real form, so that a working directory
 // (which the kernel reports without links) is found below it.
 std::string CanonicalRoot(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> real(
-      ::realpath(path.c_str(), nullptr), &std::free);
-  return real ? std::string(real.get()) : WithoutTrailingSlash(path);
+  return RealPathOr(path, WithoutTrailingSlash(path));
 }
 
 void EnsureDrives() {
@@ -188,9 +186,7 @@ std::size_t Lookup(const Table& table, std::string component) {
 
 FileId IdOf(const std::string& path) {
   struct stat info;
-  if (HostStat(path, info) != 0) return {};
-  return {static_cast<std::uint64_t>(info.st_dev),
-          static_cast<std::uint64_t>(info.st_ino)};
+  return HostStat(path, info) != 0 ? FileId{} : IdFrom(info);
 }
 
 // ---- The walk of a DOS path: a stack of host directories, so that ".."
@@ -409,9 +405,7 @@ Target FindTarget(std::string_view dos_path, Links links) {
     target.id = IdFrom(entry_itself.info);
     return target;
   }
-  std::unique_ptr<char, decltype(&std::free)> real(
-      ::realpath(path.c_str(), nullptr), &std::free);
-  target.host_path = real ? std::string(real.get()) : path;
+  target.host_path = RealPathOr(path, path);
   target.exists = true;
   target.id = IdOf(target.host_path);
   return target;

@@ -350,12 +350,9 @@ Target HostTarget(const std::string& host_path) {
     target.error = kAccessError;
     return target;
   }
-  std::unique_ptr<char, decltype(&std::free)> real(
-      ::realpath(target.host_path.c_str(), nullptr), &std::free);
-  if (real) target.host_path = real.get();
+  target.host_path = RealPathOr(target.host_path, target.host_path);
   target.exists = true;
-  target.id = {static_cast<std::uint64_t>(info.st_dev),
-               static_cast<std::uint64_t>(info.st_ino)};
+  target.id = IdFrom(info);
   return target;
 }
 
