@@ -119,7 +119,8 @@ inline void CheckImport(TableFormat format, std::string_view bytes,
   }
   if (fatal) return;
   FUZZ_CHECK(!table.entries.empty() &&
-                 table.entries.size() <= static_cast<std::size_t>(kMaxEntries),
+                 table.entries.size() <=
+                     static_cast<std::size_t>(kMostImportedResults),
              std::to_string(table.entries.size()) + " in " + Quoted(bytes));
   for (const SourceEntry& entry : table.entries) {
     FUZZ_CHECK(std::isfinite(entry.shares) && entry.shares > 0,
